@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures (once) and builds the whole project into build/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${TAVUN_BUILD_DIR:-$root/build}"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --parallel "$(nproc)"

@@ -1,0 +1,9 @@
+#include "app/Application.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    return tavun::runApplication(app, tavun::Edition::Local);
+}

@@ -1,0 +1,73 @@
+// The test toolkit itself: fresh databases on both engines, the message recorder, modal dialogs.
+#include "support/MessageRecorder.h"
+#include "support/ModalDialogs.h"
+#include "support/TestDatabase.h"
+#include "support/TestRegistry.h"
+
+#include <QDialog>
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace tavun;
+using namespace tavun::test;
+
+class ToolkitTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void scratchDatabaseIsFreshEachTime_data() { addEngineRows(); }
+    void scratchDatabaseIsFreshEachTime()
+    {
+        QFETCH(Engine, engine);
+        for (int round = 0; round < 2; ++round) {
+            ScratchDatabase scratch(engine);
+            // A table left behind by the first round would make this fail.
+            scratch.exec(
+                QStringLiteral("CREATE TABLE PROBE (ID INTEGER PRIMARY KEY, NAME VARCHAR(20))"));
+            scratch.exec(QStringLiteral("INSERT INTO PROBE VALUES (1, 'Иванов')"));
+            QSqlQuery q(scratch.db());
+            QVERIFY(q.exec(QStringLiteral("SELECT NAME FROM PROBE")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("Иванов"));
+        }
+    }
+
+    void osAccountLogin()
+    {
+        if (!engines().contains(Engine::Postgres))
+            QSKIP("PostgreSQL cases are switched off");
+        QSqlDatabase db = openQtConnection(postgresOsAccountLogin(), QStringLiteral("os_login"));
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT current_user")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), qEnvironmentVariable("TAVUN_TEST_PG_OSUSER"));
+        db.close();
+    }
+
+    void recorderAnswersInOrderAndFlagsSurprises()
+    {
+        MessageRecorder recorder;
+        recorder.answer({true, false});
+        QVERIFY(ui::ask(QStringLiteral("Первый?")));
+        QVERIFY(!ui::ask(QStringLiteral("Второй?")));
+        ui::showError(QStringLiteral("Ошибка сервера"));
+        QCOMPARE(recorder.texts(),
+                 (QStringList {QStringLiteral("Первый?"), QStringLiteral("Второй?"),
+                               QStringLiteral("Ошибка сервера.")}));
+        QVERIFY(recorder.unexpected().isEmpty());
+        QVERIFY(!ui::ask(QStringLiteral("Третий?")));
+        QCOMPARE(recorder.unexpected(), QStringList {QStringLiteral("Третий?")});
+    }
+
+    void watcherActsOnTheNextModalDialog()
+    {
+        QDialog dialog;
+        ModalWatcher watcher([](QWidget* w) { static_cast<QDialog*>(w)->done(7); });
+        QCOMPARE(dialog.exec(), 7);
+        QVERIFY(watcher.fired());
+    }
+};
+
+TAVUN_TEST(ToolkitTest);
+#include "ToolkitTest.moc"

@@ -1,0 +1,220 @@
+#include "support/TestDatabase.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <map>
+
+namespace tavun::test {
+
+namespace {
+
+bool sqliteOnly()
+{
+    return qEnvironmentVariable("TAVUN_TEST_SQLITE_ONLY") == QLatin1String("1");
+}
+
+QString requiredEnv(const char* name)
+{
+    const QString value = qEnvironmentVariable(name);
+    if (value.isEmpty())
+        qFatal("%s is not set: run the tests through scripts/test.sh, which starts the test "
+               "PostgreSQL server, or pass --sqlite-only",
+               name);
+    return value;
+}
+
+QString uniqueName(const QString& prefix)
+{
+    static QAtomicInteger<int> counter;
+    return QStringLiteral("%1_%2_%3")
+        .arg(prefix)
+        .arg(QCoreApplication::applicationPid())
+        .arg(++counter);
+}
+
+void execOrDie(QSqlDatabase db, const QString& sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        qFatal("SQL failed: %s\n%s", qPrintable(sql), qPrintable(query.lastError().text()));
+}
+
+// Runs one statement on the server's maintenance database.
+void adminExec(const QString& sql)
+{
+    const QString name = uniqueName(QStringLiteral("admin"));
+    {
+        QSqlDatabase db = openQtConnection(postgresPasswordLogin(), name);
+        execOrDie(db, sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The per-process template for each kind of contents: a PostgreSQL database or a SQLite file.
+struct Template
+{
+    QString postgresName;
+    QString sqliteFile;
+};
+
+std::map<std::pair<Engine, Contents>, Template>& templates()
+{
+    static std::map<std::pair<Engine, Contents>, Template> all;
+    return all;
+}
+
+QTemporaryDir& templateFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+const Template& templateFor(Engine engine, Contents contents)
+{
+    auto& all = templates();
+    auto it = all.find({engine, contents});
+    if (it != all.end())
+        return it->second;
+    Template t;
+    if (engine == Engine::Postgres) {
+        t.postgresName = uniqueName(QStringLiteral("tavun_tpl"));
+        adminExec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                      .arg(t.postgresName));
+        if (contents == Contents::Tavun)
+            installTavunSchema(postgresPasswordLogin(t.postgresName));
+    } else {
+        t.sqliteFile
+            = templateFolder().filePath(uniqueName(QStringLiteral("tpl")) + QStringLiteral(".db"));
+        data::ConnectionParams p;
+        p.engine = Engine::Sqlite;
+        p.databaseName = t.sqliteFile;
+        if (contents == Contents::Tavun)
+            installTavunSchema(p);
+    }
+    return all.emplace(std::make_pair(engine, contents), t).first->second;
+}
+
+} // namespace
+
+QList<Engine> engines()
+{
+    if (sqliteOnly())
+        return {Engine::Sqlite};
+    return {Engine::Sqlite, Engine::Postgres};
+}
+
+data::ConnectionParams postgresPasswordLogin(const QString& databaseName)
+{
+    data::ConnectionParams p;
+    p.engine = Engine::Postgres;
+    p.databaseName = databaseName;
+    p.host = requiredEnv("TAVUN_TEST_PG_HOST");
+    p.port = requiredEnv("TAVUN_TEST_PG_PORT").toInt();
+    p.userName = requiredEnv("TAVUN_TEST_PG_USER");
+    p.password = requiredEnv("TAVUN_TEST_PG_PASSWORD");
+    return p;
+}
+
+data::ConnectionParams postgresOsAccountLogin(const QString& databaseName)
+{
+    data::ConnectionParams p;
+    p.engine = Engine::Postgres;
+    p.databaseName = databaseName;
+    p.host = requiredEnv("TAVUN_TEST_PG_SOCKET");
+    p.port = requiredEnv("TAVUN_TEST_PG_PORT").toInt();
+    return p;
+}
+
+QSqlDatabase openQtConnection(const data::ConnectionParams& params, const QString& connectionName)
+{
+    QSqlDatabase db;
+    if (params.engine == Engine::Sqlite) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(params.databaseName);
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+        db.setDatabaseName(params.databaseName);
+        db.setHostName(params.host);
+        db.setPort(params.port);
+        if (!params.osAccountLogin()) {
+            db.setUserName(params.userName);
+            db.setPassword(params.password);
+        }
+    }
+    if (!db.open())
+        qFatal("cannot open %s database %s: %s", qPrintable(data::engineName(params.engine)),
+               qPrintable(params.databaseName), qPrintable(db.lastError().text()));
+    return db;
+}
+
+ScratchDatabase::ScratchDatabase(Engine engine, Contents contents)
+    : m_connectionName(uniqueName(QStringLiteral("scratch")))
+{
+    const Template& t = templateFor(engine, contents);
+    if (engine == Engine::Postgres) {
+        m_params = postgresPasswordLogin(uniqueName(QStringLiteral("tavun_t")));
+        adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                      .arg(m_params.databaseName, t.postgresName));
+    } else {
+        QTemporaryDir dir;
+        dir.setAutoRemove(false);
+        m_tempDir = dir.path();
+        m_params.engine = Engine::Sqlite;
+        m_params.databaseName = QDir(m_tempDir).filePath(QStringLiteral("Tavun.db"));
+        if (QFile::exists(t.sqliteFile))
+            QFile::copy(t.sqliteFile, m_params.databaseName);
+    }
+}
+
+ScratchDatabase::~ScratchDatabase()
+{
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase::database(m_connectionName, false).close();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    if (m_params.engine == Engine::Postgres)
+        adminExec(
+            QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_params.databaseName));
+    else if (!m_tempDir.isEmpty())
+        QDir(m_tempDir).removeRecursively();
+}
+
+QSqlDatabase ScratchDatabase::db()
+{
+    if (QSqlDatabase::contains(m_connectionName))
+        return QSqlDatabase::database(m_connectionName);
+    return openQtConnection(m_params, m_connectionName);
+}
+
+void ScratchDatabase::exec(const QString& sql)
+{
+    execOrDie(db(), sql);
+}
+
+void addEngineColumn()
+{
+    QTest::addColumn<Engine>("engine");
+}
+
+QTestData& newEngineRow(Engine engine, const char* name)
+{
+    const QByteArray rowName = data::engineName(engine).toUtf8() + ": " + name;
+    return QTest::newRow(rowName.constData()) << engine;
+}
+
+void addEngineRows()
+{
+    addEngineColumn();
+    for (Engine e : engines())
+        newEngineRow(e, "db");
+}
+
+} // namespace tavun::test
