@@ -1,6 +1,6 @@
 // The test toolkit itself: fresh databases on both engines, the message recorder, modal dialogs.
-#include "support/MessageRecorder.h"
-#include "support/ModalDialogs.h"
+#include "support/ui/MessageRecorder.h"
+#include "support/ui/ModalDialogs.h"
 #include "support/TestDatabase.h"
 #include "support/TestRegistry.h"
 

@@ -71,6 +71,19 @@ std::map<std::pair<Engine, Contents>, Template>& templates()
     return all;
 }
 
+SchemaInstaller& schemaInstaller()
+{
+    static SchemaInstaller installer = nullptr;
+    return installer;
+}
+
+void installTavunSchema(const data::ConnectionParams& params)
+{
+    if (!schemaInstaller())
+        qFatal("this test program does not link the database layer's test support (support/db)");
+    schemaInstaller()(params);
+}
+
 QTemporaryDir& templateFolder()
 {
     static QTemporaryDir dir;
@@ -103,6 +116,11 @@ const Template& templateFor(Engine engine, Contents contents)
 }
 
 } // namespace
+
+void setTavunSchemaInstaller(SchemaInstaller installer)
+{
+    schemaInstaller() = installer;
+}
 
 QList<Engine> engines()
 {

@@ -57,8 +57,10 @@ private:
 // Opens a Qt connection with these parameters under a unique connection name.
 QSqlDatabase openQtConnection(const data::ConnectionParams& params, const QString& connectionName);
 
-// Fills a new database with the Tavun schema; the database layer provides it.
-void installTavunSchema(const data::ConnectionParams& params);
+// Fills a new database with the Tavun schema. The database layer's test support sets it; a test
+// program that asks for a Tavun database without it fails.
+using SchemaInstaller = void (*)(const data::ConnectionParams& params);
+void setTavunSchemaInstaller(SchemaInstaller installer);
 
 // For a _data() function: adds the column "engine" of type tavun::data::Engine.
 void addEngineColumn();

@@ -1,7 +1,6 @@
 // Runs every test class registered in one test program.
 // Arguments: [ClassName] followed by the usual Qt Test arguments (test functions, -v2, ...).
 #include "support/TestRegistry.h"
-#include "ui/MessageService.h"
 
 #include <QApplication>
 #include <QTest>
@@ -51,7 +50,6 @@ int main(int argc, char* argv[])
         std::unique_ptr<QObject> test = factory();
         failures += QTest::qExec(test.get(), args);
         ++classes;
-        tavun::ui::MessageService::install(nullptr);
     }
     std::printf("Test classes run: %d, failed functions: %d\n", classes, failures);
     return failures == 0 && classes > 0 ? 0 : 1;

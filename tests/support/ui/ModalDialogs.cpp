@@ -1,4 +1,4 @@
-#include "support/ModalDialogs.h"
+#include "support/ui/ModalDialogs.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "support/MessageRecorder.h"
+#include "support/ui/MessageRecorder.h"
 
 namespace tavun::test {
 
