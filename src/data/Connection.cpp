@@ -1,0 +1,142 @@
+#include "data/Connection.h"
+
+#include "data/Errors.h"
+#include "data/Routines.h"
+#include "data/SqlErrors.h"
+
+#include <QAtomicInteger>
+#include <QSqlQuery>
+
+namespace tavun::data {
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<int> counter;
+    return QStringLiteral("tavun_connection_%1").arg(++counter);
+}
+
+void execSetting(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw toDataError(query.lastError());
+}
+
+} // namespace
+
+Connection::Connection(ConnectionParams params)
+    : m_params(std::move(params))
+    , m_connectionName(nextConnectionName())
+{
+}
+
+Connection::~Connection()
+{
+    close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Connection::open()
+{
+    if (isOpen())
+        return;
+    ConnectionParams params = m_params;
+    if (beforeConnect)
+        beforeConnect(params);
+    m_params = params;
+
+    const bool sqlite = params.engine == Engine::Sqlite;
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+        ? QSqlDatabase::database(m_connectionName, false)
+        : QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
+                                    m_connectionName);
+    if (db.driverName() != (sqlite ? QLatin1String("QSQLITE") : QLatin1String("QPSQL"))) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
+                                       m_connectionName);
+    }
+    db.setDatabaseName(params.databaseName);
+    if (!sqlite) {
+        db.setHostName(params.host);
+        db.setPort(params.port);
+        db.setUserName(params.userName);
+        db.setPassword(params.osAccountLogin() ? QString() : params.password);
+    }
+    if (!db.open()) {
+        const DataError error = toDataError(db.lastError());
+        throw DataError(QStringLiteral("Не удалось соединиться с базой данных: ") + error.message(),
+                        error.code());
+    }
+    m_inTransaction = false;
+    try {
+        if (sqlite) {
+            execSetting(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+            execSetting(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+        }
+        initializeConnection(db, params.engine);
+    } catch (...) {
+        db.close();
+        throw;
+    }
+    // An error of the owner's steps goes to whoever connected; the connection stays open.
+    if (afterConnect)
+        afterConnect(*this);
+}
+
+void Connection::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (m_inTransaction)
+        db.rollback();
+    m_inTransaction = false;
+    db.close();
+}
+
+bool Connection::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName)
+        && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase Connection::db() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+void Connection::startTransaction()
+{
+    open();
+    if (m_inTransaction)
+        throw DataError(QStringLiteral("Транзакция уже начата"));
+    QSqlDatabase d = db();
+    if (!d.transaction())
+        throw toDataError(d.lastError());
+    m_inTransaction = true;
+}
+
+void Connection::commit()
+{
+    if (!m_inTransaction)
+        throw DataError(QStringLiteral("Нет начатой транзакции"));
+    QSqlDatabase d = db();
+    if (!d.commit())
+        throw toDataError(d.lastError());
+    m_inTransaction = false;
+}
+
+void Connection::rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    QSqlDatabase d = db();
+    if (!d.rollback())
+        throw toDataError(d.lastError());
+}
+
+} // namespace tavun::data

@@ -1,0 +1,61 @@
+#pragma once
+
+// The connection to the database: a Qt SQL connection opened from ConnectionParams on either
+// engine, with the hooks its owner sets around the login and the transaction calls of the save
+// step.
+
+#include "data/ConnectionParams.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+namespace tavun::data {
+
+class Connection
+{
+public:
+    explicit Connection(ConnectionParams params = {});
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const ConnectionParams& params() const { return m_params; }
+    // Takes effect at the next open.
+    void setParams(ConnectionParams params) { m_params = std::move(params); }
+    Engine engine() const { return m_params.engine; }
+
+    // Runs before the login with the parameters to use; may fill them in (the login prompt) or
+    // throw SilentAbort to give up connecting.
+    std::function<void(ConnectionParams& params)> beforeConnect;
+    // Runs right after the connection opens and its initializers ran. An error thrown here goes
+    // to whoever connected; the connection stays open.
+    std::function<void(Connection& connection)> afterConnect;
+
+    // Connects: before-connect hook, login, initializeConnection(), SQLite settings (foreign
+    // keys on, WAL journal), after-connect hook. Does nothing when already open.
+    void open();
+    // Opens the connection when it is closed (datasets call this before they open).
+    void ensureOpen() { open(); }
+    // Disconnects; an open transaction is rolled back.
+    void close();
+    bool isOpen() const;
+
+    // The Qt connection, for code that runs its own statements (routines, the database layer).
+    QSqlDatabase db() const;
+    QString qtConnectionName() const { return m_connectionName; }
+
+    // Transactions of the save step. Errors are thrown as DataError.
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+private:
+    ConnectionParams m_params;
+    QString m_connectionName;
+    bool m_inTransaction = false;
+};
+
+} // namespace tavun::data

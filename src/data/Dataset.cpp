@@ -1,0 +1,412 @@
+#include "data/Dataset.h"
+
+#include "data/Connection.h"
+#include "data/ResultCursor.h"
+#include "data/RowStore.h"
+
+namespace tavun::data {
+
+Dataset::Dataset(Connection* connection, QObject* parent)
+    : QObject(parent)
+    , m_connection(connection)
+    , m_store(std::make_unique<RowStore>())
+{
+}
+
+Dataset::~Dataset() = default;
+
+Connection& Dataset::requireConnection() const
+{
+    if (!m_connection)
+        throw DataError(
+            QStringLiteral("Набор данных «%1» не связан с соединением").arg(objectName()));
+    return *m_connection;
+}
+
+void Dataset::declareField(const FieldDef& def)
+{
+    if (isOpen())
+        throw DataError(QStringLiteral("Поля объявляются у закрытого набора данных"));
+    if (!hasDeclaredFields())
+        m_fields.clear();
+    m_declared.push_back(def);
+    m_fields.push_back(std::make_unique<Field>(*this, int(m_fields.size()), def));
+}
+
+void Dataset::declareFields(const QList<FieldDef>& defs)
+{
+    for (const FieldDef& def : defs)
+        declareField(def);
+}
+
+void Dataset::open()
+{
+    if (isOpen())
+        return;
+    requireConnection().ensureOpen();
+    prepareOpen();
+    loadRows();
+    m_state = DatasetState::Browse;
+    setCurrent(m_shown.empty() ? -1 : 0, true, m_shown.empty());
+    emit stateChanged();
+    emit datasetChanged();
+}
+
+void Dataset::close()
+{
+    if (!isOpen())
+        return;
+    discardRows();
+    m_state = DatasetState::Inactive;
+    emit stateChanged();
+    emit datasetChanged();
+}
+
+void Dataset::refresh()
+{
+    requireOpen();
+    postIfEditing();
+    if (hasPendingUpdates())
+        throw DataError(
+            QStringLiteral("Набор данных «%1» содержит несохраненные изменения").arg(objectName()));
+    requireConnection().ensureOpen();
+    prepareOpen();
+    loadRows();
+    setCurrent(m_shown.empty() ? -1 : 0, true, m_shown.empty());
+    emit datasetChanged();
+}
+
+void Dataset::discardRows()
+{
+    m_store->reset({});
+    m_all.clear();
+    m_shown.clear();
+    m_pending.clear();
+    m_buffer.clear();
+    m_editStorageRow = -1;
+    m_modified = false;
+    m_current = -1;
+    m_bof = m_eof = true;
+    m_lastInsertKey = QVariant();
+}
+
+void Dataset::buildFields(const ResultCursor& cursor, std::vector<int>& columnOfField)
+{
+    QHash<QString, int> columns;
+    for (int c = cursor.columnCount() - 1; c >= 0; --c)
+        columns.insert(cursor.columnName(c).toUpper(), c);
+    if (hasDeclaredFields()) {
+        for (const auto& field : m_fields) {
+            const auto it = columns.constFind(field->name().toUpper());
+            if (it == columns.constEnd())
+                throw DataError(
+                    QStringLiteral("Поле «%1» не найдено в результате запроса").arg(field->name()));
+            columnOfField.push_back(it.value());
+        }
+        return;
+    }
+    m_fields.clear();
+    // PostgreSQL folds unquoted names to lower case; the system's SQL writes them in upper case,
+    // so the fields carry the same names on both engines.
+    const bool foldedNames = requireConnection().engine() == Engine::Postgres;
+    for (int c = 0; c < cursor.columnCount(); ++c) {
+        FieldDef def;
+        def.name = cursor.columnName(c);
+        if (foldedNames && def.name == def.name.toLower())
+            def.name = def.name.toUpper();
+        def.type = cursor.columnType(c);
+        m_fields.push_back(std::make_unique<Field>(*this, c, def));
+        columnOfField.push_back(c);
+    }
+}
+
+void Dataset::loadRows()
+{
+    std::unique_ptr<ResultCursor> cursor = openCursor();
+    std::vector<int> columnOfField;
+    buildFields(*cursor, columnOfField);
+
+    std::vector<FieldType> types;
+    for (const auto& field : m_fields)
+        types.push_back(field->type());
+    auto store = std::make_unique<RowStore>();
+    store->reset(types);
+    const int fieldCount = int(types.size());
+    while (cursor->next()) {
+        const int row = store->appendRow();
+        for (int f = 0; f < fieldCount; ++f) {
+            const int c = columnOfField[size_t(f)];
+            if (cursor->isNull(c))
+                continue;
+            switch (types[size_t(f)]) {
+            case FieldType::Integer:
+            case FieldType::Int64:
+                store->setInt(row, f, cursor->int64Value(c));
+                break;
+            case FieldType::Bool:
+                store->setInt(row, f, cursor->int64Value(c) != 0);
+                break;
+            case FieldType::Float:
+                store->setDouble(row, f, cursor->doubleValue(c));
+                break;
+            case FieldType::Text:
+                store->setText(row, f, cursor->textValue(c));
+                break;
+            case FieldType::DateTime:
+                store->setDateTimeText(row, f, cursor->textValue(c));
+                break;
+            }
+        }
+    }
+    cursor.reset();
+
+    discardRows();
+    m_store = std::move(store);
+    m_all.resize(size_t(m_store->rowCount()));
+    for (int i = 0; i < m_store->rowCount(); ++i)
+        m_all[size_t(i)] = i;
+    rebuildShown();
+}
+
+void Dataset::rebuildShown()
+{
+    if (!m_filter) {
+        m_shown = m_all;
+        return;
+    }
+    m_shown.clear();
+    for (int row : m_all)
+        if (m_filter->matches(RowView(*this, row)))
+            m_shown.push_back(row);
+}
+
+void Dataset::requireOpen() const
+{
+    if (!isOpen())
+        throw DataError(QStringLiteral("Набор данных «%1» закрыт").arg(objectName()));
+}
+
+void Dataset::postIfEditing()
+{
+    // Leaving a row keeps what was typed into it; a row left untouched is given up.
+    if (!isEditing())
+        return;
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+void Dataset::setState(DatasetState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+void Dataset::setCurrent(int row, bool bof, bool eof)
+{
+    const bool moved = row != m_current;
+    m_current = row;
+    m_bof = bof;
+    m_eof = eof;
+    if (moved)
+        emit currentRowChanged();
+}
+
+int Dataset::recordCount() const
+{
+    return int(m_shown.size());
+}
+
+void Dataset::setRecNo(int row)
+{
+    requireOpen();
+    if (row < 0 || row >= recordCount())
+        throw DataError(QStringLiteral("Нет записи с номером %1").arg(row));
+    if (row == m_current)
+        return;
+    postIfEditing();
+    setCurrent(row, false, false);
+}
+
+void Dataset::first()
+{
+    requireOpen();
+    postIfEditing();
+    setCurrent(m_shown.empty() ? -1 : 0, true, m_shown.empty());
+}
+
+void Dataset::last()
+{
+    requireOpen();
+    postIfEditing();
+    setCurrent(recordCount() - 1, m_shown.empty(), true);
+}
+
+void Dataset::next()
+{
+    requireOpen();
+    postIfEditing();
+    if (m_current + 1 < recordCount())
+        setCurrent(m_current + 1, false, false);
+    else
+        m_eof = true;
+}
+
+void Dataset::prior()
+{
+    requireOpen();
+    postIfEditing();
+    if (m_current > 0)
+        setCurrent(m_current - 1, false, false);
+    else
+        m_bof = true;
+}
+
+Field* Dataset::fieldAt(int index) const
+{
+    if (index < 0 || index >= fieldCount())
+        return nullptr;
+    return m_fields[size_t(index)].get();
+}
+
+Field* Dataset::findField(const QString& name) const
+{
+    for (const auto& field : m_fields)
+        if (field->name().compare(name, Qt::CaseInsensitive) == 0)
+            return field.get();
+    return nullptr;
+}
+
+Field& Dataset::field(const QString& name) const
+{
+    if (Field* f = findField(name))
+        return *f;
+    throw DataError(
+        QStringLiteral("Поле «%1» не найдено в наборе данных «%2»").arg(name, objectName()));
+}
+
+QList<Field*> Dataset::fields() const
+{
+    QList<Field*> all;
+    for (const auto& field : m_fields)
+        all << field.get();
+    return all;
+}
+
+QVariant Dataset::valueAt(int row, int fieldIndex) const
+{
+    if (!isOpen() || row < 0 || row >= recordCount() || fieldIndex < 0
+        || fieldIndex >= fieldCount())
+        return QVariant();
+    if (isEditing() && row == m_current)
+        return m_buffer[fieldIndex];
+    return m_store->value(m_shown[size_t(row)], fieldIndex);
+}
+
+QVariant Dataset::currentValue(int fieldIndex) const
+{
+    requireOpen();
+    if (isEditing())
+        return m_buffer[fieldIndex];
+    if (m_current < 0)
+        return QVariant();
+    return m_store->value(m_shown[size_t(m_current)], fieldIndex);
+}
+
+QVariant Dataset::originalValue(int fieldIndex) const
+{
+    requireOpen();
+    if (m_state == DatasetState::Insert || m_current < 0)
+        return QVariant();
+    const int storage = m_shown[size_t(m_current)];
+    const int pending = pendingIndexOf(storage);
+    if (pending >= 0) {
+        const Pending& p = m_pending[size_t(pending)];
+        if (p.status == UpdateStatus::Inserted)
+            return QVariant();
+        if (p.originalRow >= 0)
+            return m_store->value(p.originalRow, fieldIndex);
+    }
+    return m_store->value(storage, fieldIndex);
+}
+
+QVariant Dataset::storageValueByName(int storageRow, const QString& name) const
+{
+    return m_store->value(storageRow, field(name).index());
+}
+
+QVariant RowView::value(const QString& fieldName) const
+{
+    return m_dataset.storageValueByName(m_row, fieldName);
+}
+
+QVariantList Dataset::storedRow(int storageRow) const
+{
+    QVariantList values;
+    values.reserve(fieldCount());
+    for (int f = 0; f < fieldCount(); ++f)
+        values << m_store->value(storageRow, f);
+    return values;
+}
+
+QVariantList Dataset::emptyRow() const
+{
+    QVariantList values;
+    values.resize(fieldCount());
+    return values;
+}
+
+void Dataset::storeRow(int storageRow, const QVariantList& values)
+{
+    for (int f = 0; f < fieldCount(); ++f)
+        m_store->setValue(storageRow, f, values[f]);
+}
+
+bool Dataset::locate(const QString& fieldNames, const QVariantList& values)
+{
+    requireOpen();
+    const QStringList names = fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (names.size() != values.size())
+        throw DataError(QStringLiteral("Число значений поиска не совпадает с числом полей «%1»")
+                            .arg(fieldNames));
+    std::vector<int> indexes;
+    QVariantList wanted;
+    for (int i = 0; i < names.size(); ++i) {
+        const Field& f = field(names[i].trimmed());
+        indexes.push_back(f.index());
+        try {
+            wanted << f.convert(values[i]);
+        } catch (const DataError&) {
+            return false; // a value of another kind matches no row
+        }
+    }
+    postIfEditing();
+    for (int row = 0; row < recordCount(); ++row) {
+        const int storage = m_shown[size_t(row)];
+        bool match = true;
+        for (size_t i = 0; i < indexes.size() && match; ++i)
+            match = m_store->value(storage, indexes[i]) == wanted[qsizetype(i)];
+        if (match) {
+            setCurrent(row, false, false);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Dataset::setFilter(PredicatePtr filter)
+{
+    m_filter = std::move(filter);
+    if (!isOpen())
+        return;
+    postIfEditing();
+    rebuildShown();
+    m_current = -2; // the rows changed whatever the position
+    setCurrent(m_shown.empty() ? -1 : 0, true, m_shown.empty());
+    emit datasetChanged();
+}
+
+} // namespace tavun::data

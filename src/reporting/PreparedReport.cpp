@@ -1,0 +1,141 @@
+#include "reporting/PreparedReport.h"
+
+#include "reporting/ReportError.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QSaveFile>
+
+namespace tavun::reporting {
+
+namespace {
+
+const QByteArray kMagic = QByteArrayLiteral("TAVUNPREP 1\n");
+
+void write(QDataStream& out, const Style& s)
+{
+    out << s.font.family << s.font.sizePt << s.font.bold << s.font.italic << s.font.underline
+        << s.textColor << s.fillColor << quint32(s.frame.sides) << s.frame.color << s.frame.widthMm
+        << qint32(s.hAlign) << qint32(s.vAlign) << s.wordWrap;
+}
+
+void read(QDataStream& in, Style& s)
+{
+    quint32 sides = 0;
+    qint32 h = 0;
+    qint32 v = 0;
+    in >> s.font.family >> s.font.sizePt >> s.font.bold >> s.font.italic >> s.font.underline
+        >> s.textColor >> s.fillColor >> sides >> s.frame.color >> s.frame.widthMm >> h >> v
+        >> s.wordWrap;
+    s.frame.sides = sides;
+    s.hAlign = HAlign(qBound(0, h, 2));
+    s.vAlign = VAlign(qBound(0, v, 2));
+}
+
+[[noreturn]] void notAReport()
+{
+    throw ReportError(QStringLiteral("Файл не является подготовленным отчетом"));
+}
+
+} // namespace
+
+int PreparedReport::addStyle(const Style& style)
+{
+    for (size_t i = 0; i < styles.size(); ++i) {
+        if (styles[i] == style)
+            return int(i);
+    }
+    styles.push_back(style);
+    return int(styles.size() - 1);
+}
+
+void PreparedReport::save(QIODevice& device) const
+{
+    device.write(kMagic);
+    QDataStream out(&device);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << title << quint32(styles.size());
+    for (const Style& s : styles)
+        write(out, s);
+    out << quint32(pictures.size());
+    for (const QByteArray& p : pictures)
+        out << p;
+    out << quint32(pages.size());
+    for (const PreparedPage& page : pages) {
+        out << page.widthMm << page.heightMm << quint32(page.items.size());
+        for (const PreparedItem& item : page.items) {
+            out << qint32(item.kind) << item.rectMm << qint32(item.style) << item.text
+                << qint32(item.picture);
+        }
+    }
+}
+
+PreparedReport PreparedReport::load(QIODevice& device)
+{
+    if (device.read(kMagic.size()) != kMagic)
+        notAReport();
+    QDataStream in(&device);
+    in.setVersion(QDataStream::Qt_6_4);
+    PreparedReport report;
+    quint32 count = 0;
+    in >> report.title >> count;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        Style s;
+        read(in, s);
+        report.styles.push_back(s);
+    }
+    in >> count;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QByteArray p;
+        in >> p;
+        report.pictures.push_back(p);
+    }
+    in >> count;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        PreparedPage page;
+        quint32 items = 0;
+        in >> page.widthMm >> page.heightMm >> items;
+        for (quint32 j = 0; j < items && in.status() == QDataStream::Ok; ++j) {
+            PreparedItem item;
+            qint32 kind = 0;
+            qint32 style = 0;
+            qint32 picture = -1;
+            in >> kind >> item.rectMm >> style >> item.text >> picture;
+            if (kind < 0 || kind > qint32(ObjectKind::CheckMark) || style < 0
+                || style >= qint32(report.styles.size())
+                || picture >= qint32(report.pictures.size()))
+                notAReport();
+            item.kind = ObjectKind(kind);
+            item.style = style;
+            item.picture = picture;
+            page.items.push_back(std::move(item));
+        }
+        report.pages.push_back(std::move(page));
+    }
+    if (in.status() != QDataStream::Ok)
+        notAReport();
+    return report;
+}
+
+void PreparedReport::saveFile(const QString& path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(
+            QStringLiteral("Невозможно записать файл «%1»: %2").arg(path, file.errorString()));
+    save(file);
+    if (!file.commit())
+        throw ReportError(
+            QStringLiteral("Невозможно записать файл «%1»: %2").arg(path, file.errorString()));
+}
+
+PreparedReport PreparedReport::loadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ReportError(
+            QStringLiteral("Невозможно открыть файл «%1»: %2").arg(path, file.errorString()));
+    return load(file);
+}
+
+} // namespace tavun::reporting

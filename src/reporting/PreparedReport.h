@@ -1,0 +1,56 @@
+#pragma once
+
+#include "reporting/ReportForm.h"
+
+#include <QByteArray>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+class QIODevice;
+
+namespace tavun::reporting {
+
+// One thing printed on a page: a text, a line, a rectangle, a picture or a check mark, placed in
+// millimetres from the page's top left corner.
+struct PreparedItem
+{
+    ObjectKind kind = ObjectKind::Text;
+    QRectF rectMm;
+    int style = 0; // index into PreparedReport::styles
+    QString text; // a check mark: "1" when checked
+    int picture = -1; // index into PreparedReport::pictures
+    bool operator==(const PreparedItem&) const = default;
+};
+
+struct PreparedPage
+{
+    double widthMm = 210.0;
+    double heightMm = 297.0;
+    std::vector<PreparedItem> items;
+    bool operator==(const PreparedPage&) const = default;
+};
+
+// A report prepared into pages: what the preview shows, the printer prints and the exports
+// write. Styles and pictures are kept once and shared by the items that use them.
+struct PreparedReport
+{
+    QString title;
+    std::vector<Style> styles;
+    std::vector<QByteArray> pictures;
+    std::vector<PreparedPage> pages;
+    bool operator==(const PreparedReport&) const = default;
+
+    // The index of a style, added when new.
+    int addStyle(const Style& style);
+
+    // A prepared report file: the line "TAVUNPREP 1" and a Qt data stream of the report.
+    // load() throws ReportError on a file that is not such a report.
+    void save(QIODevice& device) const;
+    static PreparedReport load(QIODevice& device);
+    void saveFile(const QString& path) const;
+    static PreparedReport loadFile(const QString& path);
+};
+
+} // namespace tavun::reporting

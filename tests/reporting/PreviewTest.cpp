@@ -1,0 +1,164 @@
+// The preview window: caption, page navigation, zoom, find, and saving and opening a prepared
+// report; the report shows a failed preparation in the standard error box.
+#include "reporting/Report.h"
+#include "reporting/ReportPreview.h"
+#include "support/TestRegistry.h"
+#include "support/ui/MessageRecorder.h"
+#include "support/ui/ModalDialogs.h"
+
+#include "ReportFixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tavun;
+using namespace tavun::reporting;
+using namespace tavun::reporting::test;
+using tavun::test::MessageRecorder;
+using tavun::test::ModalWatcher;
+
+namespace {
+
+// Five pages of one row each: the row's name and the page number.
+Report fivePages(const ReportData& data)
+{
+    Report report;
+    ReportForm form = smallPageForm();
+    form.bands
+        = {bandOf(BandKind::MasterData, 30, {textAt(0, 0, 80, 8, QStringLiteral("[FIO] ([PAGE])"))},
+                  QStringLiteral("people"))};
+    report.setForm(form);
+    report.setDataset(QStringLiteral("people"), &data);
+    report.setTitle(QStringLiteral("Люди"));
+    return report;
+}
+
+} // namespace
+
+class PreviewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showsTheReportUnderTheGivenCaption_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("default") << QString() << "Предварительный просмотр";
+        QTest::newRow("set by the caller") << "Карта"
+                                           << "Карта";
+    }
+    void showsTheReportUnderTheGivenCaption()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, shown);
+        const MemoryReportData data = people();
+        Report report = fivePages(data);
+        report.setPreviewCaption(caption);
+        QString title;
+        int pages = 0;
+        ModalWatcher watcher([&](QWidget* w) {
+            auto* preview = qobject_cast<ReportPreview*>(w);
+            title = w->windowTitle();
+            pages = preview ? preview->pageCount() : -1;
+            w->close();
+        });
+        QVERIFY(report.showPreview());
+        QVERIFY(watcher.fired());
+        QCOMPARE(title, shown);
+        QCOMPARE(pages, 5);
+    }
+
+    void failedPreparationIsShownAndOpensNoPreview()
+    {
+        MessageRecorder recorder;
+        Report report;
+        ReportForm form = smallPageForm();
+        form.bands = {bandOf(BandKind::MasterData, 5, {}, QStringLiteral("frDS"))};
+        report.setForm(form);
+        QVERIFY(!report.showPreview());
+        QCOMPARE(recorder.texts(), QStringList {QStringLiteral("Набор данных «frDS» не найден.")});
+    }
+
+    void navigatesAndZooms()
+    {
+        const MemoryReportData data = people();
+        ReportPreview preview(fivePages(data).prepare());
+        QCOMPARE(preview.currentPage(), 0);
+        preview.goToPage(3);
+        QCOMPARE(preview.currentPage(), 3);
+        preview.goToPage(99);
+        QCOMPARE(preview.currentPage(), 4);
+        preview.goToPage(-1);
+        QCOMPARE(preview.currentPage(), 0);
+        preview.setZoom(2.0);
+        QCOMPARE(preview.zoom(), 2.0);
+        preview.resize(600, 500);
+        preview.show();
+        preview.fitPage();
+        QVERIFY(preview.zoom() < 2.0);
+    }
+
+    void findGoesFromMatchToMatch()
+    {
+        MessageRecorder recorder;
+        const MemoryReportData data = people();
+        ReportPreview preview(fivePages(data).prepare());
+        QVERIFY(preview.find(QStringLiteral("ов (")));
+        QCOMPARE(preview.currentPage(), 0);
+        QVERIFY(preview.find(QStringLiteral("ОВ (")));
+        QCOMPARE(preview.currentPage(), 1);
+        QVERIFY(preview.find(QStringLiteral("орлов")));
+        QCOMPARE(preview.currentPage(), 4);
+        QVERIFY(!preview.find(QStringLiteral("орлов")));
+        QCOMPARE(preview.currentPage(), 4);
+        QCOMPARE(recorder.texts(), QStringList {QStringLiteral("Текст «орлов» не найден")});
+        // After the user goes to another page the search starts there.
+        preview.goToPage(2);
+        QVERIFY(preview.find(QStringLiteral("ов (")));
+        QCOMPARE(preview.currentPage(), 2);
+        QCOMPARE(preview.foundPage(), 2);
+    }
+
+    void savedPreparedReportOpensAsItWas()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("люди.frp"));
+        const MemoryReportData data = people();
+        ReportPreview first(fivePages(data).prepare());
+        first.saveTo(path);
+        ReportPreview second(PreparedReport {});
+        QCOMPARE(second.pageCount(), 0);
+        second.openFrom(path);
+        QCOMPARE(second.pageCount(), 5);
+        QVERIFY(second.report() == first.report());
+        QCOMPARE(second.report().title, QStringLiteral("Люди"));
+    }
+
+    void savesThroughTheExportOfTheExtension_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("pdf") << "люди.pdf" << QByteArray("%PDF-");
+        QTest::newRow("html") << "люди.HTM" << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("csv") << "люди.csv" << QByteArray("\xEF\xBB\xBFИванов (1)\r\n");
+        QTest::newRow("rtf") << "люди.rtf" << QByteArray("{\\rtf1");
+        QTest::newRow("prepared") << "люди.frp" << QByteArray("TAVUNPREP 1\n");
+    }
+    void savesThroughTheExportOfTheExtension()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, start);
+        QTemporaryDir dir;
+        const MemoryReportData data = people();
+        ReportPreview preview(fivePages(data).prepare());
+        preview.saveTo(dir.filePath(name));
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith(start));
+    }
+};
+
+TAVUN_TEST(PreviewTest);
+#include "PreviewTest.moc"

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "reporting/PreparedReport.h"
+#include "reporting/ReportData.h"
+#include "reporting/ReportForm.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// Small building blocks for the forms the report tests prepare, and a text dump of prepared
+// pages to compare with what a test expects.
+namespace tavun::reporting::test {
+
+inline ReportObject textAt(double x, double y, double w, double h, const QString& content)
+{
+    ReportObject o;
+    o.rectMm = QRectF(x, y, w, h);
+    o.text = content;
+    return o;
+}
+
+inline Band bandOf(BandKind kind, double height, std::vector<ReportObject> objects = {},
+                   const QString& dataset = {})
+{
+    Band b;
+    b.kind = kind;
+    b.heightMm = height;
+    b.objects = std::move(objects);
+    b.dataset = dataset;
+    return b;
+}
+
+// A page 100 mm by 60 mm with margins of 10 mm: 40 mm of height for bands.
+inline ReportForm smallPageForm()
+{
+    ReportForm form;
+    form.page = PageSetup {100.0, 60.0, Orientation::Portrait, 10.0, 10.0, 10.0, 10.0};
+    return form;
+}
+
+// People: surname, birth date, district, sum, vaccinated.
+inline MemoryReportData people()
+{
+    MemoryReportData data({QStringLiteral("FIO"), QStringLiteral("DATR"), QStringLiteral("UCH"),
+                           QStringLiteral("SUMMA"), QStringLiteral("PRIV")});
+    data.addRow({QStringLiteral("Иванов"), QDate(1980, 1, 15), 1, 10, true});
+    data.addRow({QStringLiteral("Петров"), QDate(1975, 6, 1), 1, 20, true});
+    data.addRow({QStringLiteral("Сидоров"), QDate(2001, 12, 31), 2, 5, false});
+    data.addRow({QStringLiteral("Кузнецов"), QVariant(), 2, 7, true});
+    data.addRow({QStringLiteral("Орлов"), QDate(1990, 3, 8), 3, 1, QVariant()});
+    return data;
+}
+
+// Each text item of each page as "page: x y text", top to bottom, left to right; empty texts
+// are left out. Positions in millimetres with one decimal.
+inline QStringList dumpPages(const PreparedReport& report)
+{
+    QStringList lines;
+    for (size_t p = 0; p < report.pages.size(); ++p) {
+        for (const PreparedItem& item : report.pages[p].items) {
+            if (item.kind == ObjectKind::Text && item.text.isEmpty())
+                continue;
+            const QString what = item.kind == ObjectKind::CheckMark
+                ? QStringLiteral("check:") + item.text
+                : item.text;
+            lines << QStringLiteral("%1: %2 %3 %4")
+                         .arg(p + 1)
+                         .arg(item.rectMm.x(), 0, 'f', 1)
+                         .arg(item.rectMm.y(), 0, 'f', 1)
+                         .arg(what);
+        }
+    }
+    return lines;
+}
+
+} // namespace tavun::reporting::test
