@@ -1,0 +1,217 @@
+// Search latency over 1,000,000 generated persons and 1,000,000 rows of the fund's register,
+// on SQLite and PostgreSQL: the median of 20 runs of each search.
+//
+//   bench_search [--sqlite FILE] [--pg-database NAME --host H --port P --user U] [--runs N]
+//
+// A database that does not exist yet is built first with the demo-data generator (seed 7).
+// The PostgreSQL password comes from PGPASSWORD.
+#include "db/Admin.h"
+#include "db/Database.h"
+#include "db/DemoData.h"
+
+#include "data/Errors.h"
+#include "data/Routines.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace tavun;
+
+namespace {
+
+constexpr int benchPersons = 1'000'000;
+constexpr int benchRegisterRows = 1'000'000;
+
+struct Search
+{
+    const char* title;
+    std::function<int(QSqlDatabase&, data::Engine)> run; // returns the rows found
+};
+
+int callRoutine(QSqlDatabase& db, data::Engine engine, const char* name,
+                const data::RoutineInputs& inputs)
+{
+    const data::Routine* routine = data::findRoutine(QLatin1String(name));
+    return int((*routine)(db, engine, inputs).rows.size());
+}
+
+QList<Search> searches()
+{
+    const QString pattern = QStringLiteral("ИВАНОВ% И%");
+    return {
+        {"VYBPEOPLE name \"ИВАНОВ% И%\"",
+         [=](QSqlDatabase& db, data::Engine e) {
+             return callRoutine(
+                 db, e, "VYBPEOPLE",
+                 {{QStringLiteral("FIO"), pattern}, {QStringLiteral("NUMBER"), qlonglong(-111)}});
+         }},
+        {"VYBPEOPLE policy number",
+         [](QSqlDatabase& db, data::Engine e) {
+             return callRoutine(db, e, "VYBPEOPLE",
+                                {{QStringLiteral("FIO"), QStringLiteral("111")},
+                                 {QStringLiteral("NUMBER"), qlonglong(10'500'000)}});
+         }},
+        {"VYBPEOPLE2 card number",
+         [](QSqlDatabase& db, data::Engine e) {
+             return callRoutine(db, e, "VYBPEOPLE2", {{QStringLiteral("NKART"), 500'000}});
+         }},
+        {"VYBREESTR name \"ИВАНОВ% И%\"",
+         [=](QSqlDatabase& db, data::Engine e) {
+             return callRoutine(
+                 db, e, "VYBREESTR",
+                 {{QStringLiteral("FIO"), pattern}, {QStringLiteral("NUMBER"), qlonglong(-11111)}});
+         }},
+        {"VYBREESTR policy number",
+         [](QSqlDatabase& db, data::Engine e) {
+             return callRoutine(db, e, "VYBREESTR",
+                                {{QStringLiteral("FIO"), QStringLiteral("111")},
+                                 {QStringLiteral("NUMBER"), qlonglong(50'500'000)}});
+         }},
+        // The register window's own list query with the same name pattern (not a routine: it
+        // filters PEOPLEV with LIKE and no index range).
+        {"register list query (PEOPLEV LIKE)",
+         [=](QSqlDatabase& db, data::Engine) {
+             QSqlQuery q(db);
+             q.prepare(QStringLiteral("select * from PEOPLEV where (ID>0) AND ((FIO LIKE ?) OR "
+                                      "(NUMBER=?) OR (NKART=?)) ORDER BY FIO"));
+             q.addBindValue(pattern);
+             q.addBindValue(-111);
+             q.addBindValue(-111);
+             if (!q.exec())
+                 throw data::DataError(QStringLiteral("список регистра не выполнен"));
+             int n = 0;
+             while (q.next())
+                 ++n;
+             return n;
+         }},
+    };
+}
+
+void fill(const data::ConnectionParams& params)
+{
+    std::printf("building %s database %s: %d persons, %d register rows...\n",
+                qPrintable(data::engineName(params.engine)), qPrintable(params.databaseName),
+                benchPersons, benchRegisterRows);
+    std::fflush(stdout);
+    const QString name = QStringLiteral("bench_fill");
+    {
+        QSqlDatabase db = db::openDatabase(params, name);
+        db::DemoOptions options;
+        options.persons = benchPersons;
+        options.registerRows = benchRegisterRows;
+        options.seed = 7;
+        QElapsedTimer timer;
+        timer.start();
+        db::generateDemoData(db, params.engine, options);
+        std::printf("  generated in %.1f s\n", double(timer.elapsed()) / 1000.0);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+bool postgresDatabaseExists(const data::ConnectionParams& params)
+{
+    data::ConnectionParams admin = params;
+    admin.databaseName = QStringLiteral("postgres");
+    bool exists = false;
+    {
+        QSqlDatabase db = db::openDatabase(admin, QStringLiteral("bench_admin"));
+        {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+            q.addBindValue(params.databaseName);
+            exists = q.exec() && q.next();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
+    return exists;
+}
+
+void measure(const data::ConnectionParams& params, int runs)
+{
+    const QString name = QStringLiteral("bench_search");
+    {
+        QSqlDatabase db = db::openDatabase(params, name);
+        std::printf("\n%s (%s)\n", qPrintable(data::engineName(params.engine)),
+                    qPrintable(params.databaseName));
+        std::printf("%-40s %8s %12s\n", "search", "rows", "median ms");
+        for (const Search& s : searches()) {
+            QList<double> times;
+            int rows = 0;
+            s.run(db, params.engine); // warm-up
+            for (int i = 0; i < runs; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                rows = s.run(db, params.engine);
+                times << double(timer.nsecsElapsed()) / 1e6;
+            }
+            std::sort(times.begin(), times.end());
+            const double median
+                = runs % 2 ? times.at(runs / 2) : (times.at(runs / 2 - 1) + times.at(runs / 2)) / 2;
+            std::printf("%-40s %8d %12.2f\n", s.title, rows, median);
+            std::fflush(stdout);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser args;
+    args.addOptions({
+        {QStringLiteral("sqlite"), QStringLiteral("SQLite file"), QStringLiteral("file")},
+        {QStringLiteral("pg-database"), QStringLiteral("PostgreSQL database"),
+         QStringLiteral("name")},
+        {QStringLiteral("host"), QStringLiteral("server"), QStringLiteral("host"),
+         QStringLiteral("127.0.0.1")},
+        {QStringLiteral("port"), QStringLiteral("port"), QStringLiteral("port"),
+         QStringLiteral("5432")},
+        {QStringLiteral("user"), QStringLiteral("user"), QStringLiteral("user")},
+        {QStringLiteral("runs"), QStringLiteral("runs per search"), QStringLiteral("n"),
+         QStringLiteral("20")},
+    });
+    args.process(app);
+    db::registerWithDataLayer();
+    const int runs = std::max(1, args.value(QStringLiteral("runs")).toInt());
+    try {
+        if (args.isSet(QStringLiteral("sqlite"))) {
+            data::ConnectionParams p;
+            p.engine = data::Engine::Sqlite;
+            p.databaseName = args.value(QStringLiteral("sqlite"));
+            if (!QFile::exists(p.databaseName)) {
+                db::buildLocalDatabase(p.databaseName);
+                fill(p);
+            }
+            measure(p, runs);
+        }
+        if (args.isSet(QStringLiteral("pg-database"))) {
+            data::ConnectionParams p;
+            p.engine = data::Engine::Postgres;
+            p.databaseName = args.value(QStringLiteral("pg-database"));
+            p.host = args.value(QStringLiteral("host"));
+            p.port = args.value(QStringLiteral("port")).toInt();
+            p.userName = args.value(QStringLiteral("user"));
+            p.password = qEnvironmentVariable("PGPASSWORD");
+            if (!postgresDatabaseExists(p)) {
+                db::createPostgresDatabase(p);
+                fill(p);
+            }
+            measure(p, runs);
+        }
+    } catch (const data::DataError& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

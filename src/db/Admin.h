@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/ConnectionParams.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace tavun::db {
+
+// What an administrator does with whole databases (the tool tavun-db and the attach dialog).
+// Every step throws data::DataError with a message in Russian and leaves nothing half made.
+
+// Builds a new SQLite database file with the schema and reference data: the shipped
+// Data/Tavun.dat. An existing file at the path is replaced only once the new one is complete.
+void buildLocalDatabase(const QString& path);
+
+// Creates the database params.databaseName (e.g. "tavun") on the PostgreSQL server that
+// params name, with the schema, routines and reference data. Refuses a name that exists.
+void createPostgresDatabase(const data::ConnectionParams& params);
+
+// Copies every row of a Tavun SQLite file (.dat) into a new PostgreSQL database
+// params.databaseName with the same schema. Refuses a file that is not a Tavun database and a
+// database name that exists.
+void copyToPostgres(const QString& datFile, const data::ConnectionParams& params);
+
+// Opens a connection of the tool's own under the given name, prepared for the system; throws
+// when the server or file cannot be reached. A read-only SQLite connection leaves the file as
+// it is.
+QSqlDatabase openDatabase(const data::ConnectionParams& params, const QString& connectionName,
+                          bool readOnly = false);
+
+} // namespace tavun::db

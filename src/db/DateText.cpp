@@ -1,0 +1,63 @@
+#include "db/DateText.h"
+
+#include <QRegularExpression>
+
+namespace tavun::db {
+
+std::optional<QDateTime> parseDateText(const QString& text, bool* ok)
+{
+    if (ok)
+        *ok = true;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression iso(QStringLiteral(
+        "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
+    static const QRegularExpression shortDate(QStringLiteral(
+        "^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})(?: (\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    QDate date;
+    QTime time(0, 0);
+    QRegularExpressionMatch m = iso.match(t);
+    if (m.hasMatch()) {
+        date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    } else {
+        m = shortDate.match(t);
+        if (m.hasMatch())
+            date = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    }
+    if (m.hasMatch() && !m.captured(4).isEmpty())
+        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!date.isValid() || !time.isValid()) {
+        if (ok)
+            *ok = false;
+        return std::nullopt;
+    }
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QString sqliteDateText(const QDateTime& value)
+{
+    if (value.time() == QTime(0, 0))
+        return value.date().toString(QStringLiteral("yyyy-MM-dd"));
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime shiftDate(const QDateTime& value, int years, int months, int days)
+{
+    return QDateTime(value.date().addMonths(years * 12 + months).addDays(days), value.time(),
+                     Qt::UTC);
+}
+
+std::optional<int> parseCount(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const int value = t.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace tavun::db

@@ -1,0 +1,102 @@
+#include "db/Database.h"
+
+#include "db/ReferenceData.h"
+#include "db/SchemaText.h"
+#include "db/SqlExec.h"
+#include "db/SqliteFunctions.h"
+
+#include "data/Routines.h"
+
+#include <QSqlQuery>
+
+namespace tavun::db {
+
+namespace {
+
+// Identity columns and the lowest key the next new row may take.
+struct IdentityFloor
+{
+    const char* table;
+    const char* column;
+    int nextAtLeast;
+};
+
+const IdentityFloor identities[] = {
+    {"CODER", "COD_ID", 1},    {"SPRORG", "ORG_ID", 1}, {"UCH_ALL", "IDS", 1},
+    {"PEOPLE", "ID", 1},       {"REESTR", "ID", 1},     {"SPRIV", "PRIV_ID", 1},
+    {"IN_SOV", "IDS", 1},      {"SPRGR", "CODE", 1},    {"S_SER", "SER_CODE", 200},
+    {"S_VOZR", "COD_COD", 1},  {"PRI", "PRI_IDS", 1},   {"NEPRIV", "IDS", 1},
+    {"SEROL", "SEROL_IDS", 1},
+};
+
+} // namespace
+
+void moveIdentitiesPastRows(QSqlDatabase& db, Engine engine)
+{
+    for (const IdentityFloor& id : identities) {
+        const QString table = QLatin1String(id.table);
+        const QString column = QLatin1String(id.column);
+        if (engine == Engine::Postgres) {
+            // setval(seq, v, true) makes the next key v + 1; setval(seq, 1, false) makes it 1.
+            execSql(db,
+                    QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
+                                   "GREATEST(v, 1), v >= 1) FROM (SELECT GREATEST("
+                                   "COALESCE(MAX(%2), 0), %3) AS v FROM %1) s")
+                        .arg(table.toLower(), column.toLower())
+                        .arg(id.nextAtLeast - 1));
+        } else if (id.nextAtLeast > 1) {
+            execSql(db,
+                    QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT '%1', %2 "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE "
+                                   "name = '%1')")
+                        .arg(table)
+                        .arg(id.nextAtLeast - 1));
+            execSql(db,
+                    QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, %2) WHERE "
+                                   "name = '%1'")
+                        .arg(table)
+                        .arg(id.nextAtLeast - 1));
+        }
+    }
+}
+
+void prepareConnection(QSqlDatabase& db, Engine engine)
+{
+    if (engine == Engine::Sqlite)
+        prepareSqliteConnection(db);
+    else
+        execSql(db, QStringLiteral("SET DateStyle = 'ISO, DMY'"));
+}
+
+void createSchema(QSqlDatabase& db, Engine engine, SchemaContents contents)
+{
+    if (engine == Engine::Postgres)
+        execSql(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+    Transaction transaction(db);
+    const QStringList statements = tableStatements() + registerIndexStatements() + viewStatements()
+        + engineStatements(engine);
+    for (const QString& statement : statements)
+        execSql(db, renderForEngine(statement, engine));
+    if (contents == SchemaContents::WithReferenceData) {
+        insertCodedBooks(db);
+        insertOrganizations(db);
+        insertAddressBook(db);
+        insertVaccinationBook(db);
+        insertMedications(db);
+        insertOtherBooks(db);
+    }
+    moveIdentitiesPastRows(db, engine);
+    transaction.commit();
+}
+
+bool isTavunDatabase(QSqlDatabase& db)
+{
+    const QStringList tables = db.tables(QSql::Tables);
+    for (const char* required : {"CODER", "PEOPLE", "S_INF", "SETUP", "PRI", "REESTR"}) {
+        if (!tables.contains(QLatin1String(required), Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+} // namespace tavun::db

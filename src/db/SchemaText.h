@@ -1,0 +1,34 @@
+#pragma once
+
+#include "data/ConnectionParams.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tavun::db {
+
+using data::Engine;
+
+// The schema's statements in the order they run, with engine tokens still in them.
+QStringList tableStatements();
+QStringList viewStatements();
+QStringList registerIndexStatements();
+QStringList registerIndexNames();
+// The index of the register's names (PEOPLE_BY_NAME).
+QString peopleNameIndexStatement();
+// Statements that exist on one engine only: PostgreSQL's functions and triggers, SQLite's
+// triggers.
+QStringList engineStatements(Engine engine);
+
+// A person's address as one line ("г СВЕТЛОГОРСК, ул ЛЕНИНА, д.5А, кв.12"), over PEOPLE P,
+// CITY C and STREET S: the ADDRESS column of PEOPLEV and of the person searches.
+QString personAddressExpression();
+
+// Replaces the engine tokens of a statement with the engine's own words.
+QString renderForEngine(const QString& sql, Engine engine);
+
+// The upper-case form of a name column as the name indexes hold it; a name search compares it
+// with a range of upper-case texts so that the index serves the search.
+QString nameKey(Engine engine, const QString& column);
+
+} // namespace tavun::db

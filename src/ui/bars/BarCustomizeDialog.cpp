@@ -1,0 +1,245 @@
+#include "ui/bars/BarCustomizeDialog.h"
+
+#include "ui/bars/BarManager.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tavun::ui {
+
+namespace {
+
+QPushButton* makeButton(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+BarCustomizeDialog::BarCustomizeDialog(BarManager* manager, QWidget* parent)
+    : QDialog(parent)
+    , m_manager(manager)
+{
+    setWindowTitle(QStringLiteral("Настройка"));
+    setObjectName(QStringLiteral("BarCustomizeDialog"));
+
+    m_categories = new QListWidget(this);
+    m_categories->setObjectName(QStringLiteral("categories"));
+    m_commands = new QListWidget(this);
+    m_commands->setObjectName(QStringLiteral("commands"));
+    m_target = new QComboBox(this);
+    m_target->setObjectName(QStringLiteral("target"));
+    m_visible = new QCheckBox(QStringLiteral("Показывать панель"), this);
+    m_visible->setObjectName(QStringLiteral("barVisible"));
+    m_links = new QListWidget(this);
+    m_links->setObjectName(QStringLiteral("links"));
+
+    for (Bar* bar : manager->bars())
+        if (bar->isCustomizable()) {
+            m_targetBars << bar;
+            m_target->addItem(QStringLiteral("Панель: ") + bar->caption());
+        }
+    for (BarItem* item : manager->items())
+        if (item->kind() == BarItem::Kind::Submenu) {
+            m_targetMenus << item;
+            m_target->addItem(QStringLiteral("Меню: ")
+                              + BarItem::stripAccelerator(item->caption()));
+        }
+    for (const QString& category : manager->categories())
+        m_categories->addItem(category);
+
+    QPushButton* add = makeButton(QStringLiteral("Добавить >"), QStringLiteral("add"), this);
+    QPushButton* remove = makeButton(QStringLiteral("< Убрать"), QStringLiteral("remove"), this);
+    QPushButton* up = makeButton(QStringLiteral("Выше"), QStringLiteral("up"), this);
+    QPushButton* down = makeButton(QStringLiteral("Ниже"), QStringLiteral("down"), this);
+    QPushButton* group
+        = makeButton(QStringLiteral("Начать группу"), QStringLiteral("beginGroup"), this);
+    auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    close->button(QDialogButtonBox::Close)->setText(QStringLiteral("Закрыть"));
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("Категории:"), this), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Команды:"), this), 0, 1);
+    grid->addWidget(m_target, 0, 3);
+    grid->addWidget(m_categories, 1, 0);
+    grid->addWidget(m_commands, 1, 1);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {add, remove, up, down, group})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 1, 2);
+    auto* right = new QVBoxLayout;
+    right->addWidget(m_visible);
+    right->addWidget(m_links);
+    grid->addLayout(right, 1, 3);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(close);
+
+    connect(m_categories, &QListWidget::currentRowChanged, this, [this] { fillCommands(); });
+    connect(m_target, &QComboBox::currentIndexChanged, this, [this] { fillLinks(); });
+    connect(m_visible, &QCheckBox::toggled, this, [this](bool on) {
+        const int index = m_target->currentIndex();
+        if (index >= 0 && index < m_targetBars.size())
+            m_targetBars[index]->setVisible(on);
+    });
+    connect(add, &QPushButton::clicked, this, &BarCustomizeDialog::addCommand);
+    connect(remove, &QPushButton::clicked, this, &BarCustomizeDialog::removeLink);
+    connect(up, &QPushButton::clicked, this, [this] { moveLink(-1); });
+    connect(down, &QPushButton::clicked, this, [this] { moveLink(1); });
+    connect(group, &QPushButton::clicked, this, &BarCustomizeDialog::toggleGroup);
+    connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    m_categories->setCurrentRow(0);
+    fillLinks();
+}
+
+int BarCustomizeDialog::targetCount() const
+{
+    return m_target->count();
+}
+
+void BarCustomizeDialog::selectTarget(int index)
+{
+    m_target->setCurrentIndex(index);
+}
+
+void BarCustomizeDialog::selectCategory(const QString& category)
+{
+    const auto found = m_categories->findItems(category, Qt::MatchExactly);
+    if (!found.isEmpty())
+        m_categories->setCurrentItem(found.first());
+}
+
+void BarCustomizeDialog::selectCommand(const QString& itemName)
+{
+    for (int row = 0; row < m_commands->count(); ++row)
+        if (m_commands->item(row)->data(Qt::UserRole).toString() == itemName)
+            m_commands->setCurrentRow(row);
+}
+
+void BarCustomizeDialog::selectLink(int row)
+{
+    m_links->setCurrentRow(row);
+}
+
+QList<BarLink>* BarCustomizeDialog::targetLinks() const
+{
+    const int index = m_target->currentIndex();
+    if (index < 0)
+        return nullptr;
+    if (index < m_targetBars.size())
+        return &m_targetBars[index]->links();
+    return &m_targetMenus[index - m_targetBars.size()]->links();
+}
+
+void BarCustomizeDialog::notifyTarget()
+{
+    const int index = m_target->currentIndex();
+    if (index < m_targetBars.size())
+        m_targetBars[index]->notifyLinksChanged();
+    else
+        Q_EMIT m_targetMenus[index - m_targetBars.size()]->linksChanged();
+    const int row = m_links->currentRow();
+    fillLinks();
+    m_links->setCurrentRow(row);
+}
+
+void BarCustomizeDialog::fillCommands()
+{
+    m_commands->clear();
+    const QListWidgetItem* current = m_categories->currentItem();
+    if (!current)
+        return;
+    for (BarItem* item : m_manager->items()) {
+        if (item->category() != current->text())
+            continue;
+        auto* row = new QListWidgetItem(BarItem::stripAccelerator(item->caption()), m_commands);
+        row->setData(Qt::UserRole, item->name());
+    }
+    m_commands->setCurrentRow(0);
+}
+
+void BarCustomizeDialog::fillLinks()
+{
+    m_links->clear();
+    const int index = m_target->currentIndex();
+    m_visible->setEnabled(index >= 0 && index < m_targetBars.size());
+    if (index >= 0 && index < m_targetBars.size()) {
+        const QSignalBlocker block(m_visible);
+        m_visible->setChecked(m_targetBars[index]->isVisible());
+    }
+    const QList<BarLink>* links = targetLinks();
+    if (!links)
+        return;
+    for (const BarLink& link : *links) {
+        QString text = BarItem::stripAccelerator(link.item->caption());
+        if (link.beginGroup)
+            text = QStringLiteral("| ") + text;
+        m_links->addItem(text);
+    }
+}
+
+void BarCustomizeDialog::addCommand()
+{
+    QList<BarLink>* links = targetLinks();
+    const QListWidgetItem* command = m_commands->currentItem();
+    if (!links || !command)
+        return;
+    BarItem* item = m_manager->item(command->data(Qt::UserRole).toString());
+    if (!item)
+        return;
+    // A submenu may not be placed inside itself.
+    const int index = m_target->currentIndex();
+    if (index >= m_targetBars.size() && m_targetMenus[index - m_targetBars.size()] == item)
+        return;
+    const int at = m_links->currentRow() < 0 ? links->size() : m_links->currentRow() + 1;
+    links->insert(at, {item, false});
+    m_links->setCurrentRow(at);
+    notifyTarget();
+    m_links->setCurrentRow(at);
+}
+
+void BarCustomizeDialog::removeLink()
+{
+    QList<BarLink>* links = targetLinks();
+    const int row = m_links->currentRow();
+    if (!links || row < 0 || row >= links->size())
+        return;
+    links->removeAt(row);
+    notifyTarget();
+}
+
+void BarCustomizeDialog::moveLink(int delta)
+{
+    QList<BarLink>* links = targetLinks();
+    const int row = m_links->currentRow();
+    const int to = row + delta;
+    if (!links || row < 0 || to < 0 || to >= links->size())
+        return;
+    links->move(row, to);
+    m_links->setCurrentRow(to);
+    notifyTarget();
+    m_links->setCurrentRow(to);
+}
+
+void BarCustomizeDialog::toggleGroup()
+{
+    QList<BarLink>* links = targetLinks();
+    const int row = m_links->currentRow();
+    if (!links || row < 0 || row >= links->size())
+        return;
+    (*links)[row].beginGroup = !(*links)[row].beginGroup;
+    notifyTarget();
+}
+
+} // namespace tavun::ui

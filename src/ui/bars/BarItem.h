@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace tavun::ui {
+
+class BarItem;
+
+// One place of an item in a bar or a submenu; beginGroup draws a separator before it.
+struct BarLink
+{
+    BarItem* item = nullptr;
+    bool beginGroup = false;
+};
+
+// A command of a bar manager: a button, a submenu or a control (a widget such as a date combo).
+// An item may stand in several bars and submenus at once, or in none.
+class BarItem : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { Button, Submenu, Control };
+    using Handler = std::function<void()>;
+    using WidgetFactory = std::function<QWidget*(QWidget* parent)>;
+
+    BarItem(const QString& name, Kind kind, const QString& caption, QObject* parent = nullptr);
+
+    QString name() const { return objectName(); }
+    Kind kind() const { return m_kind; }
+
+    // The caption with its accelerator ("&1 - Файл").
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+    // The tool tip; the caption without its accelerator unless set.
+    QString hint() const;
+    void setHint(const QString& hint);
+    QKeySequence shortcut() const { return m_shortcut; }
+    void setShortcut(const QKeySequence& shortcut);
+    QString category() const { return m_category; }
+    void setCategory(const QString& category) { m_category = category; }
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+
+    // The window's own click handler. Without one, a click runs the default action (the
+    // navigator's move, for instance); with one, only the handler runs.
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+    bool hasHandler() const { return bool(m_handler); }
+    void setDefaultAction(Handler action) { m_defaultAction = std::move(action); }
+
+    // Runs the item as a click does, whether or not it is enabled; errors reach the caller.
+    void click();
+
+    // A submenu's items.
+    QList<BarLink>& links() { return m_links; }
+    const QList<BarLink>& links() const { return m_links; }
+    void addLink(BarItem* item, bool beginGroup = false);
+
+    // A control item's widget, made anew for each bar that shows it.
+    void setWidgetFactory(WidgetFactory factory) { m_widgetFactory = std::move(factory); }
+    QWidget* createWidget(QWidget* parent) const;
+
+    static QString stripAccelerator(const QString& caption);
+
+Q_SIGNALS:
+    // The caption, hint, shortcut or enabled state changed.
+    void changed();
+    // A submenu's links changed.
+    void linksChanged();
+
+private:
+    Kind m_kind;
+    QString m_caption;
+    QString m_hint;
+    QKeySequence m_shortcut;
+    QString m_category;
+    bool m_enabled = true;
+    Handler m_handler;
+    Handler m_defaultAction;
+    QList<BarLink> m_links;
+    WidgetFactory m_widgetFactory;
+};
+
+} // namespace tavun::ui

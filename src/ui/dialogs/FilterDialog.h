@@ -1,0 +1,78 @@
+#pragma once
+
+#include "data/DataSource.h"
+
+#include "data/Filter.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+
+namespace tavun::ui {
+
+// What the user asks of one field in the filter dialog: a value (with "or", "and", "null" and
+// the wildcard "%") matched exactly, from the start or anywhere, with or without case; or a
+// range, either end of which may stay open.
+struct FilterCriterion
+{
+    QString field;
+    bool byRange = false;
+    QString value;
+    data::MatchKind kind = data::MatchKind::FromStart;
+    bool caseSensitive = false;
+    QString rangeFrom;
+    QString rangeTo;
+
+    bool isSet() const
+    {
+        return byRange ? !(rangeFrom.trimmed().isEmpty() && rangeTo.trimmed().isEmpty())
+                       : !value.trimmed().isEmpty();
+    }
+};
+
+// The filter dialog: the user gives criteria on any fields; OK sets them as the dataset's own
+// client-side filter (the query is never changed). The criteria stay for the next showing;
+// "Новый поиск" drops them, and OK without criteria takes the filter off.
+class FilterDialog : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FilterDialog(QWidget* owner);
+
+    void setDataSource(data::DataSource* source) { m_source = source; }
+    data::DataSource* dataSource() const { return m_source; }
+    void setCaption(const QString& caption) { m_caption = caption; }
+    const QString& caption() const { return m_caption; }
+    // Fields listed alphabetically instead of in field order.
+    void setAlphabetic(bool on) { m_alphabetic = on; }
+
+    const QList<FilterCriterion>& criteria() const { return m_criteria; }
+    void setCriteria(const QList<FilterCriterion>& criteria) { m_criteria = criteria; }
+    // Show the rows that do not match the criteria.
+    bool nonMatching = false;
+
+    // The predicate of the criteria set; null when none is set. Throws DataError for a range end
+    // that is not a value of its field.
+    data::PredicatePtr buildPredicate() const;
+    // Sets the dataset's filter from the criteria (none: takes it off).
+    void apply();
+
+    // Shows the dialog; true when it closed with OK and the filter was set.
+    bool execute();
+
+Q_SIGNALS:
+    void shown(QWidget* dialog);
+
+private:
+    QWidget* m_owner;
+    QPointer<data::DataSource> m_source;
+    QString m_caption;
+    bool m_alphabetic = false;
+    QList<FilterCriterion> m_criteria;
+};
+
+} // namespace tavun::ui

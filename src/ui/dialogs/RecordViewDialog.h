@@ -1,0 +1,66 @@
+#pragma once
+
+#include "data/DataSource.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace tavun::ui {
+
+// One line of the record view: the field, its editor's width in characters, its label (the
+// field's display label when empty), and whether it is only shown.
+struct RecordViewField
+{
+    QString field;
+    int width = 0;
+    QString label;
+    bool readOnly = false;
+};
+
+// The record-view dialog: a modal dialog built at each showing from a list of fields over one
+// data source, one labelled editor per field. A field for which the dataset names a control is
+// edited with that control of the window (borrowed for the showing) or with a check box of the
+// given values; other fields get a plain edit (a date picker for dates, a memo for long texts).
+// OK posts the record when anything in it changed and otherwise only releases it from editing;
+// Отмена and the close box cancel it.
+class RecordViewDialog : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RecordViewDialog(QWidget* owner);
+
+    void setDataSource(data::DataSource* source) { m_source = source; }
+    data::DataSource* dataSource() const { return m_source; }
+    void setCaption(const QString& caption) { m_caption = caption; }
+    const QString& caption() const { return m_caption; }
+    // Without a list, every field that is not hidden is shown.
+    void setFields(const QList<RecordViewField>& fields) { m_fields = fields; }
+    // Finds the window's control of a name; by default a child of the owner of that name.
+    void setControlFinder(std::function<QWidget*(const QString& name)> finder)
+    {
+        m_finder = std::move(finder);
+    }
+
+    // Shows the dialog; true when it closed with OK.
+    bool execute();
+
+Q_SIGNALS:
+    // The dialog is about to run (tests and windows may act on it).
+    void shown(QWidget* dialog);
+
+private:
+    QWidget* m_owner;
+    QPointer<data::DataSource> m_source;
+    QString m_caption;
+    QList<RecordViewField> m_fields;
+    std::function<QWidget*(const QString&)> m_finder;
+};
+
+} // namespace tavun::ui

@@ -1,0 +1,210 @@
+#include "ui/editors/LookupEdit.h"
+
+#include "data/Dataset.h"
+#include "ui/ActionGuard.h"
+#include "ui/editors/ValueText.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QStyle>
+
+namespace tavun::ui {
+
+LookupEdit::LookupEdit(QWidget* parent)
+    : QLineEdit(parent)
+    , m_link(new FieldLink(this))
+    , m_model(new DatasetRowsModel(this))
+{
+    m_button = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    m_button->setObjectName(QStringLiteral("dropDownButton"));
+    connect(m_button, &QAction::triggered, this, [this] { dropDown(QString()); });
+    m_link->onDataChange = [this] { showValue(); };
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_typed = true;
+        if (m_autoDropDown && !text.isEmpty())
+            dropDown(text);
+    });
+}
+
+void LookupEdit::setLookupDataset(data::Dataset* dataset)
+{
+    m_model->setDataset(dataset);
+    showValue();
+}
+
+void LookupEdit::setKeyField(const QString& name)
+{
+    m_keyField = name;
+    showValue();
+}
+
+void LookupEdit::setColumns(const QList<LookupColumn>& columns)
+{
+    m_model->setColumns(columns);
+    showValue();
+}
+
+void LookupEdit::setDisplayField(const QString& name)
+{
+    m_displayField = name;
+    showValue();
+}
+
+QString LookupEdit::displayField() const
+{
+    if (!m_displayField.isEmpty())
+        return m_displayField;
+    return m_model->columns().isEmpty() ? m_keyField : m_model->columns().first().field;
+}
+
+QVariant LookupEdit::value() const
+{
+    return m_link->dataSource() ? m_link->value() : m_ownValue;
+}
+
+int LookupEdit::rowOfKey(const QVariant& key) const
+{
+    data::Dataset* lookup = lookupDataset();
+    if (key.isNull() || !lookup || !lookup->isOpen())
+        return -1;
+    const data::Field* field = lookup->findField(m_keyField);
+    if (!field)
+        return -1;
+    const int count = lookup->recordCount();
+    for (int row = 0; row < count; ++row)
+        if (valuesEqual(lookup->valueAt(row, field->index()), key))
+            return row;
+    return -1;
+}
+
+int LookupEdit::rowStartingWith(const QString& text) const
+{
+    data::Dataset* lookup = lookupDataset();
+    if (!lookup || !lookup->isOpen())
+        return -1;
+    const int count = lookup->recordCount();
+    const QString display = displayField();
+    for (int row = 0; row < count; ++row)
+        if (m_model->text(row, display).startsWith(text, Qt::CaseInsensitive))
+            return row;
+    return -1;
+}
+
+void LookupEdit::showValue()
+{
+    m_typed = false;
+    data::Dataset* lookup = lookupDataset();
+    const int row = rowOfKey(value());
+    setText(row >= 0 ? m_model->text(row, displayField()) : QString());
+    if (lookup && lookup->isOpen() && !lookup->isEditing()) {
+        runGuarded(this, [&] {
+            if (row >= 0)
+                lookup->setRecNo(row);
+            else if (!lookup->isEmpty())
+                lookup->first();
+        });
+    }
+    if (m_link->dataSource())
+        setReadOnly(!m_link->canModify());
+}
+
+bool LookupEdit::storeValue(const QVariant& key)
+{
+    if (valuesEqual(key, value())) {
+        showValue();
+        return false;
+    }
+    if (m_link->dataSource()) {
+        if (!m_link->isActive() || !runGuarded(this, [&] { m_link->write(key); })) {
+            showValue();
+            return false;
+        }
+    } else {
+        m_ownValue = key;
+    }
+    showValue();
+    Q_EMIT valueChanged(key);
+    return true;
+}
+
+void LookupEdit::setValue(const QVariant& key)
+{
+    if (m_link->dataSource()) {
+        storeValue(key);
+        return;
+    }
+    m_ownValue = key;
+    showValue();
+}
+
+bool LookupEdit::pickRow(int row)
+{
+    data::Dataset* lookup = lookupDataset();
+    if (!lookup || !lookup->isOpen() || row < 0 || row >= lookup->recordCount())
+        return false;
+    const data::Field* key = lookup->findField(m_keyField);
+    if (!key)
+        return false;
+    const QVariant picked = lookup->valueAt(row, key->index());
+    const bool changed = storeValue(picked);
+    runGuarded(this, [&] { lookup->setRecNo(row); });
+    return changed;
+}
+
+bool LookupEdit::commitTyped()
+{
+    if (!m_typed)
+        return true;
+    m_typed = false;
+    if (text().isEmpty()) {
+        if (m_clearable)
+            storeValue(QVariant());
+        else
+            showValue();
+        return true;
+    }
+    const int row = rowStartingWith(text());
+    if (row < 0 || isReadOnly()) {
+        showValue();
+        return false;
+    }
+    pickRow(row);
+    return true;
+}
+
+void LookupEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (m_clearable && !isReadOnly() && event->key() == Qt::Key_Delete
+        && event->modifiers() == Qt::NoModifier) {
+        storeValue(QVariant());
+        event->accept();
+        return;
+    }
+    if (!m_clearable && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)
+        && (selectedText() == text() || text().isEmpty())) {
+        // Not clearable: the value cannot be wiped from the keyboard.
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))
+        || event->key() == Qt::Key_F4) {
+        dropDown(QString());
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_typed) {
+        commitTyped();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void LookupEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason)
+        commitTyped();
+}
+
+} // namespace tavun::ui

@@ -1,0 +1,428 @@
+#include "ui/grid/GroupingGrid.h"
+
+#include "ui/ActionGuard.h"
+#include "ui/grid/GridBars.h"
+#include "ui/grid/GridHeader.h"
+#include "ui/grid/GroupPanel.h"
+#include "ui/grid/GroupingView.h"
+#include "ui/grid/WaitCursor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace tavun::ui {
+
+namespace {
+
+// A group row's place that survives a rebuild: the values of it and its parents.
+QString groupPath(const QModelIndex& index)
+{
+    QString path;
+    for (QModelIndex i = index; i.isValid(); i = i.parent())
+        path.prepend(i.data().toString() + QChar(0x1F));
+    return path;
+}
+
+} // namespace
+
+GroupingGrid::GroupingGrid(QWidget* parent)
+    : QWidget(parent)
+    , m_model(new GroupingModel(m_columns, this))
+    , m_panel(new GroupPanel(this))
+    , m_header(new GridHeader)
+    , m_view(new GroupingView(this))
+{
+    m_view->setHeader(m_header);
+    m_view->setGroupingModel(m_model);
+    m_bands = new BandBar(m_header, this);
+    m_footer = new FooterBar(m_header, this);
+    m_footer->textOf = [this](int column) { return footerText(column); };
+    m_header->setDragOwner(this);
+    m_panel->setDragOwner(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_panel);
+    layout->addWidget(m_bands);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_footer);
+    m_bands->setVisible(false);
+    m_footer->setVisible(false);
+
+    connect(m_header, &GridHeader::sortRequested, this, &GroupingGrid::headerSort);
+    connect(m_header, &GridHeader::ungroupRequested, this,
+            [this](int column) { ungroup(m_columns.columns()[column].fieldName); });
+    connect(m_panel, &GroupPanel::groupRequested, this, [this](int column, int level) {
+        groupBy(m_columns.columns()[column].fieldName, Qt::AscendingOrder, level);
+    });
+    connect(m_panel, &GroupPanel::orderToggled, this, [this](int column) {
+        QList<SortKey> levels = m_model->grouping();
+        for (SortKey& k : levels) {
+            if (k.column == column)
+                k.order = k.order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+        }
+        regroup(levels);
+    });
+    connect(m_view, &QAbstractItemView::doubleClicked, this, &GroupingGrid::rowDoubleClicked);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_syncing = true; });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_syncing = false;
+        m_view->setRootIsDecorated(!m_model->grouping().isEmpty());
+    });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { focusChanged(current); });
+}
+
+GroupingGrid::~GroupingGrid()
+{
+    for (const auto& link : m_sourceLinks)
+        disconnect(link);
+}
+
+void GroupingGrid::setDataSource(data::DataSource* source)
+{
+    for (const auto& link : m_sourceLinks)
+        disconnect(link);
+    m_sourceLinks.clear();
+    m_columns.setDataSource(source);
+    if (source) {
+        using DS = data::DataSource;
+        m_sourceLinks << connect(source, &DS::datasetReplaced, this, &GroupingGrid::datasetReset)
+                      << connect(source, &DS::datasetChanged, this, &GroupingGrid::datasetReset)
+                      << connect(source, &DS::rowInserted, this, &GroupingGrid::rebuildKeepingState)
+                      << connect(source, &DS::rowRemoved, this, &GroupingGrid::rebuildKeepingState)
+                      << connect(source, &DS::rowChanged, this, &GroupingGrid::rebuildKeepingState)
+                      << connect(source, &DS::currentRowChanged, this, &GroupingGrid::followDataset)
+                      << connect(source, &DS::fieldChanged, this, [this] {
+                             data::Dataset* d = m_columns.openDataset();
+                             const QModelIndex first
+                                 = d ? m_model->indexOfDatasetRow(d->recNo(), 0) : QModelIndex();
+                             if (first.isValid())
+                                 emit m_model->dataChanged(
+                                     first, first.siblingAtColumn(m_model->columnCount() - 1));
+                         });
+    }
+    datasetReset();
+}
+
+void GroupingGrid::datasetReset()
+{
+    WaitCursor wait;
+    m_columns.resolve();
+    m_model->rebuild();
+    applyColumnVisibility();
+    m_footer->update();
+    followDataset();
+}
+
+void GroupingGrid::rebuildKeepingState()
+{
+    WaitCursor wait;
+    std::set<QString> expanded;
+    std::function<void(const QModelIndex&)> collect = [&](const QModelIndex& parent) {
+        for (int r = 0; r < m_model->rowCount(parent); ++r) {
+            const QModelIndex child = m_model->index(r, 0, parent);
+            if (!m_model->isGroup(child))
+                return;
+            if (m_view->isExpanded(child)) {
+                expanded.insert(groupPath(child));
+                collect(child);
+            }
+        }
+    };
+    collect({});
+    m_model->rebuild();
+    std::function<void(const QModelIndex&)> restore = [&](const QModelIndex& parent) {
+        for (int r = 0; r < m_model->rowCount(parent); ++r) {
+            const QModelIndex child = m_model->index(r, 0, parent);
+            if (!m_model->isGroup(child))
+                return;
+            if (expanded.count(groupPath(child))) {
+                m_view->expand(child);
+                restore(child);
+            }
+        }
+    };
+    if (!expanded.empty())
+        restore({});
+    m_footer->update();
+    followDataset();
+}
+
+void GroupingGrid::followDataset()
+{
+    data::Dataset* dataset = m_columns.openDataset();
+    if (m_syncing || !dataset)
+        return;
+    const int row = dataset->recNo();
+    if (row < 0 || m_model->datasetRow(m_view->currentIndex()) == row)
+        return;
+    const int column = m_view->currentIndex().isValid() ? m_view->currentIndex().column()
+                                                        : qMax(0, visibleColumns().value(0));
+    const QModelIndex index = m_model->indexOfDatasetRow(row, column);
+    if (!index.isValid())
+        return;
+    m_syncing = true;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        m_view->expand(p);
+    m_view->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
+    m_syncing = false;
+    emit focusedRowChanged();
+}
+
+void GroupingGrid::focusChanged(const QModelIndex& current)
+{
+    if (m_syncing)
+        return;
+    const int row = m_model->datasetRow(current);
+    data::Dataset* dataset = m_columns.openDataset();
+    if (row >= 0 && dataset && dataset->recNo() != row) {
+        m_syncing = true;
+        // A move posts the row being edited; a refused post keeps the dataset where it was.
+        runGuarded(this, [&] { dataset->setRecNo(row); });
+        m_syncing = false;
+        if (dataset->recNo() != row)
+            QMetaObject::invokeMethod(this, &GroupingGrid::followDataset, Qt::QueuedConnection);
+    }
+    emit focusedRowChanged();
+}
+
+void GroupingGrid::setColumns(QList<GridColumn> columns)
+{
+    m_columns.setColumns(std::move(columns));
+    m_footerFormats.clear();
+    m_model->setGrouping({});
+    m_model->setSortKeys({});
+    QList<int> bandOf;
+    for (const GridColumn& c : m_columns.columns())
+        bandOf << c.band;
+    m_bands->setBands(m_bandList, bandOf);
+    applyColumnVisibility();
+    updatePanel();
+    emit columnsChanged();
+}
+
+void GroupingGrid::applyColumnVisibility()
+{
+    std::set<int> grouped;
+    for (const SortKey& k : m_model->grouping())
+        grouped.insert(k.column);
+    for (int i = 0; i < m_columns.count(); ++i) {
+        const GridColumn& c = m_columns.columns()[i];
+        m_view->setColumnHidden(i, !c.visible || grouped.count(i));
+        if (c.width > 0)
+            m_header->resizeSection(i, c.width);
+    }
+    m_bands->update();
+    m_footer->update();
+}
+
+void GroupingGrid::setColumnVisible(int index, bool visible)
+{
+    m_columns.column(index).visible = visible;
+    applyColumnVisibility();
+    emit columnsChanged();
+}
+
+void GroupingGrid::setBands(QList<GridBand> bands)
+{
+    m_bandList = std::move(bands);
+    QList<int> bandOf;
+    for (const GridColumn& c : m_columns.columns())
+        bandOf << c.band;
+    m_bands->setBands(m_bandList, bandOf);
+}
+
+void GroupingGrid::setHeaderColors(const QColor& background, const QColor& text)
+{
+    m_header->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: %2;"
+                                           " border: 1px solid gray; padding: 2px; }")
+                                .arg(background.name(), text.name()));
+}
+
+void GroupingGrid::setGroupPanelVisible(bool visible)
+{
+    m_panel->setVisible(visible);
+}
+
+void GroupingGrid::regroup(QList<SortKey> levels)
+{
+    WaitCursor wait;
+    m_syncing = true;
+    m_model->setGrouping(std::move(levels));
+    m_syncing = false;
+    applyColumnVisibility();
+    updatePanel();
+    followDataset();
+}
+
+void GroupingGrid::groupBy(const QString& fieldName, Qt::SortOrder order, int level)
+{
+    const int column = columnOfField(fieldName);
+    if (column < 0)
+        return;
+    QList<SortKey> levels = m_model->grouping();
+    levels.removeIf([&](const SortKey& k) { return k.column == column; });
+    if (level < 0 || level > levels.size())
+        level = int(levels.size());
+    levels.insert(level, SortKey {column, order});
+    regroup(levels);
+}
+
+void GroupingGrid::ungroup(const QString& fieldName)
+{
+    const int column = columnOfField(fieldName);
+    QList<SortKey> levels = m_model->grouping();
+    if (levels.removeIf([&](const SortKey& k) { return k.column == column; }) > 0)
+        regroup(levels);
+}
+
+void GroupingGrid::clearGrouping()
+{
+    if (!m_model->grouping().isEmpty())
+        regroup({});
+}
+
+QStringList GroupingGrid::groupedFields() const
+{
+    QStringList fields;
+    for (const SortKey& k : m_model->grouping())
+        fields << m_columns.columns()[k.column].fieldName;
+    return fields;
+}
+
+void GroupingGrid::updatePanel()
+{
+    QList<GroupPanel::Button> buttons;
+    for (const SortKey& k : m_model->grouping())
+        buttons << GroupPanel::Button {k.column, m_columns.caption(k.column), k.order};
+    m_panel->setButtons(buttons);
+}
+
+void GroupingGrid::expandAll()
+{
+    WaitCursor wait;
+    m_view->expandAll();
+}
+
+void GroupingGrid::collapseAll()
+{
+    WaitCursor wait;
+    m_view->collapseAll();
+}
+
+bool GroupingGrid::hasFocusedRow() const
+{
+    return m_view->currentIndex().isValid();
+}
+
+bool GroupingGrid::isFocusedRowGroup() const
+{
+    return m_model->isGroup(m_view->currentIndex());
+}
+
+void GroupingGrid::setFooterCount(const QString& fieldName, const QString& format)
+{
+    const int column = columnOfField(fieldName);
+    if (column < 0)
+        return;
+    m_footerFormats.insert(column, format);
+    m_footer->setVisible(true);
+    m_footer->update();
+}
+
+QString GroupingGrid::footerText(int column) const
+{
+    auto it = m_footerFormats.constFind(column);
+    if (it == m_footerFormats.cend())
+        return {};
+    return formatSummary(*it, m_columns.rowCount());
+}
+
+void GroupingGrid::setGroupSummaryFormat(const QString& format)
+{
+    m_model->setGroupSummaryFormat(format);
+    m_view->viewport()->update();
+}
+
+void GroupingGrid::sortBy(const QString& fieldName, Qt::SortOrder order, bool add)
+{
+    const int column = columnOfField(fieldName);
+    if (column < 0)
+        return;
+    QList<SortKey> keys = add ? m_model->sortKeys() : QList<SortKey>();
+    keys.removeIf([&](const SortKey& k) { return k.column == column; });
+    keys.append(SortKey {column, order});
+    WaitCursor wait;
+    m_syncing = true;
+    m_model->setSortKeys(keys);
+    m_syncing = false;
+    m_header->setSortIndicator(column, order);
+    followDataset();
+}
+
+void GroupingGrid::headerSort(int column, bool add)
+{
+    // A second click on the last sorted column reverses it.
+    Qt::SortOrder order = Qt::AscendingOrder;
+    for (const SortKey& k : m_model->sortKeys()) {
+        if (k.column == column)
+            order = k.order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    }
+    sortBy(m_columns.columns()[column].fieldName, order, add);
+}
+
+void GroupingGrid::setEditable(bool editable)
+{
+    m_model->setEditable(editable);
+    // Typing stays the search; Enter, F2 or a click on the focused cell opens the editor.
+    m_view->setEditTriggers(editable ? QAbstractItemView::EditKeyPressed
+                                    | QAbstractItemView::SelectedClicked
+                                     : QAbstractItemView::NoEditTriggers);
+}
+
+void GroupingGrid::setMultiSelect(bool multiSelect)
+{
+    m_view->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
+                                         : QAbstractItemView::SingleSelection);
+}
+
+std::vector<int> GroupingGrid::selectedDatasetRows() const
+{
+    return m_view->selectedDatasetRows();
+}
+
+void GroupingGrid::copySelectionToClipboard() const
+{
+    QApplication::clipboard()->setText(m_view->selectionAsText());
+}
+
+QList<int> GroupingGrid::visibleColumns() const
+{
+    QList<int> columns;
+    for (int visual = 0; visual < m_header->count(); ++visual) {
+        const int logical = m_header->logicalIndex(visual);
+        if (m_columns.columns()[logical].visible)
+            columns << logical;
+    }
+    return columns;
+}
+
+QList<PrintColumn> GroupingGrid::printColumns() const
+{
+    QList<PrintColumn> columns;
+    for (int logical : visibleColumns()) {
+        const GridColumn& c = m_columns.columns()[logical];
+        columns << PrintColumn {m_columns.caption(logical), c.fieldName,
+                                m_header->sectionSize(logical), c.alignment};
+    }
+    return columns;
+}
+
+} // namespace tavun::ui

@@ -1,0 +1,363 @@
+#include "ui/grid/GroupingModel.h"
+
+#include "data/Dataset.h"
+#include "ui/ActionGuard.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace tavun::ui {
+
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    const bool aNull = a.isNull(), bNull = b.isNull();
+    if (aNull || bNull)
+        return int(bNull) - int(aNull);
+    switch (a.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    case QMetaType::QDate: {
+        const QDate x = a.toDate(), y = b.toDate();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    default:
+        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+    }
+}
+
+std::vector<int> rankValues(const std::vector<QVariant>& values)
+{
+    // Values that compare equal share one entry; text is matched without regard to case.
+    std::vector<int> entryOf(values.size());
+    std::vector<size_t> entries; // the first row of each distinct value
+    QHash<QString, int> byText;
+    int nullEntry = -1;
+    for (size_t row = 0; row < values.size(); ++row) {
+        const QVariant& v = values[row];
+        int entry;
+        if (v.isNull()) {
+            if (nullEntry < 0) {
+                nullEntry = int(entries.size());
+                entries.push_back(row);
+            }
+            entry = nullEntry;
+        } else {
+            const QString text = v.typeId() == QMetaType::QString
+                ? v.toString().toCaseFolded()
+                : QString::number(v.typeId()) + QLatin1Char(':') + v.toString();
+            auto it = byText.constFind(text);
+            if (it == byText.cend()) {
+                it = byText.insert(text, int(entries.size()));
+                entries.push_back(row);
+            }
+            entry = *it;
+        }
+        entryOf[row] = entry;
+    }
+    std::vector<int> sorted(entries.size());
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+        return compareValues(values[entries[size_t(a)]], values[entries[size_t(b)]]) < 0;
+    });
+    std::vector<int> rankOfEntry(entries.size());
+    int rank = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0
+            && compareValues(values[entries[size_t(sorted[i - 1])]],
+                             values[entries[size_t(sorted[i])]])
+                != 0)
+            ++rank;
+        rankOfEntry[size_t(sorted[i])] = rank;
+    }
+    std::vector<int> ranks(values.size());
+    for (size_t row = 0; row < values.size(); ++row)
+        ranks[row] = rankOfEntry[size_t(entryOf[row])];
+    return ranks;
+}
+
+GroupingModel::GroupingModel(BoundColumns& columns, QObject* parent)
+    : QAbstractItemModel(parent)
+    , m_columns(columns)
+{
+    build();
+}
+
+GroupingModel::~GroupingModel() = default;
+
+void GroupingModel::setGrouping(QList<SortKey> levels)
+{
+    m_grouping = std::move(levels);
+    rebuild();
+}
+
+void GroupingModel::setSortKeys(QList<SortKey> keys)
+{
+    m_sort = std::move(keys);
+    rebuild();
+}
+
+void GroupingModel::rebuild()
+{
+    beginResetModel();
+    build();
+    endResetModel();
+}
+
+void GroupingModel::build()
+{
+    m_groups.clear();
+    m_groups.emplace_back();
+    Group* root = &m_groups.front();
+    const int n = m_columns.rowCount();
+    m_placeOfRow.assign(size_t(n), Place {root, 0});
+
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    QList<SortKey> keys = m_grouping;
+    for (const SortKey& k : m_sort) {
+        if (!std::any_of(keys.cbegin(), keys.cend(),
+                         [&](const SortKey& g) { return g.column == k.column; }))
+            keys.append(k);
+    }
+    // Each key column is read once and turned into ranks (equal values, equal ranks), so the
+    // sort and the grouping compare integers.
+    std::vector<std::vector<int>> ranks(size_t(keys.size()));
+    std::vector<std::vector<QVariant>> levelValues(size_t(m_grouping.size()));
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        std::vector<QVariant> column;
+        column.reserve(size_t(n));
+        for (int row = 0; row < n; ++row)
+            column.push_back(m_columns.value(row, keys[k].column));
+        ranks[size_t(k)] = rankValues(column);
+        if (k < m_grouping.size())
+            levelValues[size_t(k)] = std::move(column);
+    }
+    if (!keys.isEmpty()) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            for (qsizetype k = 0; k < keys.size(); ++k) {
+                const int x = ranks[size_t(k)][size_t(a)], y = ranks[size_t(k)][size_t(b)];
+                if (x != y)
+                    return keys[k].order == Qt::AscendingOrder ? x < y : x > y;
+            }
+            return false;
+        });
+    }
+
+    const int levels = int(m_grouping.size());
+    std::vector<Group*> open(size_t(levels), nullptr);
+    for (int row : order) {
+        Group* owner = root;
+        for (int level = 0; level < levels; ++level) {
+            const int rank = ranks[size_t(level)][size_t(row)];
+            Group*& current = open[size_t(level)];
+            if (!current || current->parent != owner || current->rank != rank) {
+                Group& g = m_groups.emplace_back();
+                g.parent = owner;
+                g.level = level;
+                g.rank = rank;
+                g.value = levelValues[size_t(level)][size_t(row)];
+                g.indexInParent = int(owner->groups.size());
+                owner->groups.push_back(&g);
+                current = &g;
+                for (int deeper = level + 1; deeper < levels; ++deeper)
+                    open[size_t(deeper)] = nullptr;
+            }
+            owner = current;
+        }
+        m_placeOfRow[size_t(row)] = Place {owner, int(owner->rows.size())};
+        owner->rows.push_back(row);
+        for (Group* g = owner; g; g = g->parent)
+            ++g->total;
+    }
+}
+
+GroupingModel::Group* GroupingModel::ownerOf(const QModelIndex& index) const
+{
+    return static_cast<Group*>(index.internalPointer());
+}
+
+GroupingModel::Group* GroupingModel::groupOf(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return const_cast<Group*>(&m_groups.front());
+    Group* owner = ownerOf(index);
+    return owner->groups.empty() ? nullptr : owner->groups[size_t(index.row())];
+}
+
+bool GroupingModel::isGroup(const QModelIndex& index) const
+{
+    return index.isValid() && !ownerOf(index)->groups.empty();
+}
+
+int GroupingModel::datasetRow(const QModelIndex& index) const
+{
+    if (!index.isValid() || isGroup(index))
+        return -1;
+    return ownerOf(index)->rows[size_t(index.row())];
+}
+
+QModelIndex GroupingModel::indexOfDatasetRow(int row, int column) const
+{
+    if (row < 0 || row >= int(m_placeOfRow.size()))
+        return {};
+    const Place& p = m_placeOfRow[size_t(row)];
+    return createIndex(p.position, column, p.owner);
+}
+
+int GroupingModel::rowsInGroup(const QModelIndex& index) const
+{
+    const Group* g = isGroup(index) ? groupOf(index) : nullptr;
+    return g ? g->total : 0;
+}
+
+std::vector<int> GroupingModel::rowsInOrder() const
+{
+    std::vector<int> rows;
+    rows.reserve(m_placeOfRow.size());
+    std::function<void(const Group&)> walk = [&](const Group& g) {
+        for (const Group* child : g.groups)
+            walk(*child);
+        rows.insert(rows.end(), g.rows.begin(), g.rows.end());
+    };
+    walk(m_groups.front());
+    return rows;
+}
+
+QModelIndex GroupingModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column < 0 || column >= columnCount() || row < 0)
+        return {};
+    Group* owner = groupOf(parent);
+    if (!owner)
+        return {};
+    const size_t size = owner->groups.empty() ? owner->rows.size() : owner->groups.size();
+    if (size_t(row) >= size)
+        return {};
+    return createIndex(row, column, owner);
+}
+
+QModelIndex GroupingModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid())
+        return {};
+    Group* owner = ownerOf(child);
+    if (!owner->parent)
+        return {};
+    return createIndex(owner->indexInParent, 0, owner->parent);
+}
+
+int GroupingModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    const Group* g = groupOf(parent);
+    if (!g)
+        return 0;
+    return int(g->groups.empty() ? g->rows.size() : g->groups.size());
+}
+
+int GroupingModel::columnCount(const QModelIndex&) const
+{
+    return m_columns.count();
+}
+
+QString GroupingModel::groupText(const Group& group) const
+{
+    const int column = m_grouping[group.level].column;
+    QString text = m_columns.caption(column) + QStringLiteral(" : ");
+    if (m_columns.columns()[column].checkBox) {
+        const bool checked = m_columns.columns()[column].checkedValue == group.value;
+        text += checked ? QStringLiteral("☑") : QStringLiteral("☐");
+    } else {
+        text += BoundColumns::displayText(group.value);
+    }
+    if (m_columns.columns()[column].groupCount)
+        text += QLatin1Char(' ') + formatSummary(m_groupFormat, group.total);
+    return text;
+}
+
+QVariant GroupingModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (isGroup(index)) {
+        const Group& g = *groupOf(index);
+        switch (role) {
+        case Qt::DisplayRole:
+            return groupText(g);
+        case GroupRole:
+            return true;
+        default:
+            return {};
+        }
+    }
+    const int row = datasetRow(index);
+    const GridColumn& column = m_columns.columns()[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return column.checkBox ? QVariant()
+                               : BoundColumns::displayText(m_columns.value(row, index.column()));
+    case Qt::EditRole:
+        return m_columns.value(row, index.column());
+    case Qt::CheckStateRole:
+        if (!column.checkBox)
+            return {};
+        return m_columns.isChecked(row, index.column()) ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        return int(column.alignment);
+    case RowRole:
+        return row;
+    default:
+        return {};
+    }
+}
+
+QVariant GroupingModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.count())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_columns.caption(section);
+    return {};
+}
+
+Qt::ItemFlags GroupingModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (isGroup(index))
+        return f;
+    // Tells the view not to keep an expanded state for every data row (expand all stays fast).
+    f |= Qt::ItemNeverHasChildren;
+    if (!m_editable || !m_columns.isEditable(index.column()))
+        return f;
+    if (m_columns.columns()[index.column()].checkBox)
+        return f | Qt::ItemIsUserCheckable;
+    return f | Qt::ItemIsEditable;
+}
+
+bool GroupingModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    const int row = datasetRow(index);
+    if (row < 0 || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    const GridColumn& column = m_columns.columns()[index.column()];
+    QVariant stored = value;
+    if (role == Qt::CheckStateRole && column.checkBox)
+        stored = value.toInt() == Qt::Checked ? column.checkedValue : column.uncheckedValue;
+    else if (role != Qt::EditRole)
+        return false;
+    return runGuarded(nullptr, [&] { m_columns.write(row, index.column(), stored); });
+}
+
+} // namespace tavun::ui

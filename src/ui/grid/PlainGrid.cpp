@@ -1,0 +1,152 @@
+#include "ui/grid/PlainGrid.h"
+
+#include "ui/ActionGuard.h"
+#include "ui/grid/GroupingModel.h"
+
+#include <QHeaderView>
+
+namespace tavun::ui {
+
+PlainGrid::PlainGrid(QWidget* parent)
+    : QTableView(parent)
+    , m_model(new GroupingModel(m_columns, this))
+{
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setShowGrid(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    // The selected row stays marked while another control has the focus.
+    QPalette p = palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight,
+               p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
+               p.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(p);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &PlainGrid::titleClicked);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { focusChanged(current); });
+}
+
+PlainGrid::~PlainGrid()
+{
+    for (const auto& link : m_sourceLinks)
+        disconnect(link);
+}
+
+void PlainGrid::setDataSource(data::DataSource* source)
+{
+    for (const auto& link : m_sourceLinks)
+        disconnect(link);
+    m_sourceLinks.clear();
+    m_columns.setDataSource(source);
+    if (source) {
+        using DS = data::DataSource;
+        m_sourceLinks << connect(source, &DS::datasetReplaced, this, &PlainGrid::datasetReset)
+                      << connect(source, &DS::datasetChanged, this, &PlainGrid::datasetReset)
+                      << connect(source, &DS::rowInserted, this, &PlainGrid::datasetReset)
+                      << connect(source, &DS::rowRemoved, this, &PlainGrid::datasetReset)
+                      << connect(source, &DS::rowChanged, this,
+                                 [this](int row) {
+                                     emit m_model->dataChanged(
+                                         m_model->index(row, 0),
+                                         m_model->index(row, m_model->columnCount() - 1));
+                                 })
+                      << connect(source, &DS::fieldChanged, this, [this] { viewport()->update(); })
+                      << connect(source, &DS::currentRowChanged, this, &PlainGrid::followDataset);
+    }
+    datasetReset();
+}
+
+void PlainGrid::setColumns(QList<GridColumn> columns)
+{
+    m_ownColumns = !columns.isEmpty();
+    m_columns.setColumns(std::move(columns));
+    datasetReset();
+}
+
+bool PlainGrid::isShown(int column) const
+{
+    const data::Field* f = m_columns.field(column);
+    return m_columns.columns()[column].visible && !(f && f->isHidden());
+}
+
+void PlainGrid::datasetReset()
+{
+    if (!m_ownColumns) {
+        // The dataset's own fields, in field order.
+        QList<GridColumn> fields;
+        if (data::Dataset* d
+            = m_columns.dataSource() ? m_columns.dataSource()->dataset() : nullptr) {
+            for (data::Field* f : d->fields())
+                fields << GridColumn::text(f->name());
+        }
+        m_columns.setColumns(fields);
+    }
+    m_columns.resolve();
+    m_syncing = true;
+    m_model->rebuild();
+    m_syncing = false;
+    for (int i = 0; i < m_columns.count(); ++i) {
+        setColumnHidden(i, !isShown(i));
+        if (m_columns.columns()[i].width > 0)
+            setColumnWidth(i, m_columns.columns()[i].width);
+    }
+    followDataset();
+}
+
+void PlainGrid::followDataset()
+{
+    data::Dataset* dataset = m_columns.openDataset();
+    if (m_syncing || !dataset || dataset->recNo() < 0)
+        return;
+    if (currentIndex().row() == dataset->recNo())
+        return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    m_syncing = true;
+    const QModelIndex index = m_model->index(dataset->recNo(), column);
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+    m_syncing = false;
+}
+
+void PlainGrid::focusChanged(const QModelIndex& current)
+{
+    data::Dataset* dataset = m_columns.openDataset();
+    if (m_syncing || !dataset || !current.isValid() || dataset->recNo() == current.row())
+        return;
+    m_syncing = true;
+    runGuarded(this, [&] { dataset->setRecNo(current.row()); });
+    m_syncing = false;
+    if (dataset->recNo() != current.row())
+        QMetaObject::invokeMethod(this, &PlainGrid::followDataset, Qt::QueuedConnection);
+}
+
+void PlainGrid::setTitleColors(const QColor& background, const QColor& text)
+{
+    horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; color: %2;"
+                       " border: 1px solid gray; padding: 2px; }")
+            .arg(background.name(), text.name()));
+}
+
+QList<PrintColumn> PlainGrid::printColumns() const
+{
+    QList<PrintColumn> columns;
+    for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
+        const int logical = horizontalHeader()->logicalIndex(visual);
+        if (!isShown(logical))
+            continue;
+        const GridColumn& c = m_columns.columns()[logical];
+        columns << PrintColumn {m_columns.caption(logical), c.fieldName, columnWidth(logical),
+                                c.alignment};
+    }
+    return columns;
+}
+
+} // namespace tavun::ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "support/TestDatabase.h"
+
+#include "data/Routines.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace tavun::test {
+
+// A fresh Tavun database whose connection is prepared as the system prepares its own.
+class TavunDb
+{
+public:
+    explicit TavunDb(Engine engine)
+        : m_scratch(engine, Contents::Tavun)
+    {
+        QSqlDatabase db = m_scratch.db();
+        data::initializeConnection(db, engine);
+    }
+
+    Engine engine() const { return m_scratch.engine(); }
+    QSqlDatabase db() { return m_scratch.db(); }
+    ScratchDatabase& scratch() { return m_scratch; }
+
+    // Runs a statement with values bound in order; fails the process when it does not run.
+    QSqlQuery run(const QString& sql, const QVariantList& values = {});
+    // The first column of the first row, or an invalid value.
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+    // Calls a registered routine by name.
+    data::RoutineResult call(const QString& routine, const data::RoutineInputs& inputs = {});
+
+    // Adds a person and returns the key.
+    int addPerson(const QString& fio, int number = 0, int card = 0,
+                  const QString& birth = QStringLiteral("2000-01-01"));
+
+private:
+    ScratchDatabase m_scratch;
+};
+
+} // namespace tavun::test

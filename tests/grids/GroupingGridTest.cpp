@@ -1,0 +1,452 @@
+// The grouping grid over a real dataset: group rows and data rows, summaries, sorting, search,
+// selection, editing in place, following the dataset, and the worksheet export.
+#include "GridFixture.h"
+#include "WorksheetReader.h"
+#include "support/TestRegistry.h"
+
+#include "data/Errors.h"
+#include "ui/grid/GridExport.h"
+#include "ui/grid/GridHeader.h"
+#include "ui/grid/GroupPanel.h"
+#include "ui/grid/GroupingGrid.h"
+#include "ui/grid/GroupingView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tavun;
+using namespace tavun::test;
+using ui::GridColumn;
+using ui::GroupingGrid;
+
+namespace {
+
+const QStringList peopleTable = {
+    QStringLiteral("CREATE TABLE PEOPLE (ID INTEGER PRIMARY KEY, FIO VARCHAR(60), "
+                   "UCH_NAME VARCHAR(20), STATUS_NAME VARCHAR(20), DATAR DATE, PEREP VARCHAR(5))"),
+    QStringLiteral("INSERT INTO PEOPLE VALUES (1, 'Петров Пётр', 'Участок 2', 'Житель', "
+                   "'1980-05-01', 'True')"),
+    QStringLiteral("INSERT INTO PEOPLE VALUES (2, 'Иванов Иван', 'Участок 1', 'Житель', "
+                   "'1975-01-20', 'False')"),
+    QStringLiteral("INSERT INTO PEOPLE VALUES (3, 'Сидорова Анна', 'Участок 2', 'Приезжий', "
+                   "'2001-12-31', 'True')"),
+    QStringLiteral("INSERT INTO PEOPLE VALUES (4, 'Алексеев Олег', NULL, 'Житель', NULL, NULL)"),
+    QStringLiteral("INSERT INTO PEOPLE VALUES (5, 'Борисова Ёлка', 'Участок 1', 'Приезжий', "
+                   "'1990-07-07', 'False')"),
+};
+
+struct PeopleGrid : GridFixture
+{
+    explicit PeopleGrid(data::Engine engine = data::Engine::Sqlite)
+        : GridFixture(engine, peopleTable,
+                      QStringLiteral("SELECT ID, FIO, UCH_NAME, STATUS_NAME, DATAR, PEREP "
+                                     "FROM PEOPLE ORDER BY ID"),
+                      QStringLiteral("PEOPLE"), QStringLiteral("ID"))
+    {
+        GridColumn uch = GridColumn::text(QStringLiteral("UCH_NAME"), QStringLiteral("Участок"));
+        uch.groupCount = true;
+        GridColumn id = GridColumn::text(QStringLiteral("ID"));
+        id.visible = false;
+        grid.setColumns(
+            {GridColumn::text(QStringLiteral("FIO"), QStringLiteral("Ф.И.О.")),
+             GridColumn::check(QStringLiteral("PEREP"), QStringLiteral("True"),
+                               QStringLiteral("False"), QStringLiteral("Перепись")),
+             GridColumn::text(QStringLiteral("DATAR"), QStringLiteral("Дата рожд.")), uch,
+             GridColumn::text(QStringLiteral("STATUS_NAME"), QStringLiteral("Статус")), id});
+        grid.setDataSource(&source);
+        grid.setGroupSummaryFormat(QStringLiteral("(Всего: 0.## чел.)"));
+        grid.setFooterCount(QStringLiteral("FIO"), QStringLiteral("(Всего: 0.## чел.)"));
+        grid.resize(800, 400);
+    }
+
+    QStringList namesInOrder() const
+    {
+        QStringList names;
+        for (int row : grid.rowsInOrder())
+            names << grid.cellValue(row, 0).toString();
+        return names;
+    }
+    QModelIndex topRow(int r) const { return grid.model()->index(r, 0); }
+    int datasetRowOfId(int id)
+    {
+        for (int row = 0; row < query.recordCount(); ++row) {
+            if (query.valueAt(row, query.field(QStringLiteral("ID")).index()).toInt() == id)
+                return row;
+        }
+        return -1;
+    }
+
+    GroupingGrid grid;
+};
+
+} // namespace
+
+class GroupingGridTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void ungroupedGridHasOnlyDataRows()
+    {
+        PeopleGrid f;
+        QCOMPARE(f.grid.model()->rowCount(), 5);
+        for (int r = 0; r < 5; ++r)
+            QVERIFY(!f.grid.model()->isGroup(f.topRow(r)));
+        QVERIFY(!f.grid.view()->rootIsDecorated());
+        // Expanding and collapsing a grid without groups changes nothing.
+        f.grid.expandAll();
+        f.grid.collapseAll();
+        QCOMPARE(f.grid.model()->rowCount(), 5);
+    }
+
+    void groupingMakesGroupRowsWithCounts()
+    {
+        PeopleGrid f;
+        f.grid.groupBy(QStringLiteral("UCH_NAME"));
+        auto* model = f.grid.model();
+        // Empty first, then the districts in order; each group holds its people.
+        QCOMPARE(model->rowCount(), 3);
+        QStringList texts;
+        QList<int> sizes;
+        for (int r = 0; r < 3; ++r) {
+            QVERIFY(model->isGroup(f.topRow(r)));
+            texts << f.topRow(r).data().toString();
+            sizes << model->rowsInGroup(f.topRow(r));
+            QCOMPARE(model->rowCount(f.topRow(r)), sizes.last());
+            QVERIFY(!model->isGroup(model->index(0, 0, f.topRow(r))));
+        }
+        QCOMPARE(texts,
+                 (QStringList {QStringLiteral("Участок :  (Всего: 1 чел.)"),
+                               QStringLiteral("Участок : Участок 1 (Всего: 2 чел.)"),
+                               QStringLiteral("Участок : Участок 2 (Всего: 2 чел.)")}));
+        // The grouped column leaves the header for the group panel.
+        QVERIFY(f.grid.view()->isColumnHidden(3));
+        QCOMPARE(f.grid.groupedFields(), QStringList {QStringLiteral("UCH_NAME")});
+        QVERIFY(f.grid.view()->rootIsDecorated());
+    }
+
+    void dropsOnThePanelGroupAndOnTheHeaderUngroup()
+    {
+        PeopleGrid f;
+        f.grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+        // A drop is delivered to the widget that accepted the drag's entry.
+        auto dropFrom = [](QObject* owner, QWidget* target, int column, QPoint at) {
+            QMimeData mime;
+            mime.setData(QLatin1String(ui::columnMimeType), QByteArray::number(column));
+            mime.setProperty("owner", QVariant::fromValue<QObject*>(owner));
+            QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &enter);
+            QDropEvent event(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
+            QApplication::sendEvent(target, &event);
+        };
+        auto drop = [&](QWidget* target, int column, QPoint at) {
+            dropFrom(&f.grid, target, column, at);
+        };
+        ui::GroupPanel* panel = f.grid.groupPanel();
+        drop(panel, 4, QPoint(5, 5));
+        // Dropped left of the first button: the outermost level.
+        drop(panel, 3, QPoint(1, 5));
+        QCOMPARE(f.grid.groupedFields(),
+                 (QStringList {QStringLiteral("UCH_NAME"), QStringLiteral("STATUS_NAME")}));
+        QCOMPARE(panel->buttons().first().caption, QStringLiteral("Участок"));
+        // A drag that comes from another grid is not taken.
+        GroupingGrid other;
+        dropFrom(&other, panel, 0, QPoint(1, 5));
+        QCOMPARE(f.grid.groupedFields().size(), 2);
+        // A grouping button dropped on the header ungroups its column.
+        QHeaderView* header = f.grid.view()->header();
+        drop(header->viewport(), 3, QPoint(5, header->height() / 2));
+        QCOMPARE(f.grid.groupedFields(), QStringList {QStringLiteral("STATUS_NAME")});
+    }
+
+    void groupOfAColumnThatDoesNotCountShowsNoCount()
+    {
+        PeopleGrid f;
+        f.grid.groupBy(QStringLiteral("STATUS_NAME"));
+        QCOMPARE(f.topRow(0).data().toString(), QStringLiteral("Статус : Житель"));
+    }
+
+    void twoLevelsNestAndUngroupRestoresFlatRows()
+    {
+        PeopleGrid f;
+        f.grid.groupBy(QStringLiteral("STATUS_NAME"));
+        f.grid.groupBy(QStringLiteral("UCH_NAME"));
+        auto* model = f.grid.model();
+        const QModelIndex residents = f.topRow(0); // Житель: no district, district 1, district 2
+        QCOMPARE(model->rowCount(residents), 3);
+        QVERIFY(model->isGroup(model->index(0, 0, residents)));
+        QCOMPARE(model->rowsInGroup(residents), 3);
+        QCOMPARE(f.namesInOrder(),
+                 (QStringList {QStringLiteral("Алексеев Олег"), QStringLiteral("Иванов Иван"),
+                               QStringLiteral("Петров Пётр"), QStringLiteral("Борисова Ёлка"),
+                               QStringLiteral("Сидорова Анна")}));
+        f.grid.ungroup(QStringLiteral("STATUS_NAME"));
+        QCOMPARE(f.grid.groupedFields(), QStringList {QStringLiteral("UCH_NAME")});
+        f.grid.clearGrouping();
+        QCOMPARE(model->rowCount(), 5);
+        QVERIFY(!f.grid.view()->isColumnHidden(3));
+    }
+
+    void expandAllAndCollapseAllReachEveryLevel()
+    {
+        PeopleGrid f;
+        f.grid.groupBy(QStringLiteral("STATUS_NAME"));
+        f.grid.groupBy(QStringLiteral("UCH_NAME"));
+        auto* model = f.grid.model();
+        f.grid.expandAll();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QVERIFY(f.grid.view()->isExpanded(f.topRow(r)));
+            for (int c = 0; c < model->rowCount(f.topRow(r)); ++c)
+                QVERIFY(f.grid.view()->isExpanded(model->index(c, 0, f.topRow(r))));
+        }
+        f.grid.collapseAll();
+        for (int r = 0; r < model->rowCount(); ++r)
+            QVERIFY(!f.grid.view()->isExpanded(f.topRow(r)));
+    }
+
+    void focusedRowKind()
+    {
+        PeopleGrid f;
+        f.grid.groupBy(QStringLiteral("UCH_NAME"));
+        f.grid.view()->setCurrentIndex(f.topRow(1));
+        QVERIFY(f.grid.hasFocusedRow());
+        QVERIFY(f.grid.isFocusedRowGroup());
+        f.grid.expandAll();
+        f.grid.view()->setCurrentIndex(f.grid.model()->index(0, 0, f.topRow(1)));
+        QVERIFY(!f.grid.isFocusedRowGroup());
+
+        PeopleGrid empty;
+        empty.query.close();
+        empty.query.sql().setText(QStringLiteral("SELECT * FROM PEOPLE WHERE ID < 0"));
+        empty.query.open();
+        QVERIFY(!empty.grid.hasFocusedRow());
+        QVERIFY(!empty.grid.isFocusedRowGroup());
+    }
+
+    void gridAndDatasetMoveTogether()
+    {
+        PeopleGrid f;
+        f.grid.groupBy(QStringLiteral("UCH_NAME"));
+        // The dataset moves: the grid opens the group and focuses the row.
+        f.query.setRecNo(f.datasetRowOfId(3));
+        const QModelIndex focused = f.grid.view()->currentIndex();
+        QCOMPARE(f.grid.model()->datasetRow(focused), f.datasetRowOfId(3));
+        QVERIFY(f.grid.view()->isExpanded(focused.parent()));
+        // The grid moves: the dataset follows; a group row leaves the dataset where it was.
+        const QModelIndex ivanov = f.grid.model()->indexOfDatasetRow(f.datasetRowOfId(2));
+        f.grid.view()->setCurrentIndex(ivanov);
+        QCOMPARE(f.query.value(QStringLiteral("ID")).toInt(), 2);
+        f.grid.view()->setCurrentIndex(f.topRow(2));
+        QCOMPARE(f.query.value(QStringLiteral("ID")).toInt(), 2);
+    }
+
+    void sortingBySeveralColumns()
+    {
+        PeopleGrid f;
+        f.grid.sortBy(QStringLiteral("STATUS_NAME"), Qt::DescendingOrder);
+        f.grid.sortBy(QStringLiteral("FIO"), Qt::AscendingOrder, true);
+        QCOMPARE(f.namesInOrder(),
+                 (QStringList {QStringLiteral("Борисова Ёлка"), QStringLiteral("Сидорова Анна"),
+                               QStringLiteral("Алексеев Олег"), QStringLiteral("Иванов Иван"),
+                               QStringLiteral("Петров Пётр")}));
+        // Without the modifier a new sort replaces the old one.
+        f.grid.sortBy(QStringLiteral("DATAR"), Qt::AscendingOrder);
+        QCOMPARE(f.grid.sortKeys().size(), 1);
+        QCOMPARE(f.namesInOrder().first(), QStringLiteral("Алексеев Олег")); // empty date first
+        QCOMPARE(f.namesInOrder().last(), QStringLiteral("Сидорова Анна"));
+    }
+
+    void footerCountsRowsAndFollowsChanges()
+    {
+        PeopleGrid f;
+        QCOMPARE(f.grid.footerText(0), QStringLiteral("(Всего: 5 чел.)"));
+        QCOMPARE(f.grid.footerText(2), QString());
+        f.query.setRecNo(0);
+        f.query.deleteRecord();
+        QCOMPARE(f.grid.footerText(0), QStringLiteral("(Всего: 4 чел.)"));
+        QCOMPARE(f.grid.model()->rowCount(), 4);
+    }
+
+    void summaryFormat_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("count") << QStringLiteral("(Всего: 0.## чел.)") << 12.0
+                               << QStringLiteral("(Всего: 12 чел.)");
+        QTest::newRow("zero") << QStringLiteral("(Всего: 0.## чел.)") << 0.0
+                              << QStringLiteral("(Всего: 0 чел.)");
+        QTest::newRow("fraction") << QStringLiteral("0.##") << 2.5 << QStringLiteral("2,5");
+        QTest::newRow("fixed decimals")
+            << QStringLiteral("0.00 р.") << 3.0 << QStringLiteral("3,00 р.");
+        QTest::newRow("no placeholder")
+            << QStringLiteral("итого") << 3.0 << QStringLiteral("итого");
+        QTest::newRow("empty format") << QString() << 7.0 << QStringLiteral("7");
+    }
+    void summaryFormat()
+    {
+        QFETCH(QString, format);
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        QCOMPARE(ui::formatSummary(format, value), shown);
+    }
+
+    void typingSearchesTheFocusedColumnWithoutCase()
+    {
+        PeopleGrid f;
+        f.grid.groupBy(QStringLiteral("UCH_NAME"));
+        f.grid.view()->setCurrentIndex(f.topRow(0));
+        f.grid.view()->keyboardSearch(QStringLiteral("сИД"));
+        QCOMPARE(f.query.value(QStringLiteral("ID")).toInt(), 3);
+        QVERIFY(f.grid.view()->isExpanded(f.grid.view()->currentIndex().parent()));
+        // Nothing matches: the focus stays.
+        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        f.grid.view()->keyboardSearch(QStringLiteral("Я"));
+        QCOMPARE(f.query.value(QStringLiteral("ID")).toInt(), 3);
+    }
+
+    void selectionIsCopiedAsTextInGridOrder()
+    {
+        PeopleGrid f;
+        f.grid.setMultiSelect(true);
+        f.grid.groupBy(QStringLiteral("UCH_NAME"));
+        f.grid.expandAll();
+        auto* selection = f.grid.view()->selectionModel();
+        selection->select(f.topRow(2), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->select(f.grid.model()->indexOfDatasetRow(f.datasetRowOfId(4)),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        f.grid.copySelectionToClipboard();
+        // Visible columns: Ф.И.О., Перепись (stored value), Дата рожд., Статус.
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("Алексеев Олег\t\t\tЖитель\n"
+                                "Петров Пётр\tTrue\t01.05.1980\tЖитель\n"
+                                "Сидорова Анна\tTrue\t31.12.2001\tПриезжий"));
+    }
+
+    void checkColumnShowsAndWritesItsValues()
+    {
+        PeopleGrid f;
+        auto* model = f.grid.model();
+        const QModelIndex petrov = model->indexOfDatasetRow(f.datasetRowOfId(1), 1);
+        const QModelIndex ivanov = model->indexOfDatasetRow(f.datasetRowOfId(2), 1);
+        QCOMPARE(petrov.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(ivanov.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        // Read-only unless the window asks for editing.
+        QVERIFY(!model->setData(ivanov, Qt::Checked, Qt::CheckStateRole));
+        f.grid.setEditable(true);
+        QVERIFY(model->setData(ivanov, Qt::Checked, Qt::CheckStateRole));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT PEREP FROM PEOPLE WHERE ID = 2")).toString(),
+                 QStringLiteral("True"));
+        QVERIFY(model->setData(model->indexOfDatasetRow(f.datasetRowOfId(2), 0),
+                               QStringLiteral("Иванов Иван Иванович")));
+        QCOMPARE(f.scalar(QStringLiteral("SELECT FIO FROM PEOPLE WHERE ID = 2")).toString(),
+                 QStringLiteral("Иванов Иван Иванович"));
+        QCOMPARE(f.query.state(), data::DatasetState::Browse);
+    }
+
+    void columnsForTheVisibilityDialogAndThePrintout()
+    {
+        PeopleGrid f;
+        QCOMPARE(f.grid.columnCount(), 6);
+        QVERIFY(!f.grid.isColumnVisible(5));
+        QCOMPARE(f.grid.columnCaption(5), QStringLiteral("ID")); // no label: the field name
+        f.grid.setColumnVisible(5, true);
+        f.grid.setColumnVisible(1, false);
+        QVERIFY(!f.grid.view()->isColumnHidden(5));
+        QVERIFY(f.grid.view()->isColumnHidden(1));
+        QStringList captions;
+        for (const ui::PrintColumn& c : f.grid.printColumns())
+            captions << c.caption + QLatin1Char('/') + c.fieldName;
+        QCOMPARE(captions,
+                 (QStringList {QStringLiteral("Ф.И.О./FIO"), QStringLiteral("Дата рожд./DATAR"),
+                               QStringLiteral("Участок/UCH_NAME"),
+                               QStringLiteral("Статус/STATUS_NAME"), QStringLiteral("ID/ID")}));
+    }
+
+    void exportWritesVisibleColumnsAndEveryRow()
+    {
+        PeopleGrid f;
+        f.grid.groupBy(QStringLiteral("UCH_NAME")); // collapsed groups are exported too
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ExpGrid.xls"));
+        ui::exportGridToExcel4(f.grid, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const ReadSheet sheet = readWorksheet(file.readAll());
+        QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error));
+        QCOMPARE(sheet.dimensionRows, 6);
+        QCOMPARE(sheet.dimensionColumns, 5);
+        QStringList captions;
+        for (int c = 0; c < 5; ++c) {
+            QVERIFY(sheet.cell(0, c)->bold);
+            captions << sheet.cell(0, c)->value.toString();
+        }
+        QCOMPARE(captions,
+                 (QStringList {QStringLiteral("Ф.И.О."), QStringLiteral("Перепись"),
+                               QStringLiteral("Дата рожд."), QStringLiteral("Участок"),
+                               QStringLiteral("Статус")}));
+        // Rows in the grid's order: the person without a district first.
+        QCOMPARE(sheet.cell(1, 0)->value.toString(), QStringLiteral("Алексеев Олег"));
+        QVERIFY(!sheet.cell(1, 2)); // no date: a blank cell
+        QCOMPARE(sheet.cell(2, 0)->value.toString(), QStringLiteral("Иванов Иван"));
+        QCOMPARE(sheet.cell(2, 2)->kind, ReadCell::Date);
+        QCOMPARE(sheet.cell(2, 2)->value.toDateTime().date(), QDate(1975, 1, 20));
+        QCOMPARE(sheet.cell(3, 0)->value.toString(), QStringLiteral("Борисова Ёлка"));
+        QCOMPARE(sheet.cell(3, 3)->value.toString(), QStringLiteral("Участок 1"));
+    }
+
+    void exportWritesNumbersAsNumbers()
+    {
+        PeopleGrid f;
+        f.grid.setColumnVisible(5, true);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ExpGrid.xls"));
+        ui::exportGridToExcel4(f.grid, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const ReadSheet sheet = readWorksheet(file.readAll());
+        QCOMPARE(sheet.cell(1, 5)->kind, ReadCell::Number);
+        QCOMPARE(sheet.cell(1, 5)->value.toDouble(), 1.0);
+    }
+
+    void exportOfMoreRowsThanASheetHoldsWritesNothing()
+    {
+        GridFixture f(data::Engine::Sqlite,
+                      {QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY)"),
+                       QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 "
+                                      "FROM N WHERE I < 16384) INSERT INTO T SELECT I FROM N")},
+                      QStringLiteral("SELECT ID FROM T"), QStringLiteral("T"),
+                      QStringLiteral("ID"));
+        GroupingGrid grid;
+        grid.setColumns({GridColumn::text(QStringLiteral("ID"))});
+        grid.setDataSource(&f.source);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ExpGrid.xls"));
+        {
+            QFile old(path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        QVERIFY_THROWS_EXCEPTION(data::DataError, ui::exportGridToExcel4(grid, path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old"));
+        // One row fewer fits, with the caption row.
+        f.query.last();
+        f.query.deleteRecord();
+        ui::exportGridToExcel4(grid, path);
+        QFile replaced(path);
+        QVERIFY(replaced.open(QIODevice::ReadOnly));
+        QCOMPARE(readWorksheet(replaced.readAll()).dimensionRows, 16384);
+    }
+};
+
+TAVUN_TEST(GroupingGridTest);
+#include "GroupingGridTest.moc"

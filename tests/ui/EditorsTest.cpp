@@ -1,0 +1,245 @@
+// The data-aware editors: what each shows of its field and what it writes back.
+#include "CardTables.h"
+#include "WidgetTestUtil.h"
+#include "support/TestRegistry.h"
+#include "support/ui/MessageRecorder.h"
+#include "ui/editors/CheckListBox.h"
+#include "ui/editors/DBButtonEdit.h"
+#include "ui/editors/DBCheckBox.h"
+#include "ui/editors/DBComboBox.h"
+#include "ui/editors/DBEdit.h"
+#include "ui/editors/DBRadioGroup.h"
+#include "ui/editors/DBSpinEdit.h"
+#include "ui/editors/FocusColor.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace tavun;
+using namespace tavun::test;
+
+namespace {
+
+template<typename Editor> void bind(Editor& editor, CardTables& t, const char* field)
+{
+    editor.setDataSource(&t.dsCards);
+    editor.setDataField(QString::fromLatin1(field));
+}
+
+} // namespace
+
+class EditorsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void editShowsAndWritesItsField()
+    {
+        CardTables t;
+        t.cards.open();
+        ui::DBEdit edit;
+        bind(edit, t, "FIO");
+        edit.setUpperCase(true);
+        QCOMPARE(edit.text(), QStringLiteral("ИВАНОВ"));
+        QVERIFY(showActive(&edit));
+        edit.selectAll();
+        typeText(&edit, QStringLiteral("Петрова"));
+        QCOMPARE(edit.text(), QStringLiteral("ПЕТРОВА"));
+        QCOMPARE(t.cards.state(), data::DatasetState::Edit);
+        QCOMPARE(t.cards.field(QStringLiteral("FIO")).asString(), QStringLiteral("ПЕТРОВА"));
+        t.cards.cancel();
+        QCOMPARE(edit.text(), QStringLiteral("ИВАНОВ"));
+        t.cards.next();
+        QCOMPARE(edit.text(), QStringLiteral("ПЕТРОВ"));
+    }
+
+    void editRefusesBadInput_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("letters in a number")
+            << "STREET"
+            << ""
+            << "12а"
+            << "«12а» не является правильным значением поля «Улица».";
+        QTest::newRow("outside the picture") << "FIO"
+                                             << "[А-Я]*"
+                                             << "ИВ1"
+                                             << "Запрещенные символы. Поле: Ф.И.О.";
+    }
+
+    void editRefusesBadInput()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, picture);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        CardTables t;
+        t.cards.open();
+        MessageRecorder recorder;
+        ui::DBEdit edit;
+        edit.setDataSource(&t.dsCards);
+        edit.setDataField(field);
+        edit.setPicture(picture);
+        const QVariant before = t.cards.field(field).value();
+        edit.setText(typed);
+        QVERIFY(!edit.commit());
+        QCOMPARE(recorder.texts(), QStringList {message});
+        QCOMPARE(t.cards.field(field).value(), before);
+    }
+
+    void readOnlyFieldGivesReadOnlyEdit()
+    {
+        CardTables t;
+        t.cards.open();
+        ui::DBEdit edit;
+        bind(edit, t, "ID");
+        QVERIFY(edit.isReadOnly());
+        QCOMPARE(edit.text(), QStringLiteral("1"));
+    }
+
+    void enterPressesTheEditsButton()
+    {
+        QDialog window;
+        auto* edit = new ui::DBButtonEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(edit);
+        int presses = 0;
+        connect(edit, &ui::DBButtonEdit::buttonClicked, [&] { ++presses; });
+        QVERIFY(showActive(&window));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(presses, 1);
+        QVERIFY(window.isVisible()); // Enter did not reach the dialog's default action
+        edit->button()->trigger();
+        QCOMPARE(presses, 2);
+    }
+
+    void comboMapsItemsToCodes()
+    {
+        CardTables t;
+        t.cards.open();
+        ui::DBComboBox combo;
+        combo.addCodedItems({QStringLiteral("0 - Нет"), QStringLiteral("1 - Да")});
+        bind(combo, t, "FLAG");
+        QCOMPARE(combo.currentText(), QStringLiteral("1 - Да"));
+        t.cards.next();
+        QCOMPARE(combo.currentText(), QStringLiteral("0 - Нет"));
+        combo.setCurrentIndex(1);
+        Q_EMIT combo.activated(1);
+        QCOMPARE(t.cards.field(QStringLiteral("FLAG")).asInteger(), 1);
+        t.cards.field(QStringLiteral("FLAG")).setValue(7); // no item: nothing shown
+        QCOMPARE(combo.currentIndex(), -1);
+    }
+
+    void clearableComboClearsWithDelete_data()
+    {
+        QTest::addColumn<bool>("clearable");
+        QTest::newRow("clearable") << true;
+        QTest::newRow("not clearable") << false;
+    }
+
+    void clearableComboClearsWithDelete()
+    {
+        QFETCH(bool, clearable);
+        CardTables t;
+        t.cards.open();
+        ui::DBComboBox combo;
+        combo.addCodedItems({QStringLiteral("0 - Нет"), QStringLiteral("1 - Да")});
+        combo.setClearable(clearable);
+        bind(combo, t, "FLAG");
+        QTest::keyClick(&combo, Qt::Key_Delete);
+        QCOMPARE(t.cards.field(QStringLiteral("FLAG")).isNull(), clearable);
+    }
+
+    void checkBoxWritesItsValues()
+    {
+        CardTables t;
+        t.cards.open();
+        ui::DBCheckBox box;
+        box.setValues(1, 0);
+        bind(box, t, "FLAG");
+        QVERIFY(box.isChecked());
+        box.click();
+        QCOMPARE(t.cards.field(QStringLiteral("FLAG")).value().toInt(), 0);
+        QVERIFY(!box.isChecked());
+
+        // Read-only: a press is told, the mark never changes.
+        int presses = 0;
+        connect(&box, &ui::DBCheckBox::mousePressed, [&] { ++presses; });
+        box.setReadOnly(true);
+        QTest::mouseClick(&box, Qt::LeftButton);
+        QCOMPARE(presses, 1);
+        QVERIFY(!box.isChecked());
+        QCOMPARE(t.cards.field(QStringLiteral("FLAG")).value().toInt(), 0);
+    }
+
+    void radioGroupAndSpinWriteTheirValues()
+    {
+        CardTables t;
+        t.cards.open();
+        ui::DBRadioGroup group(QStringLiteral("Пол"));
+        group.setColumns(3);
+        group.addItem(QStringLiteral("Муж."), 1);
+        group.addItem(QStringLiteral("Жен."), 0);
+        group.addItem(QStringLiteral("Все"), 2);
+        bind(group, t, "FLAG");
+        QVERIFY(group.button(0)->isChecked());
+        group.button(2)->click();
+        QCOMPARE(t.cards.field(QStringLiteral("FLAG")).asInteger(), 2);
+
+        ui::DBSpinEdit spin;
+        bind(spin, t, "STREET");
+        QCOMPARE(spin.value(), 20);
+        spin.stepUp();
+        QCOMPARE(t.cards.field(QStringLiteral("STREET")).asInteger(), 21);
+        t.cards.cancel();
+        t.cards.next();
+        t.cards.edit();
+        t.cards.field(QStringLiteral("STREET")).clear();
+        QCOMPARE(spin.text(), QString()); // an empty field shows blank
+    }
+
+    void checkListTellsTheUsersChanges()
+    {
+        ui::CheckListBox list;
+        list.addCheckItem(QStringLiteral("Пол"));
+        list.addCheckItem(QStringLiteral("Возраст"), true);
+        QList<int> changed;
+        connect(&list, &ui::CheckListBox::checkChanged, [&](int row) { changed << row; });
+        list.setChecked(0, true); // by code: not told
+        list.item(1)->setCheckState(Qt::Unchecked); // as a click does
+        QCOMPARE(changed, QList<int> {1});
+        QVERIFY(list.isChecked(0));
+        QVERIFY(!list.isChecked(1));
+    }
+
+    void focusedEditorIsAqua()
+    {
+        QDialog window;
+        auto* first = new QLineEdit(&window);
+        auto* second = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        ui::paintFocusAqua(QList<QWidget*> {first, second});
+        const QColor normal = second->palette().color(QPalette::Base);
+        QVERIFY(showActive(&window));
+        second->setFocus();
+        first->setFocus();
+        QCOMPARE(first->palette().color(QPalette::Base), QColor(Qt::cyan));
+        QCOMPARE(second->palette().color(QPalette::Base), normal);
+        second->setFocus();
+        QCOMPARE(first->palette().color(QPalette::Base), normal);
+        QCOMPARE(second->palette().color(QPalette::Base), QColor(Qt::cyan));
+    }
+};
+
+TAVUN_TEST(EditorsTest);
+#include "EditorsTest.moc"

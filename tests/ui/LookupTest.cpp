@@ -1,0 +1,263 @@
+// The lookup combos: the lookup dataset kept on the value shown, picking from the list or the
+// dialog, the close-up event, clearing and completion.
+#include "CardTables.h"
+#include "WidgetTestUtil.h"
+#include "support/TestRegistry.h"
+#include "support/ui/ModalDialogs.h"
+#include "ui/editors/DBLookupCombo.h"
+#include "ui/editors/DBLookupComboDlg.h"
+#include "ui/editors/LookupDialog.h"
+
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace tavun;
+using namespace tavun::test;
+
+namespace {
+
+const QList<ui::LookupColumn> streetColumns {{QStringLiteral("NAME"), 30, QStringLiteral("Улица")},
+                                             {QStringLiteral("CODE"), 10, QStringLiteral("Код")}};
+
+template<typename Combo> void bindStreet(Combo& combo, CardTables& t)
+{
+    combo.setLookupDataset(&t.streets);
+    combo.setKeyField(QStringLiteral("CODE"));
+    combo.setColumns(streetColumns);
+    combo.setDataSource(&t.dsCards);
+    combo.setDataField(QStringLiteral("STREET"));
+}
+
+} // namespace
+
+class LookupTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lookupFollowsTheValueShown_data()
+    {
+        QTest::addColumn<int>("cardRow");
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<int>("lookupRow");
+        QTest::addColumn<QString>("text");
+        const QVariant none;
+        QTest::newRow("value in the lookup") << 0 << none << 1 << "МИРА";
+        QTest::newRow("value not in the lookup: first row") << 1 << none << 0 << "";
+        QTest::newRow("code writes the bound field") << 0 << QVariant(30) << 2 << "САДОВАЯ";
+        QTest::newRow("code writes a value not in the lookup") << 0 << QVariant(77) << 0 << "";
+        QTest::newRow("code clears the field") << 0 << QVariant(QString()) << 0 << "";
+    }
+
+    void lookupFollowsTheValueShown()
+    {
+        QFETCH(int, cardRow);
+        QFETCH(QVariant, written);
+        QFETCH(int, lookupRow);
+        QFETCH(QString, text);
+        CardTables t;
+        t.streets.open();
+        t.cards.open();
+        t.cards.setRecNo(1 - cardRow);
+        ui::DBLookupCombo combo;
+        bindStreet(combo, t);
+        t.streets.last(); // away from where the rule puts it
+        t.cards.setRecNo(cardRow);
+        if (written.isValid()) {
+            t.streets.last();
+            t.cards.edit();
+            t.cards.field(QStringLiteral("STREET"))
+                .setValue(written.toString().isEmpty() ? QVariant() : written);
+        }
+        QCOMPARE(t.streets.recNo(), lookupRow);
+        QCOMPARE(combo.text(), text);
+    }
+
+    void unboundComboPositionsOnItsOwnValue()
+    {
+        CardTables t;
+        t.streets.open();
+        ui::DBLookupCombo combo;
+        combo.setLookupDataset(&t.streets);
+        combo.setKeyField(QStringLiteral("CODE"));
+        combo.setColumns(streetColumns);
+        combo.setValue(30);
+        QCOMPARE(t.streets.recNo(), 2);
+        QCOMPARE(combo.text(), QStringLiteral("САДОВАЯ"));
+        combo.setValue(5);
+        QCOMPARE(t.streets.recNo(), 0);
+        QCOMPARE(combo.value(), QVariant(5));
+    }
+
+    void pickingFromTheListTellsWhetherTheValueChanged_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("pick");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("another row") << 0 << true << QVariant(10) << true;
+        QTest::newRow("the same row") << 1 << true << QVariant(20) << false;
+        QTest::newRow("closed with Esc") << 2 << false << QVariant(20) << false;
+    }
+
+    void pickingFromTheListTellsWhetherTheValueChanged()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, pick);
+        QFETCH(QVariant, value);
+        QFETCH(bool, modified);
+        CardTables t;
+        t.streets.open();
+        t.cards.open();
+        ui::DBLookupCombo combo;
+        bindStreet(combo, t);
+        QVERIFY(showActive(&combo));
+        QList<bool> closeUps;
+        connect(&combo, &ui::LookupEdit::closeUp, [&](bool m) { closeUps << m; });
+
+        combo.button()->trigger();
+        QVERIFY(combo.isListShown());
+        QCOMPARE(combo.listView()->currentIndex().row(), 1); // on the value shown
+        combo.listView()->selectRow(row);
+        if (pick)
+            QTest::keyClick(combo.listView(), Qt::Key_Return);
+        else
+            QTest::keyClick(combo.listView(), Qt::Key_Escape);
+
+        QVERIFY(!combo.isListShown());
+        QCOMPARE(closeUps, QList<bool> {modified});
+        QCOMPARE(t.cards.field(QStringLiteral("STREET")).value().toInt(), value.toInt());
+        QCOMPARE(t.streets.recNo(), pick ? row : 1);
+    }
+
+    void deleteClearsOnlyAClearableCombo_data()
+    {
+        QTest::addColumn<bool>("clearable");
+        QTest::newRow("clearable") << true;
+        QTest::newRow("not clearable") << false;
+    }
+
+    void deleteClearsOnlyAClearableCombo()
+    {
+        QFETCH(bool, clearable);
+        CardTables t;
+        t.streets.open();
+        t.cards.open();
+        ui::DBLookupCombo combo;
+        bindStreet(combo, t);
+        combo.setClearable(clearable);
+        QVERIFY(showActive(&combo));
+        combo.selectAll();
+        QTest::keyClick(&combo, Qt::Key_Delete);
+        combo.clearFocus();
+        QCOMPARE(t.cards.field(QStringLiteral("STREET")).isNull(), clearable);
+        QCOMPARE(combo.text(), clearable ? QString() : QStringLiteral("МИРА"));
+    }
+
+    void typingCompletesAndEnterTakesTheMatch()
+    {
+        CardTables t;
+        t.streets.open();
+        t.cards.open();
+        ui::DBLookupCombo combo;
+        bindStreet(combo, t);
+        combo.setAutoDropDown(false);
+        combo.setCompletion(true);
+        QVERIFY(showActive(&combo));
+        combo.selectAll();
+        typeText(&combo, QStringLiteral("са"));
+        QCOMPARE(combo.text(), QStringLiteral("САДОВАЯ"));
+        QCOMPARE(combo.selectedText(), QStringLiteral("ДОВАЯ"));
+        QVERIFY(!combo.isListShown());
+        QTest::keyClick(&combo, Qt::Key_Return);
+        QCOMPARE(t.cards.field(QStringLiteral("STREET")).asInteger(), 30);
+        QCOMPARE(t.streets.recNo(), 2);
+    }
+
+    void typedTextMatchingNoRowChangesNothing()
+    {
+        CardTables t;
+        t.streets.open();
+        t.cards.open();
+        ui::DBLookupCombo combo;
+        bindStreet(combo, t);
+        combo.setAutoDropDown(false);
+        QVERIFY(showActive(&combo));
+        combo.selectAll();
+        typeText(&combo, QStringLiteral("ЯЯЯ"));
+        QTest::keyClick(&combo, Qt::Key_Return);
+        QCOMPARE(combo.text(), QStringLiteral("МИРА"));
+        QCOMPARE(t.cards.state(), data::DatasetState::Browse);
+    }
+
+    void dialogComboPicksOrKeepsTheValue_data()
+    {
+        QTest::addColumn<bool>("choose");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("lookupRow");
+        QTest::newRow("OK on another row") << true << 10 << 0;
+        QTest::newRow("Отмена") << false << 20 << 1;
+    }
+
+    void dialogComboPicksOrKeepsTheValue()
+    {
+        QFETCH(bool, choose);
+        QFETCH(int, value);
+        QFETCH(int, lookupRow);
+        CardTables t;
+        t.streets.open();
+        t.cards.open();
+        ui::DBLookupComboDlg combo;
+        bindStreet(combo, t);
+        combo.setDialogCaption(QStringLiteral("Выберите улицу"));
+        int userClicks = 0;
+        combo.addUserButton(QStringLiteral("&1 - Справочник "), [&] { ++userClicks; });
+        QList<bool> closeUps;
+        connect(&combo, &ui::LookupEdit::closeUp, [&](bool m) { closeUps << m; });
+
+        QString caption;
+        ModalWatcher watcher([&](QWidget* modal) {
+            auto* dialog = qobject_cast<ui::LookupDialog*>(modal);
+            QVERIFY(dialog);
+            caption = dialog->windowTitle();
+            QCOMPARE(dialog->currentRow(), 1);
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("&1 - Справочник "))
+                    b->click();
+            dialog->setCurrentRow(0);
+            choose ? dialog->accept() : dialog->reject();
+        });
+        combo.showDialog();
+        QVERIFY(watcher.fired());
+        QCOMPARE(caption, QStringLiteral("Выберите улицу"));
+        QCOMPARE(userClicks, 1);
+        QCOMPARE(closeUps, QList<bool> {choose});
+        QCOMPARE(t.cards.field(QStringLiteral("STREET")).asInteger(), value);
+        QCOMPARE(t.streets.recNo(), lookupRow);
+    }
+
+    void typingInADialogComboOpensItsDialogOnTheMatch()
+    {
+        CardTables t;
+        t.streets.open();
+        t.cards.open();
+        ui::DBLookupComboDlg combo;
+        bindStreet(combo, t);
+        QVERIFY(showActive(&combo));
+        int rowShown = -1;
+        ModalWatcher watcher([&](QWidget* modal) {
+            auto* dialog = static_cast<ui::LookupDialog*>(modal);
+            rowShown = dialog->currentRow();
+            dialog->accept();
+        });
+        combo.selectAll();
+        typeText(&combo, QStringLiteral("Л"));
+        QVERIFY(watcher.fired());
+        QCOMPARE(rowShown, 0);
+        QCOMPARE(t.cards.field(QStringLiteral("STREET")).asInteger(), 10);
+    }
+};
+
+TAVUN_TEST(LookupTest);
+#include "LookupTest.moc"

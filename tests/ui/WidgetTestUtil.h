@@ -1,0 +1,55 @@
+#pragma once
+
+// Small helpers shared by the widget tests.
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QList>
+#include <QObject>
+#include <QTest>
+#include <QWidget>
+
+namespace tavun::test {
+
+// Records the key presses that reach a widget's own event handling.
+class KeyProbe : public QObject
+{
+public:
+    explicit KeyProbe(QWidget* widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    QList<int> keys;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keys << static_cast<QKeyEvent*>(event)->key();
+        return false;
+    }
+};
+
+// Shows a window and makes it the active one, so that keys go to its focused control.
+inline bool showActive(QWidget* window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// Types text as key presses, Cyrillic included (QTest::keyClicks knows only ASCII).
+inline void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+} // namespace tavun::test
