@@ -70,8 +70,15 @@ void prepareConnection(QSqlDatabase& db, Engine engine)
 
 void createSchema(QSqlDatabase& db, Engine engine, SchemaContents contents)
 {
-    if (engine == Engine::Postgres)
+    if (engine == Engine::Postgres) {
         execSql(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+        // Every login keeps its own message language in the role setting tavun.language and
+        // switches it itself; PostgreSQL lets a plain login set a custom parameter on its own
+        // role only after this grant, which only a superuser may give. A creator without that
+        // right leaves the grant to the server's administrator.
+        execSql(db, QStringLiteral("DO $$ BEGIN GRANT SET ON PARAMETER tavun.language TO PUBLIC; "
+                                   "EXCEPTION WHEN insufficient_privilege THEN NULL; END $$"));
+    }
     Transaction transaction(db);
     const QStringList statements = tableStatements() + registerIndexStatements() + viewStatements()
         + engineStatements(engine);

@@ -9,16 +9,13 @@
 
 namespace tavun::test {
 
-// A fresh Tavun database whose connection is prepared as the system prepares its own.
+// A fresh Tavun database; its test connection is prepared as the system prepares its own.
 class TavunDb
 {
 public:
     explicit TavunDb(Engine engine)
         : m_scratch(engine, Contents::Tavun)
-    {
-        QSqlDatabase db = m_scratch.db();
-        data::initializeConnection(db, engine);
-    }
+    {}
 
     Engine engine() const { return m_scratch.engine(); }
     QSqlDatabase db() { return m_scratch.db(); }

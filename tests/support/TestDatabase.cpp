@@ -1,5 +1,7 @@
 #include "support/TestDatabase.h"
 
+#include "data/Routines.h"
+
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
@@ -170,6 +172,8 @@ QSqlDatabase openQtConnection(const data::ConnectionParams& params, const QStrin
     if (!db.open())
         qFatal("cannot open %s database %s: %s", qPrintable(data::engineName(params.engine)),
                qPrintable(params.databaseName), qPrintable(db.lastError().text()));
+    // The same set-up as the system's own connections (the database layer's functions).
+    data::initializeConnection(db, params.engine);
     return db;
 }
 

@@ -43,7 +43,8 @@ public:
     Engine engine() const { return m_params.engine; }
     // How to log in to this database (for the system's own connection classes).
     const data::ConnectionParams& params() const { return m_params; }
-    // A Qt connection of the test's own to this database, opened on first use.
+    // A Qt connection of the test's own to this database, opened on first use and set up like
+    // the system's own connections.
     QSqlDatabase db();
     // Runs a statement on db(); fails the test's process loudly when it does not run.
     void exec(const QString& sql);
@@ -54,7 +55,8 @@ private:
     QString m_tempDir;
 };
 
-// Opens a Qt connection with these parameters under a unique connection name.
+// Opens a Qt connection with these parameters under the given connection name and runs the
+// connection initializers on it, as the system's own connections do.
 QSqlDatabase openQtConnection(const data::ConnectionParams& params, const QString& connectionName);
 
 // Fills a new database with the Tavun schema. The database layer's test support sets it; a test
