@@ -1,37 +1,99 @@
 #include "app/Application.h"
 
+#include "app/datamodule/TdmS.h"
+#include "app/dialogs/TfmSetup.h"
+#include "app/main/TfmMain.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMainWindow>
 #include <QTranslator>
+
+#include <map>
+#include <memory>
 
 namespace tavun {
 
 namespace {
 
-void installRussianTranslations(QApplication& app)
+std::map<StartupWindow, WindowFactory>& factories()
+{
+    static std::map<StartupWindow, WindowFactory> registered;
+    return registered;
+}
+
+LoginPrompt& loginPrompt()
+{
+    static LoginPrompt prompt;
+    return prompt;
+}
+
+void installRussianTranslations(QApplication& application)
 {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    auto* qtTranslator = new QTranslator(&app);
+    auto* qtTranslator = new QTranslator(&application);
     if (qtTranslator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qtTranslator);
 }
 
+std::unique_ptr<QWidget> createStartupWindow(StartupWindow which)
+{
+    const auto factory = factories().find(which);
+    if (factory == factories().end() || !factory->second)
+        return nullptr;
+    return std::unique_ptr<QWidget>(factory->second());
+}
+
 } // namespace
 
-int runApplication(QApplication& app, Edition edition)
+void registerStartupWindow(StartupWindow which, WindowFactory factory)
 {
-    Q_UNUSED(edition);
+    factories()[which] = std::move(factory);
+}
+
+void registerLoginPrompt(LoginPrompt prompt)
+{
+    loginPrompt() = std::move(prompt);
+}
+
+int runApplication(QApplication& application, Edition edition,
+                   const DataModuleCreateStep& createDataModule)
+{
     QApplication::setApplicationName(kAppTitle);
     QApplication::setApplicationDisplayName(kAppTitle);
-    installRussianTranslations(app);
+    installRussianTranslations(application);
 
-    QMainWindow mainWindow;
-    mainWindow.setWindowTitle(QStringLiteral("Лотвен - Тавун Нордальской области"));
-    mainWindow.showMaximized();
-    return app.exec();
+    // The main window's creation sets the work date, the program code and the period.
+    auto mainWindow = std::make_unique<app::TfmMain>(edition);
+
+    auto dataModule = std::make_unique<app::TdmS>();
+    if (edition == Edition::Network) {
+        data::ConnectionParams params;
+        params.engine = data::Engine::Postgres;
+        params.databaseName = QStringLiteral("tavun");
+        dataModule->dbS.setParams(params);
+        dataModule->loginPrompt = loginPrompt();
+    }
+    app::installOwnerSettings(*dataModule);
+    createDataModule(*dataModule);
+
+    // The connection may have created the owner-settings dialog already; start-up keeps that one.
+    // It belongs to the main window.
+    if (!app::fmSetup)
+        app::fmSetup = new app::TfmSetup(app::fmMain);
+    std::unique_ptr<QWidget> pedit = createStartupWindow(StartupWindow::Pedit);
+    std::unique_ptr<QWidget> dfiltr = createStartupWindow(StartupWindow::Dfiltr);
+
+    mainWindow->showMaximized();
+    const int code = application.exec();
+    // Nothing is saved: the windows go, then the data module, which closes the connection.
+    dfiltr.reset();
+    pedit.reset();
+    mainWindow.reset();
+    app::fmSetup = nullptr;
+    dataModule.reset();
+    return code;
 }
 
 } // namespace tavun

@@ -1,0 +1,105 @@
+#include "app/dialogs/TfmPodkl.h"
+
+#include "app/WindowOpeners.h"
+#include "data/Connection.h"
+#include "data/SqlErrors.h"
+#include "db/Admin.h"
+#include "ui/MessageService.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace tavun::app {
+
+TfmPodkl* fmPodkl = nullptr;
+
+namespace {
+
+const bool registered = [] {
+    registerWindow(QStringLiteral("TfmPodkl"),
+                   [](QWidget* parent) { showModalInto(fmPodkl, parent); });
+    return true;
+}();
+
+bool databaseExists(const data::ConnectionParams& server, const QString& name)
+{
+    data::Connection connection(server);
+    connection.open();
+    QSqlQuery query(connection.db());
+    query.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+    query.addBindValue(name);
+    if (!query.exec())
+        throw data::toDataError(query.lastError());
+    return query.next();
+}
+
+} // namespace
+
+TfmPodkl::TfmPodkl(QWidget* parent)
+    : TfmSingle(parent)
+    , Label1(new QLabel(QStringLiteral("Путь к базе данных"), Panel1))
+    , FE(new QLineEdit(QStringLiteral("Укажите путь к файлу базы данных"), Panel1))
+{
+    setObjectName(QStringLiteral("fmPodkl"));
+    setWindowTitle(QStringLiteral("Подключение файла Базы Данных"));
+    FE->setObjectName(QStringLiteral("FE"));
+    QAction* button
+        = FE->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    button->setToolTip(QStringLiteral("Проводник"));
+    connect(button, &QAction::triggered, this, &TfmPodkl::browse);
+
+    dbServ.engine = data::Engine::Postgres;
+    dbServ.databaseName = QStringLiteral("postgres");
+
+    auto* layout = new QVBoxLayout(Panel1);
+    layout->addWidget(Label1);
+    layout->addWidget(FE);
+    layout->addStretch(1);
+    resize(480, 150);
+}
+
+QString TfmPodkl::fileName() const
+{
+    const QString text = FE->text();
+    if (QFileInfo(text).isFile())
+        return text;
+    QString word = text.trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    word.remove(QLatin1Char('"'));
+    return word;
+}
+
+void TfmPodkl::browse()
+{
+    QFileDialog dialog(this);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("Файлы БД (*.dat)"));
+    if (QFileInfo(fileName()).isFile())
+        dialog.selectFile(fileName());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        FE->setText(QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
+}
+
+void TfmPodkl::BitBtn1Click()
+{
+    const QString file = fileName();
+    if (databaseExists(dbServ, databaseName)) {
+        ui::inform(QStringLiteral("База уже подключена!"), this);
+        return;
+    }
+    data::ConnectionParams target = dbServ;
+    target.databaseName = databaseName;
+    db::copyToPostgres(file, target);
+    ui::inform(QStringLiteral("База подключена успешно! Необходимо перезапустить программу, "
+                              "чтобы изменения вступили в силу."),
+               this);
+}
+
+} // namespace tavun::app

@@ -1,0 +1,207 @@
+#include "app/dialogs/TfmSetup.h"
+
+#include "app/WindowOpeners.h"
+#include "app/datamodule/TdmS.h"
+#include "app/main/TfmMain.h"
+#include "refbooks/TfmOrg.h"
+#include "ui/ActionGuard.h"
+#include "ui/bars/BarItem.h"
+#include "ui/editors/DBButtonEdit.h"
+#include "ui/editors/DBEdit.h"
+#include "ui/editors/DBLookupComboDlg.h"
+
+#include <QFormLayout>
+#include <QFrame>
+
+namespace tavun::app {
+
+TfmSetup* fmSetup = nullptr;
+
+namespace {
+
+// The region whose districts and towns the dialog always lists.
+const QString kOwnerRegion = QStringLiteral("74");
+
+ui::DBEdit* boundEdit(const char* name, const char* field, QWidget* parent)
+{
+    auto* edit = new ui::DBEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setDataSource(&dmS->dsSetup);
+    edit->setDataField(QString::fromLatin1(field));
+    return edit;
+}
+
+ui::DBLookupComboDlg* cityLookup(const char* name, data::Dataset& rows, const char* caption,
+                                 const char* nameTitle, const char* codeTitle, QWidget* parent)
+{
+    auto* edit = new ui::DBLookupComboDlg(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setLookupDataset(&rows);
+    edit->setKeyField(QStringLiteral("CITY_CODE"));
+    edit->setColumns({{QStringLiteral("CITY_NAME"), 40, QString::fromUtf8(nameTitle)},
+                      {QStringLiteral("CITY_SOCR"), 10, QString()},
+                      {QStringLiteral("CITY_CODE"), 11, QString::fromUtf8(codeTitle)}});
+    edit->setDisplayField(QStringLiteral("CITY_NAME"));
+    edit->setDialogCaption(QString::fromUtf8(caption));
+    edit->setAutoDropDown(true);
+    return edit;
+}
+
+const bool registered = [] {
+    registerWindow(QStringLiteral("TfmSetup"), [](QWidget*) { showOwnerSettingsDialog(); });
+    return true;
+}();
+
+} // namespace
+
+TfmSetup::TfmSetup(QWidget* parent)
+    : TfmSingle(parent)
+    , CODEEDIT(new ui::DBButtonEdit(Panel1))
+    , wwDBEdit1(boundEdit("wwDBEdit1", "ORG_NAME", Panel1))
+    , wwDBEdit3(boundEdit("wwDBEdit3", "INN", Panel1))
+    , wwDBEdit2(boundEdit("wwDBEdit2", "ORG_FULLNAME", Panel1))
+    , wwDBEdit4(boundEdit("wwDBEdit4", "ADRESS", Panel1))
+    , wwDBEdit8(boundEdit("wwDBEdit8", "KPP", Panel1))
+    , wwDBEdit9(boundEdit("wwDBEdit9", "OGRN", Panel1))
+    , wwDBEdit10(boundEdit("wwDBEdit10", "OKATO", Panel1))
+    , wwDBEdit11(boundEdit("wwDBEdit11", "OKVED", Panel1))
+    , wwDBEdit13(boundEdit("wwDBEdit13", "OKOGU", Panel1))
+    , wwDBEdit14(boundEdit("wwDBEdit14", "OKPO", Panel1))
+    , RNEDIT(cityLookup("RNEDIT", dmS->quRn, "Выберите район", "Район", "Код района", Panel1))
+    , NASPEDIT(cityLookup("NASPEDIT", dmS->quNasp, "Выберите населенный пункт", "Населенный пункт",
+                          "Код", Panel1))
+    , wwDBEdit5(boundEdit("wwDBEdit5", "FIO", Panel1))
+{
+    setObjectName(QStringLiteral("fmSetup"));
+    setWindowTitle(QStringLiteral("Настройки программы"));
+
+    CODEEDIT->setObjectName(QStringLiteral("CODEEDIT"));
+    CODEEDIT->setDataSource(&dmS->dsSetup);
+    CODEEDIT->setDataField(QStringLiteral("ORG_ID"));
+    CODEEDIT->setEditReadOnly(true);
+    CODEEDIT->setButtonHint(QStringLiteral("Выбор в справочнике"));
+    connect(CODEEDIT, &ui::DBButtonEdit::buttonClicked, this,
+            [this] { ui::runGuarded(this, [this] { CODEEDITButtonClick(); }); });
+
+    NASPEDIT->setDataSource(&dmS->dsSetup);
+    NASPEDIT->setDataField(QStringLiteral("CODECITY"));
+    connect(RNEDIT, &ui::LookupEdit::closeUp, this,
+            [this] { ui::runGuarded(this, [this] { RNEDITCloseUp(); }); });
+
+    auto* form = new QFormLayout(Panel1);
+    const auto row = [form](const char* label, QWidget* editor) {
+        form->addRow(QString::fromUtf8(label), editor);
+    };
+    row("Код ЛПУ", CODEEDIT);
+    row("Краткое наименование ЛПУ", wwDBEdit1);
+    row("ИНН", wwDBEdit3);
+    row("Полное наименование ЛПУ", wwDBEdit2);
+    row("Адрес", wwDBEdit4);
+    row("КПП", wwDBEdit8);
+    row("ОГРН", wwDBEdit9);
+    row("ОКАТО", wwDBEdit10);
+    row("ОКВЭД", wwDBEdit11);
+    row("ОКОГУ", wwDBEdit13);
+    row("ОКПО", wwDBEdit14);
+    row("Район", RNEDIT);
+    row("Нас.пункт", NASPEDIT);
+    row("Ф.И.О. руководителя", wwDBEdit5);
+    resize(520, sizeHint().height());
+}
+
+TfmSetup::~TfmSetup()
+{
+    if (fmSetup == this)
+        fmSetup = nullptr;
+}
+
+void TfmSetup::FormActivate()
+{
+    InitCityLookups();
+    data::Dataset& owner = dmS->taSetup;
+    if (!owner.isEditing()) {
+        if (owner.isEmpty())
+            owner.insert();
+        else
+            owner.edit();
+    }
+    CODEEDIT->setFocus();
+}
+
+void TfmSetup::InitCityLookups()
+{
+    const QString city = dmS->taSetup.field(QStringLiteral("CODECITY")).asString();
+    data::Query& districts = dmS->quRn;
+    districts.close();
+    districts.param(QStringLiteral("S")).setText(kOwnerRegion);
+    districts.open();
+    RNEDIT->setValue(QString(city.left(8) + QStringLiteral("000")));
+
+    data::Query& places = dmS->quNasp;
+    if (!places.isOpen() || places.param(QStringLiteral("S")).value().toString() != city.left(8)) {
+        places.close();
+        places.param(QStringLiteral("S")).setText(city.left(8));
+        places.open();
+    }
+    NASPEDIT->showValue();
+}
+
+void TfmSetup::RNEDITCloseUp()
+{
+    const QString district = dmS->quRn.field(QStringLiteral("CITY_CODE")).asString();
+    data::Query& places = dmS->quNasp;
+    places.close();
+    places.param(QStringLiteral("S")).setText(district.left(8));
+    places.open();
+    NASPEDIT->showValue();
+}
+
+void TfmSetup::CODEEDITButtonClick()
+{
+    refbooks::TfmOrg window(this);
+    refbooks::fmOrg = &window;
+    struct Release
+    {
+        ~Release() { refbooks::fmOrg = nullptr; }
+    } release;
+    window.VybBtn->setEnabled(true);
+    dmS->taOrg.locate(QStringLiteral("ORG_ID"),
+                      dmS->taSetup.field(QStringLiteral("ORG_ID")).value());
+    window.exec();
+}
+
+void TfmSetup::BitBtn1Click()
+{
+    for (ui::DBEdit* edit : Panel1->findChildren<ui::DBEdit*>()) {
+        if (!edit->commit()) {
+            setResult(NoResult);
+            return;
+        }
+    }
+    dmS->copyOwnerToProgramValues();
+}
+
+void TfmSetup::FormClose(int modalResult)
+{
+    data::Dataset& owner = dmS->taSetup;
+    if (!owner.isEditing())
+        return;
+    if (modalResult == QDialog::Accepted)
+        owner.post();
+    else
+        owner.cancel();
+}
+
+void showOwnerSettingsDialog()
+{
+    if (!fmSetup)
+        fmSetup = new TfmSetup(fmMain);
+    fmSetup->exec();
+}
+
+void installOwnerSettings(TdmS& dm)
+{
+    dm.showOwnerSettings = [] { showOwnerSettingsDialog(); };
+}
+
+} // namespace tavun::app

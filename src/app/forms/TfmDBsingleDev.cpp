@@ -1,0 +1,33 @@
+#include "app/forms/TfmDBsingleDev.h"
+
+#include "app/forms/GridLook.h"
+#include "ui/bars/BarItem.h"
+#include "ui/grid/GroupingGrid.h"
+
+namespace tavun::app {
+
+TfmDBsingleDev::TfmDBsingleDev(QWidget* parent)
+    : ListWindow(Layout::Grouping, parent)
+    , DBGrid1(new ui::GroupingGrid(this))
+{
+    setObjectName(QStringLiteral("fmDBsingleDev"));
+    setWindowTitle(QStringLiteral("fmDBsingleDev"));
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    applyListGridLook(*DBGrid1);
+    DBGrid1->setEditable(true);
+    setGridWidget(DBGrid1);
+    dxBarButton10->setHandler([this] { dxBarButton10Click(); });
+    dxBarButton11->setHandler([this] { dxBarButton11Click(); });
+}
+
+void TfmDBsingleDev::dxBarButton10Click()
+{
+    DBGrid1->expandAll();
+}
+
+void TfmDBsingleDev::dxBarButton11Click()
+{
+    DBGrid1->collapseAll();
+}
+
+} // namespace tavun::app
