@@ -5,6 +5,7 @@
 #include "app/main/TfmMain.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -85,6 +86,10 @@ int runApplication(QApplication& application, Edition edition,
     std::unique_ptr<QWidget> pedit = createStartupWindow(StartupWindow::Pedit);
     std::unique_ptr<QWidget> dfiltr = createStartupWindow(StartupWindow::Dfiltr);
 
+    // Without a window manager a maximize request is ignored: the window takes the whole
+    // screen's work area itself, and is centred there when the user restores it.
+    if (QScreen* screen = mainWindow->screen())
+        mainWindow->setGeometry(screen->availableGeometry());
     mainWindow->showMaximized();
     const int code = application.exec();
     // Nothing is saved: the windows go, then the data module, which closes the connection.
