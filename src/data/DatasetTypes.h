@@ -17,4 +17,7 @@ enum class PostErrorAction { Fail, Abort };
 // The types a field or a parameter holds.
 enum class FieldType { Integer, Int64, Float, Bool, Text, DateTime };
 
+// The field type that holds values of a Qt type (QMetaType id); anything unknown is text.
+FieldType fieldTypeOf(int metaTypeId);
+
 } // namespace tavun::data

@@ -4,6 +4,7 @@
 // and typed access to its value in the current row (or in the row being edited).
 
 #include "data/DatasetTypes.h"
+#include "data/Variants.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -56,7 +57,7 @@ struct FieldDef
 // The day that an empty date reads as when copied as a date-time.
 inline QDateTime emptyDateTime()
 {
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return QDateTime(dayZero(), QTime(0, 0));
 }
 
 class Field

@@ -1,4 +1,5 @@
 #include "data/Filter.h"
+#include "data/Variants.h"
 
 #include "data/Errors.h"
 #include "data/Field.h"
@@ -13,24 +14,9 @@ namespace {
 
 constexpr double kEpsilon = 0.0001;
 
-bool isNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool toNumber(const QVariant& v, double& result)
 {
-    if (isNumber(v)) {
+    if (isNumeric(v)) {
         result = v.toDouble();
         return true;
     }
@@ -97,7 +83,7 @@ bool FieldMatch::matches(const RowView& row) const
         return false;
     if (m_kind == MatchKind::Exact && !m_text.contains(QLatin1Char('%'))) {
         double wanted;
-        if (isNumber(value) && toNumber(m_text, wanted))
+        if (isNumeric(value) && toNumber(m_text, wanted))
             return std::fabs(value.toDouble() - wanted) < kEpsilon;
         QDateTime date;
         if (value.typeId() == QMetaType::QDateTime && toDateTime(m_text, date)) {
@@ -130,7 +116,7 @@ bool FieldRange::matches(const RowView& row) const
     const auto within = [&](auto compare) {
         return (m_from.isNull() || compare(m_from) >= 0) && (m_to.isNull() || compare(m_to) <= 0);
     };
-    if (isNumber(value)) {
+    if (isNumeric(value)) {
         const double v = value.toDouble();
         return within([&](const QVariant& end) {
             double bound;

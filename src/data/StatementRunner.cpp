@@ -14,31 +14,6 @@ namespace tavun::data {
 
 namespace {
 
-FieldType typeOfMeta(QMetaType type)
-{
-    switch (type.id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return FieldType::Integer;
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return FieldType::Int64;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldType::Float;
-    case QMetaType::Bool:
-        return FieldType::Bool;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-    case QMetaType::QTime:
-        return FieldType::DateTime;
-    default:
-        return FieldType::Text;
-    }
-}
-
 // The general reader over Qt SQL, used for PostgreSQL.
 class QtCursor : public ResultCursor
 {
@@ -53,7 +28,7 @@ public:
     QString columnName(int column) const override { return m_record.fieldName(column); }
     FieldType columnType(int column) const override
     {
-        return typeOfMeta(m_record.field(column).metaType());
+        return fieldTypeOf(m_record.field(column).metaType().id());
     }
     bool next() override
     {

@@ -4,34 +4,6 @@
 
 namespace tavun::data {
 
-namespace {
-
-FieldType typeOfValue(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return FieldType::Integer;
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return FieldType::Int64;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldType::Float;
-    case QMetaType::Bool:
-        return FieldType::Bool;
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return FieldType::DateTime;
-    default:
-        return FieldType::Text;
-    }
-}
-
-} // namespace
-
 VariantCursor::VariantCursor(QStringList columns, QList<QVariantList> rows)
     : m_columns(std::move(columns))
     , m_rows(std::move(rows))
@@ -41,7 +13,7 @@ VariantCursor::VariantCursor(QStringList columns, QList<QVariantList> rows)
         FieldType type = FieldType::Text;
         for (const QVariantList& row : std::as_const(m_rows)) {
             if (c < row.size() && !row[c].isNull()) {
-                type = typeOfValue(row[c]);
+                type = fieldTypeOf(row[c].typeId());
                 break;
             }
         }

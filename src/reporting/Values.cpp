@@ -1,5 +1,7 @@
 #include "reporting/Values.h"
 
+#include "data/Variants.h"
+
 #include <QDateTime>
 #include <QLocale>
 
@@ -8,8 +10,6 @@
 namespace tavun::reporting {
 
 namespace {
-
-const QDate kDayZero(1899, 12, 30);
 
 QLocale russian()
 {
@@ -22,20 +22,7 @@ QLocale russian()
 
 bool isNumber(const QVariant& v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
+    return data::isNumeric(v) || v.typeId() == QMetaType::Bool;
 }
 
 bool isDate(const QVariant& v)
@@ -50,7 +37,7 @@ double toNumber(const QVariant& v)
     if (isNumber(v))
         return v.toDouble();
     if (isDate(v))
-        return double(kDayZero.daysTo(toDate(v)));
+        return double(data::dayZero().daysTo(toDate(v)));
     QString text = v.toString().trimmed();
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
@@ -65,7 +52,7 @@ QDate toDate(const QVariant& v)
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
     if (isNumber(v))
-        return kDayZero.addDays(qint64(std::floor(v.toDouble())));
+        return data::dayZero().addDays(qint64(std::floor(v.toDouble())));
     const QString text = v.toString().trimmed();
     QDate d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
     if (!d.isValid())

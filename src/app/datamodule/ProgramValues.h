@@ -4,6 +4,8 @@
 // the owner institution, the reporting period, the work date and the program code. One set for
 // the program, existing before the data module is created.
 
+#include "data/Variants.h"
+
 #include <QDate>
 #include <QString>
 
@@ -12,7 +14,7 @@ namespace tavun::app {
 struct ProgramValues
 {
     // The day an unset date holds.
-    static QDate zeroDate() { return QDate(1899, 12, 30); }
+    static QDate zeroDate() { return data::dayZero(); }
 
     QString UserName; // login name without a server prefix
     QString UserLang; // language of the connection

@@ -1,6 +1,7 @@
 #include "ui/editors/ValueText.h"
 
 #include "data/Errors.h"
+#include "data/Variants.h"
 #include "ui/editors/DateText.h"
 
 #include <QDateTime>
@@ -91,20 +92,7 @@ namespace {
 
 bool isNumber(const QVariant& v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
+    return data::isNumeric(v) || v.typeId() == QMetaType::Bool;
 }
 
 } // namespace
