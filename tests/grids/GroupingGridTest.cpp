@@ -3,6 +3,7 @@
 #include "GridFixture.h"
 #include "WorksheetReader.h"
 #include "support/TestRegistry.h"
+#include "support/ui/MessageRecorder.h"
 
 #include "data/Errors.h"
 #include "ui/grid/GridExport.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -247,6 +249,26 @@ private Q_SLOTS:
         QCOMPARE(f.query.value(QStringLiteral("ID")).toInt(), 2);
     }
 
+    void refusedMoveBringsTheGridBackToTheDatasetRow()
+    {
+        // A move posts the row being edited; when the post is refused the dataset stays and the
+        // grid returns to its row once the event loop runs, so the test waits for that.
+        PeopleGrid f;
+        f.query.field(QStringLiteral("FIO")).setFlags(data::FieldFlag::Required);
+        f.grid.groupBy(QStringLiteral("UCH_NAME"));
+        MessageRecorder recorder;
+        const int petrov = f.datasetRowOfId(1);
+        f.query.setRecNo(petrov);
+        f.query.edit();
+        f.query.setValue(QStringLiteral("FIO"), QVariant());
+        f.grid.view()->setCurrentIndex(f.grid.model()->indexOfDatasetRow(f.datasetRowOfId(2)));
+        QCOMPARE(recorder.texts().size(), 1);
+        QCOMPARE(f.query.recNo(), petrov);
+        QCOMPARE(f.query.state(), data::DatasetState::Edit);
+        QTRY_COMPARE(f.grid.model()->datasetRow(f.grid.view()->currentIndex()), petrov);
+        QCOMPARE(f.query.recNo(), petrov);
+    }
+
     void sortingBySeveralColumns()
     {
         PeopleGrid f;
@@ -300,14 +322,18 @@ private Q_SLOTS:
 
     void typingSearchesTheFocusedColumnWithoutCase()
     {
+        const int interval = QApplication::keyboardInputInterval();
+        const auto restoreInterval
+            = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
         PeopleGrid f;
         f.grid.groupBy(QStringLiteral("UCH_NAME"));
         f.grid.view()->setCurrentIndex(f.topRow(0));
         f.grid.view()->keyboardSearch(QStringLiteral("сИД"));
         QCOMPARE(f.query.value(QStringLiteral("ID")).toInt(), 3);
         QVERIFY(f.grid.view()->isExpanded(f.grid.view()->currentIndex().parent()));
-        // Nothing matches: the focus stays.
-        QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        // A new search after a pause (with no interval every key is one), and nothing matches:
+        // the focus stays. No clock is waited on.
+        QApplication::setKeyboardInputInterval(0);
         f.grid.view()->keyboardSearch(QStringLiteral("Я"));
         QCOMPARE(f.query.value(QStringLiteral("ID")).toInt(), 3);
     }

@@ -1,16 +1,46 @@
 #include "ui/grid/BoundColumns.h"
 
 #include "data/DataSource.h"
+#include "ui/ActionGuard.h"
 
 #include <QDateTime>
 #include <QLocale>
 
 namespace tavun::ui {
 
-void BoundColumns::setDataSource(data::DataSource* source)
+BoundColumns::~BoundColumns()
 {
+    unlinkSource();
+}
+
+void BoundColumns::unlinkSource()
+{
+    for (const auto& link : m_sourceLinks)
+        QObject::disconnect(link);
+    m_sourceLinks.clear();
+}
+
+void BoundColumns::setDataSource(data::DataSource* source, QObject* receiver,
+                                 const SourceHandlers& handlers)
+{
+    unlinkSource();
     m_source = source;
     resolve();
+    if (!source)
+        return;
+    using DS = data::DataSource;
+    auto link = [&](auto signal, const auto& handler) {
+        if (handler)
+            m_sourceLinks << QObject::connect(source, signal, receiver, handler);
+    };
+    link(&DS::datasetReplaced, handlers.reset);
+    link(&DS::datasetChanged, handlers.reset);
+    link(&DS::rowInserted, handlers.rowInsertedOrRemoved);
+    link(&DS::rowRemoved, handlers.rowInsertedOrRemoved);
+    link(&DS::rowChanged, handlers.rowChanged);
+    link(&DS::fieldChanged, handlers.fieldChanged);
+    link(&DS::stateChanged, handlers.stateChanged);
+    link(&DS::currentRowChanged, handlers.currentRowChanged);
 }
 
 data::Dataset* BoundColumns::openDataset() const
@@ -112,6 +142,24 @@ bool BoundColumns::isEditable(int column) const
     data::Dataset* dataset = openDataset();
     return f && dataset && !dataset->isReadOnly() && !f->isReadOnly() && !f->isIdentity()
         && !m_columns[column].readOnly;
+}
+
+Qt::ItemFlags BoundColumns::editFlags(int column) const
+{
+    if (!isEditable(column))
+        return Qt::NoItemFlags;
+    return m_columns[column].checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+}
+
+bool BoundColumns::setCell(int row, int column, const QVariant& value, int role) const
+{
+    const GridColumn& c = m_columns[column];
+    QVariant stored = value;
+    if (role == Qt::CheckStateRole && c.checkBox)
+        stored = value.toInt() == Qt::Checked ? c.checkedValue : c.uncheckedValue;
+    else if (role != Qt::EditRole)
+        return false;
+    return runGuarded(nullptr, [&] { write(row, column, stored); });
 }
 
 void BoundColumns::write(int row, int column, const QVariant& value) const

@@ -1,7 +1,8 @@
 #pragma once
 
-// The columns of a grid bound to the fields of its data source's dataset: captions, cell values
-// as shown and as check states, and writing a cell through the dataset (edit, set, post).
+// The columns of a grid bound to the fields of its data source's dataset: the links to the data
+// source's signals, captions, cell values as shown and as check states, and writing a cell
+// through the dataset (edit, set, post).
 
 #include "data/DataSource.h"
 #include "ui/grid/GridColumn.h"
@@ -10,14 +11,36 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace tavun::ui {
 
+// What a grid does when its data source tells of a change. Every handler starts empty, so a grid
+// names only those it needs; an empty one is not linked.
+struct SourceHandlers
+{
+    // Another dataset, or the dataset opened, closed, refreshed or refiltered.
+    std::function<void()> reset = {};
+    std::function<void()> rowInsertedOrRemoved = {};
+    std::function<void(int row)> rowChanged = {};
+    std::function<void(data::Field* field)> fieldChanged = {};
+    std::function<void()> stateChanged = {};
+    std::function<void()> currentRowChanged = {};
+};
+
 class BoundColumns
 {
 public:
-    void setDataSource(data::DataSource* source);
+    BoundColumns() = default;
+    ~BoundColumns();
+    BoundColumns(const BoundColumns&) = delete;
+    BoundColumns& operator=(const BoundColumns&) = delete;
+
+    // Binds the columns to a source (or to none) and links its signals to the handlers, which
+    // run in `receiver`'s context; the links to the previous source go. The handlers are not
+    // called here: the grid reads the new dataset itself.
+    void setDataSource(data::DataSource* source, QObject* receiver, const SourceHandlers& handlers);
     data::DataSource* dataSource() const { return m_source; }
     // The dataset when it is open, else nullptr.
     data::Dataset* openDataset() const;
@@ -45,9 +68,19 @@ public:
     // Errors of the dataset are thrown as they come.
     void write(int row, int column, const QVariant& value) const;
     bool isEditable(int column) const;
+    // What a model adds to a cell's flags when the grid allows editing: checkable for a
+    // check-box column, editable for another, nothing for a column that cannot be written.
+    Qt::ItemFlags editFlags(int column) const;
+    // A model's setData for a cell of a dataset row: a check state becomes the column's checked
+    // or unchecked value, an edit value is written as it is, other roles are refused. An error
+    // of the dataset goes to the error box. False when the value was refused.
+    bool setCell(int row, int column, const QVariant& value, int role) const;
 
 private:
+    void unlinkSource();
+
     QPointer<data::DataSource> m_source;
+    QList<QMetaObject::Connection> m_sourceLinks;
     QList<GridColumn> m_columns;
     std::vector<int> m_fieldIndex; // per column; -1 when the dataset has no such field
 };

@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "ui/ActionGuard.h"
+#include "ui/grid/GridHeader.h"
 
 #include <QDragMoveEvent>
 #include <QHeaderView>
@@ -46,40 +47,28 @@ DbTreeList::DbTreeList(QWidget* parent)
             [this](const QModelIndex& current) { focusChanged(current); });
 }
 
-DbTreeList::~DbTreeList()
-{
-    for (const auto& link : m_sourceLinks)
-        disconnect(link);
-}
+DbTreeList::~DbTreeList() = default;
 
 void DbTreeList::setDataSource(data::DataSource* source)
 {
-    for (const auto& link : m_sourceLinks)
-        disconnect(link);
-    m_sourceLinks.clear();
-    m_columns.setDataSource(source);
-    if (source) {
-        using DS = data::DataSource;
-        m_sourceLinks << connect(source, &DS::datasetReplaced, this, &DbTreeList::datasetReset)
-                      << connect(source, &DS::datasetChanged, this, &DbTreeList::datasetReset)
-                      << connect(source, &DS::rowInserted, this, &DbTreeList::rebuildKeepingState)
-                      << connect(source, &DS::rowRemoved, this, &DbTreeList::rebuildKeepingState)
-                      << connect(source, &DS::rowChanged, this, &DbTreeList::rebuildKeepingState)
-                      << connect(source, &DS::stateChanged, this, &DbTreeList::giveNewRowItsKey)
-                      << connect(source, &DS::fieldChanged, this,
-                                 [this](data::Field* f) {
-                                     if (f->name().compare(m_model->keyField(), Qt::CaseInsensitive)
-                                             == 0
-                                         || f->name().compare(m_model->parentField(),
-                                                              Qt::CaseInsensitive)
-                                             == 0)
-                                         rebuildKeepingState();
-                                     else
-                                         viewport()->update();
-                                 })
-                      << connect(source, &DS::currentRowChanged, this, &DbTreeList::followDataset);
-    }
+    m_columns.setDataSource(source, this,
+                            {.reset = [this] { datasetReset(); },
+                             .rowInsertedOrRemoved = [this] { rebuildKeepingState(); },
+                             .rowChanged = [this](int) { rebuildKeepingState(); },
+                             .fieldChanged = [this](data::Field* f) { fieldChanged(f); },
+                             .stateChanged = [this] { giveNewRowItsKey(); },
+                             .currentRowChanged = [this] { followDataset(); }});
     datasetReset();
+}
+
+void DbTreeList::fieldChanged(const data::Field* field)
+{
+    // A new key or parent moves the node; another value only repaints.
+    if (field->name().compare(m_model->keyField(), Qt::CaseInsensitive) == 0
+        || field->name().compare(m_model->parentField(), Qt::CaseInsensitive) == 0)
+        rebuildKeepingState();
+    else
+        viewport()->update();
 }
 
 void DbTreeList::setKeyFields(const QString& keyField, const QString& parentField, qint64 rootValue)
@@ -101,9 +90,7 @@ void DbTreeList::setColumns(QList<GridColumn> columns)
 
 void DbTreeList::setHeaderColors(const QColor& background, const QColor& text)
 {
-    header()->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: %2;"
-                                           " border: 1px solid gray; padding: 2px; }")
-                                .arg(background.name(), text.name()));
+    ui::setHeaderColors(header(), background, text);
 }
 
 void DbTreeList::setEditable(bool editable)

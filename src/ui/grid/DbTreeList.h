@@ -74,6 +74,7 @@ private:
     QList<qint64> draggedKeys(const QMimeData* mime) const;
     void datasetReset();
     void rebuildKeepingState();
+    void fieldChanged(const data::Field* field);
     void followDataset();
     void focusChanged(const QModelIndex& current);
     void giveNewRowItsKey();
@@ -90,7 +91,6 @@ private:
     BoundColumns m_columns;
     TreeListModel* m_model;
     QList<qint64> m_selectionOrder;
-    QList<QMetaObject::Connection> m_sourceLinks;
     bool m_syncing = false;
     bool m_suspended = false; // a drop is under way: the tree is rebuilt once at its end
 };

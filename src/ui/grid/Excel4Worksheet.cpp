@@ -1,6 +1,7 @@
 #include "ui/grid/Excel4Worksheet.h"
 
 #include "data/Errors.h"
+#include "data/Variants.h"
 #include "ui/grid/Cp1251.h"
 
 #include <QSaveFile>
@@ -119,8 +120,7 @@ QByteArray cellFormat(quint8 font, quint8 format)
 
 double Excel4Worksheet::serialDate(const QDateTime& value)
 {
-    static const QDate dayZero(1899, 12, 30);
-    const double days = double(dayZero.daysTo(value.date()));
+    const double days = double(data::dayZero().daysTo(value.date()));
     return days + value.time().msecsSinceStartOfDay() / 86400000.0;
 }
 

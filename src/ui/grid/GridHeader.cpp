@@ -85,4 +85,11 @@ void GridHeader::dropEvent(QDropEvent* event)
     emit ungroupRequested(column);
 }
 
+void setHeaderColors(QHeaderView* header, const QColor& background, const QColor& text)
+{
+    header->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: %2;"
+                                         " border: 1px solid gray; padding: 2px; }")
+                              .arg(background.name(), text.name()));
+}
+
 } // namespace tavun::ui

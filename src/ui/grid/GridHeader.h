@@ -41,4 +41,7 @@ private:
 // The column a drag carries when it comes from `owner`; -1 otherwise.
 int draggedColumn(const QMimeData* mime, const QObject* owner);
 
+// Colours the sections of any grid's header, with a thin border around each.
+void setHeaderColors(QHeaderView* header, const QColor& background, const QColor& text);
+
 } // namespace tavun::ui

@@ -77,36 +77,25 @@ GroupingGrid::GroupingGrid(QWidget* parent)
             [this](const QModelIndex& current) { focusChanged(current); });
 }
 
-GroupingGrid::~GroupingGrid()
-{
-    for (const auto& link : m_sourceLinks)
-        disconnect(link);
-}
+GroupingGrid::~GroupingGrid() = default;
 
 void GroupingGrid::setDataSource(data::DataSource* source)
 {
-    for (const auto& link : m_sourceLinks)
-        disconnect(link);
-    m_sourceLinks.clear();
-    m_columns.setDataSource(source);
-    if (source) {
-        using DS = data::DataSource;
-        m_sourceLinks << connect(source, &DS::datasetReplaced, this, &GroupingGrid::datasetReset)
-                      << connect(source, &DS::datasetChanged, this, &GroupingGrid::datasetReset)
-                      << connect(source, &DS::rowInserted, this, &GroupingGrid::rebuildKeepingState)
-                      << connect(source, &DS::rowRemoved, this, &GroupingGrid::rebuildKeepingState)
-                      << connect(source, &DS::rowChanged, this, &GroupingGrid::rebuildKeepingState)
-                      << connect(source, &DS::currentRowChanged, this, &GroupingGrid::followDataset)
-                      << connect(source, &DS::fieldChanged, this, [this] {
-                             data::Dataset* d = m_columns.openDataset();
-                             const QModelIndex first
-                                 = d ? m_model->indexOfDatasetRow(d->recNo(), 0) : QModelIndex();
-                             if (first.isValid())
-                                 emit m_model->dataChanged(
-                                     first, first.siblingAtColumn(m_model->columnCount() - 1));
-                         });
-    }
+    m_columns.setDataSource(source, this,
+                            {.reset = [this] { datasetReset(); },
+                             .rowInsertedOrRemoved = [this] { rebuildKeepingState(); },
+                             .rowChanged = [this](int) { rebuildKeepingState(); },
+                             .fieldChanged = [this](data::Field*) { repaintCurrentRow(); },
+                             .currentRowChanged = [this] { followDataset(); }});
     datasetReset();
+}
+
+void GroupingGrid::repaintCurrentRow()
+{
+    data::Dataset* d = m_columns.openDataset();
+    const QModelIndex first = d ? m_model->indexOfDatasetRow(d->recNo(), 0) : QModelIndex();
+    if (first.isValid())
+        emit m_model->dataChanged(first, first.siblingAtColumn(m_model->columnCount() - 1));
 }
 
 void GroupingGrid::datasetReset()
@@ -241,9 +230,7 @@ void GroupingGrid::setBands(QList<GridBand> bands)
 
 void GroupingGrid::setHeaderColors(const QColor& background, const QColor& text)
 {
-    m_header->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; color: %2;"
-                                           " border: 1px solid gray; padding: 2px; }")
-                                .arg(background.name(), text.name()));
+    ui::setHeaderColors(m_header, background, text);
 }
 
 void GroupingGrid::setGroupPanelVisible(bool visible)

@@ -105,6 +105,8 @@ private:
     void applyColumnVisibility();
     void regroup(QList<SortKey> levels);
     void rebuildKeepingState();
+    // The row being edited shows a field's new value.
+    void repaintCurrentRow();
     void followDataset();
     void focusChanged(const QModelIndex& current);
     void headerSort(int column, bool add);
@@ -119,7 +121,6 @@ private:
     FooterBar* m_footer;
     QList<GridBand> m_bandList;
     QHash<int, QString> m_footerFormats; // by column
-    QList<QMetaObject::Connection> m_sourceLinks;
     bool m_syncing = false;
 };
 

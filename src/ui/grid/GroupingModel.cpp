@@ -1,7 +1,6 @@
 #include "ui/grid/GroupingModel.h"
 
 #include "data/Dataset.h"
-#include "ui/ActionGuard.h"
 
 #include <algorithm>
 #include <numeric>
@@ -339,11 +338,9 @@ Qt::ItemFlags GroupingModel::flags(const QModelIndex& index) const
         return f;
     // Tells the view not to keep an expanded state for every data row (expand all stays fast).
     f |= Qt::ItemNeverHasChildren;
-    if (!m_editable || !m_columns.isEditable(index.column()))
-        return f;
-    if (m_columns.columns()[index.column()].checkBox)
-        return f | Qt::ItemIsUserCheckable;
-    return f | Qt::ItemIsEditable;
+    if (m_editable)
+        f |= m_columns.editFlags(index.column());
+    return f;
 }
 
 bool GroupingModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -351,13 +348,7 @@ bool GroupingModel::setData(const QModelIndex& index, const QVariant& value, int
     const int row = datasetRow(index);
     if (row < 0 || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
-    const GridColumn& column = m_columns.columns()[index.column()];
-    QVariant stored = value;
-    if (role == Qt::CheckStateRole && column.checkBox)
-        stored = value.toInt() == Qt::Checked ? column.checkedValue : column.uncheckedValue;
-    else if (role != Qt::EditRole)
-        return false;
-    return runGuarded(nullptr, [&] { m_columns.write(row, index.column(), stored); });
+    return m_columns.setCell(row, index.column(), value, role);
 }
 
 } // namespace tavun::ui

@@ -1,6 +1,7 @@
 #include "ui/grid/PlainGrid.h"
 
 #include "ui/ActionGuard.h"
+#include "ui/grid/GridHeader.h"
 #include "ui/grid/GroupingModel.h"
 
 #include <QHeaderView>
@@ -32,33 +33,21 @@ PlainGrid::PlainGrid(QWidget* parent)
             [this](const QModelIndex& current) { focusChanged(current); });
 }
 
-PlainGrid::~PlainGrid()
-{
-    for (const auto& link : m_sourceLinks)
-        disconnect(link);
-}
+PlainGrid::~PlainGrid() = default;
 
 void PlainGrid::setDataSource(data::DataSource* source)
 {
-    for (const auto& link : m_sourceLinks)
-        disconnect(link);
-    m_sourceLinks.clear();
-    m_columns.setDataSource(source);
-    if (source) {
-        using DS = data::DataSource;
-        m_sourceLinks << connect(source, &DS::datasetReplaced, this, &PlainGrid::datasetReset)
-                      << connect(source, &DS::datasetChanged, this, &PlainGrid::datasetReset)
-                      << connect(source, &DS::rowInserted, this, &PlainGrid::datasetReset)
-                      << connect(source, &DS::rowRemoved, this, &PlainGrid::datasetReset)
-                      << connect(source, &DS::rowChanged, this,
+    m_columns.setDataSource(source, this,
+                            {.reset = [this] { datasetReset(); },
+                             .rowInsertedOrRemoved = [this] { datasetReset(); },
+                             .rowChanged =
                                  [this](int row) {
                                      emit m_model->dataChanged(
                                          m_model->index(row, 0),
                                          m_model->index(row, m_model->columnCount() - 1));
-                                 })
-                      << connect(source, &DS::fieldChanged, this, [this] { viewport()->update(); })
-                      << connect(source, &DS::currentRowChanged, this, &PlainGrid::followDataset);
-    }
+                                 },
+                             .fieldChanged = [this](data::Field*) { viewport()->update(); },
+                             .currentRowChanged = [this] { followDataset(); }});
     datasetReset();
 }
 
@@ -129,10 +118,7 @@ void PlainGrid::focusChanged(const QModelIndex& current)
 
 void PlainGrid::setTitleColors(const QColor& background, const QColor& text)
 {
-    horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background-color: %1; color: %2;"
-                       " border: 1px solid gray; padding: 2px; }")
-            .arg(background.name(), text.name()));
+    ui::setHeaderColors(horizontalHeader(), background, text);
 }
 
 QList<PrintColumn> PlainGrid::printColumns() const

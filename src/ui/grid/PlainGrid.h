@@ -46,7 +46,6 @@ private:
     GroupingModel* m_model;
     bool m_ownColumns = false;
     bool m_syncing = false;
-    QList<QMetaObject::Connection> m_sourceLinks;
 };
 
 } // namespace tavun::ui

@@ -1,7 +1,6 @@
 #include "ui/grid/TreeListModel.h"
 
 #include "data/Dataset.h"
-#include "ui/ActionGuard.h"
 #include "ui/grid/GroupingModel.h"
 
 #include <QApplication>
@@ -280,9 +279,8 @@ Qt::ItemFlags TreeListModel::flags(const QModelIndex& index) const
         return Qt::ItemIsDropEnabled;
     Qt::ItemFlags f
         = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
-    if (m_editable && m_columns.isEditable(index.column()))
-        f |= m_columns.columns()[index.column()].checkBox ? Qt::ItemIsUserCheckable
-                                                          : Qt::ItemIsEditable;
+    if (m_editable)
+        f |= m_columns.editFlags(index.column());
     return f;
 }
 
@@ -290,14 +288,7 @@ bool TreeListModel::setData(const QModelIndex& index, const QVariant& value, int
 {
     if (!index.isValid() || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
-    const GridColumn& column = m_columns.columns()[index.column()];
-    QVariant stored = value;
-    if (role == Qt::CheckStateRole && column.checkBox)
-        stored = value.toInt() == Qt::Checked ? column.checkedValue : column.uncheckedValue;
-    else if (role != Qt::EditRole)
-        return false;
-    const int row = nodeOf(index)->row;
-    return runGuarded(nullptr, [&] { m_columns.write(row, index.column(), stored); });
+    return m_columns.setCell(nodeOf(index)->row, index.column(), value, role);
 }
 
 void TreeListModel::sort(int column, Qt::SortOrder order)
