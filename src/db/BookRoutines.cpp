@@ -82,7 +82,7 @@ RoutineResult vybDrug(QSqlDatabase& db, Engine engine, const RoutineInputs& inpu
     QString pattern = typed;
     if (!pattern.endsWith(u'%'))
         pattern += u'%';
-    QSqlQuery query = execBound(
+    return selectRows(
         db,
         QStringLiteral(
             "SELECT D.DRUG_ID, D.DRUG_NAME, R.NAME, G.GENT_RFN, I.INTER_IFN, I.INTER_RFN, "
@@ -93,13 +93,11 @@ RoutineResult vybDrug(QSqlDatabase& db, Engine engine, const RoutineInputs& inpu
             "LEFT JOIN COUNTRY C ON C.CNTRY_ID = D.CNTRY_ID WHERE %1 ORDER BY %2, D.DRUG_ID")
             .arg(NameSearch::condition(engine, QStringLiteral("D.DRUG_NAME")),
                  nameKey(engine, QStringLiteral("D.DRUG_NAME"))),
-        NameSearch::bounds(pattern));
-    return rowsOf(query,
-                  {QStringLiteral("DRUG_ID"), QStringLiteral("DRUG_NAME"), QStringLiteral("NAME"),
-                   QStringLiteral("GENT_RFN"), QStringLiteral("INTER_IFN"),
-                   QStringLiteral("INTER_RFN"), QStringLiteral("TRADE_RFN"),
-                   QStringLiteral("FIRM_RFN"), QStringLiteral("CNTRY_RFN"),
-                   QStringLiteral("INVALID")});
+        NameSearch::bounds(pattern),
+        {QStringLiteral("DRUG_ID"), QStringLiteral("DRUG_NAME"), QStringLiteral("NAME"),
+         QStringLiteral("GENT_RFN"), QStringLiteral("INTER_IFN"), QStringLiteral("INTER_RFN"),
+         QStringLiteral("TRADE_RFN"), QStringLiteral("FIRM_RFN"), QStringLiteral("CNTRY_RFN"),
+         QStringLiteral("INVALID")});
 }
 
 // Stores one district street's house list. The list is the house numbers separated by commas

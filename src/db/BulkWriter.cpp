@@ -3,6 +3,7 @@
 #include "db/DateText.h"
 #include "db/SqlExec.h"
 #include "db/SqliteFunctions.h"
+#include "db/SqliteStatement.h"
 
 #include "data/Errors.h"
 
@@ -27,76 +28,29 @@ class SqliteWriter : public BulkWriter
 {
 public:
     SqliteWriter(sqlite3* db, const QString& table, const QStringList& columns)
-        : m_db(db)
+        : m_statement(
+            db,
+            QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                .arg(table, columns.join(QStringLiteral(", ")), placeholders(columns.size())))
     {
-        const QByteArray sql
-            = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                  .arg(table, columns.join(QStringLiteral(", ")), placeholders(columns.size()))
-                  .toUtf8();
-        if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &m_stmt, nullptr) != SQLITE_OK)
-            throw data::DataError(QString::fromUtf8(sqlite3_errmsg(m_db)));
     }
-    ~SqliteWriter() override { sqlite3_finalize(m_stmt); }
 
     void add(const QVariantList& row) override
     {
         for (int i = 0; i < row.size(); ++i)
-            bind(i + 1, row.at(i));
-        if (sqlite3_step(m_stmt) != SQLITE_DONE) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-            sqlite3_reset(m_stmt);
-            throw data::DataError(message);
+            m_statement.bind(i + 1, row.at(i));
+        try {
+            m_statement.step();
+        } catch (const data::DataError&) {
+            m_statement.reset();
+            throw;
         }
-        sqlite3_reset(m_stmt);
+        m_statement.reset();
     }
     void flush() override { }
 
 private:
-    void bind(int index, const QVariant& value)
-    {
-        if (value.isNull()) {
-            sqlite3_bind_null(m_stmt, index);
-            return;
-        }
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Bool:
-            sqlite3_bind_int64(m_stmt, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-            sqlite3_bind_double(m_stmt, index, value.toDouble());
-            break;
-        case QMetaType::QDate: {
-            // Written out by hand: Qt's date formatting is the slowest step of a bulk load.
-            int y = 0, m = 0, d = 0;
-            value.toDate().getDate(&y, &m, &d);
-            char text[16];
-            const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
-            sqlite3_bind_text(m_stmt, index, text, n, SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QDateTime:
-            bindText(index, sqliteDateText(value.toDateTime()));
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            sqlite3_bind_blob(m_stmt, index, bytes.constData(), int(bytes.size()),
-                              SQLITE_TRANSIENT);
-            break;
-        }
-        default:
-            bindText(index, value.toString());
-        }
-    }
-    void bindText(int index, const QString& text)
-    {
-        const QByteArray utf8 = text.toUtf8();
-        sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
-
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
+    SqliteStatement m_statement;
 };
 
 class PostgresWriter : public BulkWriter

@@ -20,7 +20,11 @@ data::RoutineResult reestrImport(QSqlDatabase& db, Engine engine,
                                  const data::RoutineInputs& inputs);
 data::RoutineResult crInReestr(QSqlDatabase& db, Engine engine, const data::RoutineInputs& inputs);
 
-// The rows of a query, read by position under the given column names.
-data::RoutineResult rowsOf(QSqlQuery& query, const QStringList& columns);
+// Runs a query with the values bound in order and returns its rows under the given column
+// names, read by position; columns the query returns beyond them are left out. On SQLite the
+// rows are read straight from the statement, with the values the Qt driver would give; a
+// failure throws data::DataError.
+data::RoutineResult selectRows(QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                               const QStringList& columns);
 
 } // namespace tavun::db

@@ -6,8 +6,6 @@
 
 #include "data/Errors.h"
 
-#include <QSqlRecord>
-
 #include <limits>
 
 namespace tavun::db {
@@ -29,8 +27,9 @@ std::optional<int> policyNumber(const QVariant& value)
     return int(n);
 }
 
-// The rows of `table` whose name matches the pattern FIO or whose policy number is NUMBER,
-// with the given columns and the name key SORT_KEY last. The policy-number part leaves out the
+// The rows of `table` (a table, or PEOPLE P with its address tables) whose name matches the
+// pattern FIO or whose policy number is NUMBER, with the given columns and the name key
+// SORT_KEY last. The policy-number part leaves out the
 // rows the name part found, so the two parts join without a search for duplicates. A
 // criterion that cannot match is left out.
 QString matchingRows(Engine engine, const QString& table, const QString& columns,
@@ -61,63 +60,61 @@ QString matchingRows(Engine engine, const QString& table, const QString& columns
     return parts.join(QStringLiteral(" UNION ALL "));
 }
 
-// Persons with what their address line is made of.
-const QString personsWithAddress = QStringLiteral(
-    "PEOPLE P LEFT JOIN CITY C ON C.CITY_CODE = P.CITY_CODE LEFT JOIN STREET S ON S.STREET_ID = "
-    "P.STREET_ID");
+// Persons (a table or a subquery with PEOPLE's columns) as P, with what their address line is
+// made of.
+QString personsWithAddress(const QString& persons)
+{
+    return QStringLiteral("%1 P LEFT JOIN CITY C ON C.CITY_CODE = P.CITY_CODE LEFT JOIN STREET S "
+                          "ON S.STREET_ID = P.STREET_ID")
+        .arg(persons);
+}
 
 } // namespace
-
-RoutineResult rowsOf(QSqlQuery& query, const QStringList& columns)
-{
-    RoutineResult result;
-    result.columns = columns;
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(columns.size());
-        for (int i = 0; i < columns.size(); ++i)
-            row << query.value(i);
-        result.rows << row;
-    }
-    return result;
-}
 
 // Persons whose name matches the LIKE pattern FIO or whose policy number is NUMBER.
 RoutineResult vybPeople(QSqlDatabase& db, Engine engine, const RoutineInputs& inputs)
 {
     QVariantList values;
-    const QString found
-        = matchingRows(engine, QStringLiteral("PEOPLE"),
-                       QStringLiteral("ID, FIO, NUMBER, DATAR, UCH_ID, CITY_CODE, "
-                                      "STREET_ID, HOUSE, IND_HOUSE, ROOM, IND_ROOM"),
-                       inputs, values);
-    QSqlQuery query
-        = execBound(db,
-                    QStringLiteral("SELECT P.FIO, P.NUMBER, P.ID, P.DATAR, %1, "
-                                   "P.UCH_ID FROM (%2) P LEFT JOIN CITY C ON "
-                                   "C.CITY_CODE = P.CITY_CODE LEFT JOIN STREET S ON "
-                                   "S.STREET_ID = P.STREET_ID ORDER BY P.SORT_KEY, P.ID")
-                        .arg(personAddressExpression(), found),
-                    values);
-    return rowsOf(query,
-                  {QStringLiteral("FIO"), QStringLiteral("NUMBER"), QStringLiteral("ID"),
-                   QStringLiteral("DATAR"), QStringLiteral("ADDRESS"), QStringLiteral("UCH_ID")});
+    QString sql;
+    if (engine == Engine::Sqlite) {
+        // SQLite orders a UNION ALL by merging its parts, each part read in its index's order,
+        // so the thousands of rows a name finds are never sorted.
+        sql = matchingRows(engine, personsWithAddress(QStringLiteral("PEOPLE")),
+                           QStringLiteral("P.FIO, P.NUMBER, P.ID, P.DATAR, %1, P.UCH_ID")
+                               .arg(personAddressExpression()),
+                           inputs, values)
+            + QStringLiteral(" ORDER BY 7, 3");
+    } else {
+        // PostgreSQL joins the addresses best once, over the union of the parts.
+        const QString found
+            = matchingRows(engine, QStringLiteral("PEOPLE"),
+                           QStringLiteral("ID, FIO, NUMBER, DATAR, UCH_ID, CITY_CODE, "
+                                          "STREET_ID, HOUSE, IND_HOUSE, ROOM, IND_ROOM"),
+                           inputs, values);
+        sql = QStringLiteral("SELECT P.FIO, P.NUMBER, P.ID, P.DATAR, %1, P.UCH_ID FROM %2 "
+                             "ORDER BY P.SORT_KEY, P.ID")
+                  .arg(personAddressExpression(),
+                       personsWithAddress(QStringLiteral("(%1)").arg(found)));
+    }
+    return selectRows(db, sql, values,
+                      {QStringLiteral("FIO"), QStringLiteral("NUMBER"), QStringLiteral("ID"),
+                       QStringLiteral("DATAR"), QStringLiteral("ADDRESS"),
+                       QStringLiteral("UCH_ID")});
 }
 
 // Persons with the card number NKART.
 RoutineResult vybPeople2(QSqlDatabase& db, Engine engine, const RoutineInputs& inputs)
 {
     const std::optional<int> card = policyNumber(inputs.value(QStringLiteral("NKART")));
-    QSqlQuery query = execBound(db,
-                                QStringLiteral("SELECT P.FIO, P.NKART, P.NUMBER, P.ID, P.DATAR, "
-                                               "%1 FROM %2 WHERE P.ID > 0 AND P.NKART = ? "
-                                               "ORDER BY %3, P.ID")
-                                    .arg(personAddressExpression(), personsWithAddress,
-                                         nameKey(engine, QStringLiteral("P.FIO"))),
-                                {card ? QVariant(*card) : QVariant(QMetaType(QMetaType::Int))});
-    return rowsOf(query,
-                  {QStringLiteral("FIO"), QStringLiteral("NKART"), QStringLiteral("SP_NUMBER"),
-                   QStringLiteral("IDP"), QStringLiteral("DATAR"), QStringLiteral("ADDRESS")});
+    return selectRows(db,
+                      QStringLiteral("SELECT P.FIO, P.NKART, P.NUMBER, P.ID, P.DATAR, %1 FROM %2 "
+                                     "WHERE P.ID > 0 AND P.NKART = ? ORDER BY %3, P.ID")
+                          .arg(personAddressExpression(),
+                               personsWithAddress(QStringLiteral("PEOPLE")),
+                               nameKey(engine, QStringLiteral("P.FIO"))),
+                      {card ? QVariant(*card) : QVariant(QMetaType(QMetaType::Int))},
+                      {QStringLiteral("FIO"), QStringLiteral("NKART"), QStringLiteral("SP_NUMBER"),
+                       QStringLiteral("IDP"), QStringLiteral("DATAR"), QStringLiteral("ADDRESS")});
 }
 
 // Rows of the fund register whose name matches FIO or whose policy number is NUMBER.
@@ -127,10 +124,9 @@ RoutineResult vybReestr(QSqlDatabase& db, Engine engine, const RoutineInputs& in
     const QString found
         = matchingRows(engine, QStringLiteral("REESTR"),
                        QStringLiteral("FIO, DATE, NUMBER, ADDRESS, ID"), inputs, values);
-    QSqlQuery query = execBound(db, found + QStringLiteral(" ORDER BY 6, 5"), values);
-    return rowsOf(query,
-                  {QStringLiteral("FIO"), QStringLiteral("DATE"), QStringLiteral("NUMBER"),
-                   QStringLiteral("ADDRESS"), QStringLiteral("ID")});
+    return selectRows(db, found + QStringLiteral(" ORDER BY 6, 5"), values,
+                      {QStringLiteral("FIO"), QStringLiteral("DATE"), QStringLiteral("NUMBER"),
+                       QStringLiteral("ADDRESS"), QStringLiteral("ID")});
 }
 
 // The person of a fund-register row: found in PEOPLE by the same name and either the same

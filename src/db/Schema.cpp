@@ -76,8 +76,9 @@ void createSchema(QSqlDatabase& db, Engine engine, SchemaContents contents)
         // switches it itself; PostgreSQL lets a plain login set a custom parameter on its own
         // role only after this grant, which only a superuser may give. A creator without that
         // right leaves the grant to the server's administrator.
-        execSql(db, QStringLiteral("DO $$ BEGIN GRANT SET ON PARAMETER tavun.language TO PUBLIC; "
-                                   "EXCEPTION WHEN insufficient_privilege THEN NULL; END $$"));
+        execSql(db,
+                QStringLiteral("DO $$ BEGIN GRANT SET ON PARAMETER tavun.language TO PUBLIC; "
+                               "EXCEPTION WHEN insufficient_privilege THEN NULL; END $$"));
     }
     Transaction transaction(db);
     const QStringList statements = tableStatements() + registerIndexStatements() + viewStatements()

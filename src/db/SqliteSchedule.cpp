@@ -1,6 +1,7 @@
 #include "db/DateText.h"
 #include "db/NextVaccination.h"
 #include "db/SqliteFunctions.h"
+#include "db/SqliteStatement.h"
 
 #include "data/Errors.h"
 
@@ -14,63 +15,13 @@ namespace tavun::db {
 
 namespace {
 
-QString argText(sqlite3_value* value)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-    return QString::fromUtf8(text, sqlite3_value_bytes(value));
-}
-
-void resultText(sqlite3_context* context, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-void resultError(sqlite3_context* context, const QString& message)
-{
-    const QByteArray utf8 = message.toUtf8();
-    sqlite3_result_error(context, utf8.constData(), int(utf8.size()));
-}
-
-// A statement on the connection that calls the function, finalized when it goes.
-class Statement
-{
-public:
-    Statement(sqlite3* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            throw data::DataError(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    void bind(int index, int value) { sqlite3_bind_int(m_stmt, index, value); }
-    void bind(int index, const QByteArray& text)
-    {
-        sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    bool step() { return sqlite3_step(m_stmt) == SQLITE_ROW; }
-    void reset() { sqlite3_reset(m_stmt); }
-    int intAt(int column) const { return sqlite3_column_int(m_stmt, column); }
-    bool isNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
-    QString textAt(int column) const
-    {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column)),
-                                 sqlite3_column_bytes(m_stmt, column));
-    }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
 // A date argument: a date text, or a day number as some callers pass it.
 std::optional<QDateTime> dateArgument(sqlite3_value* value, bool* ok)
 {
     *ok = true;
     if (sqlite3_value_type(value) == SQLITE_NULL)
         return std::nullopt;
-    return parseDateText(argText(value), ok);
+    return parseDateText(sqliteArgText(value), ok);
 }
 
 // retdatr(D, YY, MM, DD): the date D minus YY years, MM months and DD days.
@@ -79,18 +30,19 @@ void retdatr(sqlite3_context* context, int, sqlite3_value** argv)
     bool ok = false;
     const std::optional<QDateTime> date = dateArgument(argv[0], &ok);
     if (!ok) {
-        resultError(context, QStringLiteral("Неверная дата: «%1»").arg(argText(argv[0])));
+        sqliteResultError(context,
+                          QStringLiteral("Неверная дата: «%1»").arg(sqliteArgText(argv[0])));
         return;
     }
     int parts[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         const std::optional<int> count = sqlite3_value_type(argv[i + 1]) == SQLITE_NULL
             ? std::optional<int>(0)
-            : parseCount(argText(argv[i + 1]));
+            : parseCount(sqliteArgText(argv[i + 1]));
         if (!count) {
-            resultError(context,
-                        QStringLiteral("Неверное число лет, месяцев или дней: «%1»")
-                            .arg(argText(argv[i + 1])));
+            sqliteResultError(context,
+                              QStringLiteral("Неверное число лет, месяцев или дней: «%1»")
+                                  .arg(sqliteArgText(argv[i + 1])));
             return;
         }
         parts[i] = *count;
@@ -99,7 +51,7 @@ void retdatr(sqlite3_context* context, int, sqlite3_value** argv)
         sqlite3_result_null(context);
         return;
     }
-    resultText(context, sqliteDateText(shiftDate(*date, -parts[0], -parts[1], -parts[2])));
+    sqliteResultText(context, sqliteDateText(shiftDate(*date, -parts[0], -parts[1], -parts[2])));
 }
 
 // RETHOUSES(UCH_ID, STREET_CODE): the house numbers of one district street, comma-separated,
@@ -107,17 +59,18 @@ void retdatr(sqlite3_context* context, int, sqlite3_value** argv)
 void retHouses(sqlite3_context* context, int, sqlite3_value** argv)
 {
     try {
-        Statement houses(sqlite3_context_db_handle(context),
-                         "SELECT DOM FROM UCH_ALL WHERE UCH_ID = ? AND STREET_CODE = ? AND DOM IS "
-                         "NOT NULL AND DOM <> '' ORDER BY IDS");
+        SqliteStatement houses(
+            sqlite3_context_db_handle(context),
+            "SELECT DOM FROM UCH_ALL WHERE UCH_ID = ? AND STREET_CODE = ? AND DOM IS "
+            "NOT NULL AND DOM <> '' ORDER BY IDS");
         houses.bind(1, sqlite3_value_int(argv[0]));
-        houses.bind(2, argText(argv[1]).toUtf8());
+        houses.bind(2, sqliteArgText(argv[1]).toUtf8());
         QStringList list;
         while (houses.step())
             list << houses.textAt(0);
-        resultText(context, list.join(u',').left(255));
+        sqliteResultText(context, list.join(u',').left(255));
     } catch (const data::DataError& e) {
-        resultError(context, e.message());
+        sqliteResultError(context, e.message());
     }
 }
 
@@ -204,20 +157,21 @@ int nextPrivFilter(sqlite3_vtab_cursor* base, int, const char*, int argc, sqlite
     bool ok = false;
     const std::optional<QDateTime> date = dateArgument(argv[2], &ok);
     if (!ok) {
-        setError(base->pVtab, QStringLiteral("Неверная дата: «%1»").arg(argText(argv[2])));
+        setError(base->pVtab, QStringLiteral("Неверная дата: «%1»").arg(sqliteArgText(argv[2])));
         return SQLITE_ERROR;
     }
     const int infId = sqlite3_value_int(argv[0]);
     const int personId = sqlite3_value_int(argv[1]);
     try {
-        Statement entry(table->db,
-                        "SELECT COALESCE(ID_NEXT, 0), COALESCE(YY, 0), COALESCE(MM, 0), "
-                        "COALESCE(DD, 0), COALESCE(Y_1, 0), COALESCE(M_1, 0), "
-                        "COALESCE(D_1, 0) FROM S_INF WHERE INF_ID = ?");
-        Statement given(table->db,
-                        "SELECT PRI_DATE FROM PRI WHERE ID = ? AND INF_ID = ? AND PRI_DATE IS NOT "
-                        "NULL ORDER BY PRI_DATE DESC LIMIT 1");
-        Statement birth(table->db, "SELECT DATAR FROM PEOPLE WHERE ID = ?");
+        SqliteStatement entry(table->db,
+                              "SELECT COALESCE(ID_NEXT, 0), COALESCE(YY, 0), COALESCE(MM, 0), "
+                              "COALESCE(DD, 0), COALESCE(Y_1, 0), COALESCE(M_1, 0), "
+                              "COALESCE(D_1, 0) FROM S_INF WHERE INF_ID = ?");
+        SqliteStatement given(
+            table->db,
+            "SELECT PRI_DATE FROM PRI WHERE ID = ? AND INF_ID = ? AND PRI_DATE IS NOT "
+            "NULL ORDER BY PRI_DATE DESC LIMIT 1");
+        SqliteStatement birth(table->db, "SELECT DATAR FROM PEOPLE WHERE ID = ?");
         VaccinationFacts facts;
         facts.entry = [&](int id) -> std::optional<VaccinationEntry> {
             entry.reset();
@@ -268,7 +222,7 @@ int nextPrivColumn(sqlite3_vtab_cursor* base, sqlite3_context* context, int colu
     if (column == ColI)
         sqlite3_result_int(context, cursor->row.infId);
     else if (column == ColD && cursor->row.date)
-        resultText(context, sqliteDateText(*cursor->row.date));
+        sqliteResultText(context, sqliteDateText(*cursor->row.date));
     else
         sqlite3_result_null(context);
     return SQLITE_OK;

@@ -1,4 +1,5 @@
 #include "db/SqliteFunctions.h"
+#include "db/SqliteStatement.h"
 
 #include <QString>
 
@@ -8,18 +9,6 @@
 namespace tavun::db {
 
 namespace {
-
-QString argText(sqlite3_value* value)
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-    return QString::fromUtf8(text, sqlite3_value_bytes(value));
-}
-
-void resultText(sqlite3_context* context, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
 
 // Upper or lower case of Latin and Cyrillic letters worked out on the UTF-8 bytes; false when
 // the text holds anything else, which then goes through QString.
@@ -73,44 +62,75 @@ template<bool ToUpper> void convertCase(sqlite3_context* context, int, sqlite3_v
         sqlite3_result_text(context, converted.constData(), size, SQLITE_TRANSIENT);
         return;
     }
-    const QString value = argText(argv[0]);
-    resultText(context, ToUpper ? value.toUpper() : value.toLower());
+    const QString value = sqliteArgText(argv[0]);
+    sqliteResultText(context, ToUpper ? value.toUpper() : value.toLower());
 }
 
-// LIKE without regard to case for every alphabet: '%' matches any run of characters, '_' any
-// one character, and the escape character (when given) makes the next one literal.
-bool likeMatches(const QString& pattern, const QString& text, QChar escape)
+// What a place in a LIKE pattern stands for.
+enum class Wildcard { AnyRun, AnyOne, None };
+
+// LIKE on two texts in one case: '%' matches any run of characters, '_' any one character, the
+// rest itself. `Chars` reads the texts character by character (the two kinds below).
+template<class Chars> bool likeMatches(const Chars& pattern, const Chars& text)
 {
     qsizetype p = 0, t = 0;
     qsizetype starP = -1, starT = 0;
     while (t < text.size()) {
         if (p < pattern.size()) {
-            QChar pc = pattern.at(p);
-            if (pc == u'%' && pc != escape) {
+            const Wildcard w = pattern.wildcardAt(p);
+            if (w == Wildcard::AnyRun) {
                 starP = ++p;
                 starT = t;
                 continue;
             }
-            bool literal = false;
-            if (!escape.isNull() && pc == escape && p + 1 < pattern.size()) {
-                pc = pattern.at(p + 1);
-                literal = true;
-            }
-            if ((!literal && pc == u'_') || pc == text.at(t)) {
-                p += literal ? 2 : 1;
-                ++t;
+            const qsizetype matched = w == Wildcard::AnyOne ? 1 : pattern.sameChar(p, text, t);
+            if (matched > 0) {
+                p += matched;
+                t += text.charLength(t);
                 continue;
             }
         }
         if (starP < 0)
             return false;
         p = starP;
-        t = ++starT;
+        starT += text.charLength(starT);
+        t = starT;
     }
-    while (p < pattern.size() && pattern.at(p) == u'%' && pattern.at(p) != escape)
+    while (p < pattern.size() && pattern.wildcardAt(p) == Wildcard::AnyRun)
         ++p;
     return p == pattern.size();
 }
+
+// UTF-16 units of a QString, with an escape character (when given) that makes the next one
+// literal.
+struct Utf16Chars
+{
+    const QString& s;
+    QChar escape;
+
+    qsizetype size() const { return s.size(); }
+    int charLength(qsizetype) const { return 1; }
+    bool escapes(qsizetype i) const
+    {
+        return !escape.isNull() && s.at(i) == escape && i + 1 < s.size();
+    }
+    Wildcard wildcardAt(qsizetype i) const
+    {
+        const QChar c = s.at(i);
+        if (escapes(i))
+            return Wildcard::None;
+        if (c == u'%' && c != escape)
+            return Wildcard::AnyRun;
+        return c == u'_' ? Wildcard::AnyOne : Wildcard::None;
+    }
+    // How many units of the pattern matched the text's character at t; 0 when none.
+    qsizetype sameChar(qsizetype i, const Utf16Chars& text, qsizetype t) const
+    {
+        if (escapes(i))
+            return s.at(i + 1) == text.s.at(t) ? 2 : 0;
+        return s.at(i) == text.s.at(t) ? 1 : 0;
+    }
+};
 
 // The length of the UTF-8 character that starts with this byte.
 int charLength(unsigned char lead)
@@ -118,44 +138,26 @@ int charLength(unsigned char lead)
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
-// The same matching on UTF-8 bytes already in one case, with no escape character.
-bool likeMatchesUtf8(const QByteArray& pattern, const char* text, qsizetype tn)
+// UTF-8 bytes, with no escape character.
+struct Utf8Chars
 {
-    const auto* p0 = reinterpret_cast<const unsigned char*>(pattern.constData());
-    const auto* t0 = reinterpret_cast<const unsigned char*>(text);
-    const qsizetype pn = pattern.size();
-    qsizetype p = 0, t = 0;
-    qsizetype starP = -1, starT = 0;
-    while (t < tn) {
-        if (p < pn) {
-            if (p0[p] == '%') {
-                starP = ++p;
-                starT = t;
-                continue;
-            }
-            const int tl = charLength(t0[t]);
-            if (p0[p] == '_') {
-                ++p;
-                t += tl;
-                continue;
-            }
-            const int pl = charLength(p0[p]);
-            if (pl == tl && p + pl <= pn && t + tl <= tn && std::memcmp(p0 + p, t0 + t, pl) == 0) {
-                p += pl;
-                t += tl;
-                continue;
-            }
-        }
-        if (starP < 0)
-            return false;
-        p = starP;
-        starT += charLength(t0[starT]);
-        t = starT;
+    const unsigned char* s;
+    qsizetype n;
+
+    qsizetype size() const { return n; }
+    int charLength(qsizetype i) const { return tavun::db::charLength(s[i]); }
+    Wildcard wildcardAt(qsizetype i) const
+    {
+        return s[i] == '%' ? Wildcard::AnyRun : s[i] == '_' ? Wildcard::AnyOne : Wildcard::None;
     }
-    while (p < pn && p0[p] == '%')
-        ++p;
-    return p == pn;
-}
+    qsizetype sameChar(qsizetype i, const Utf8Chars& text, qsizetype t) const
+    {
+        const int length = charLength(i);
+        const bool same = length == text.charLength(t) && i + length <= n && t + length <= text.n
+            && std::memcmp(s + i, text.s + t, length) == 0;
+        return same ? length : 0;
+    }
+};
 
 void like(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
@@ -183,21 +185,27 @@ void like(sqlite3_context* context, int argc, sqlite3_value** argv)
                                     text)) {
             sqlite3_result_int(
                 context,
-                likeMatchesUtf8(*pattern, text.constData(), sqlite3_value_bytes(argv[1])) ? 1 : 0);
+                likeMatches(Utf8Chars {reinterpret_cast<const unsigned char*>(pattern->constData()),
+                                       pattern->size()},
+                            Utf8Chars {reinterpret_cast<const unsigned char*>(text.constData()),
+                                       sqlite3_value_bytes(argv[1])})
+                    ? 1
+                    : 0);
             return;
         }
     }
     QChar escape;
     if (argc == 3) {
-        const QString e = argText(argv[2]);
+        const QString e = sqliteArgText(argv[2]);
         if (e.size() != 1) {
             sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
             return;
         }
         escape = e.at(0).toUpper();
     }
-    const bool matches
-        = likeMatches(argText(argv[0]).toUpper(), argText(argv[1]).toUpper(), escape);
+    const QString pattern = sqliteArgText(argv[0]).toUpper();
+    const QString text = sqliteArgText(argv[1]).toUpper();
+    const bool matches = likeMatches(Utf16Chars {pattern, escape}, Utf16Chars {text, escape});
     sqlite3_result_int(context, matches ? 1 : 0);
 }
 

@@ -53,6 +53,13 @@ void generate(TavunDb& t, quint32 seed, int persons = 200)
     db::generateDemoData(db, t.engine(), options);
 }
 
+// Writes a file that is not a database.
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 class AdminTest : public QObject
@@ -126,10 +133,7 @@ void AdminTest::shippedFileIsATavunDatabase()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Tavun.dat"));
-    QFile stale(path);
-    QVERIFY(stale.open(QIODevice::WriteOnly));
-    stale.write("an older file");
-    stale.close();
+    QVERIFY(writeFile(path, "an older file"));
     db::buildLocalDatabase(path); // replaces what was there
     data::ConnectionParams shipped;
     shipped.databaseName = path;
@@ -193,10 +197,7 @@ void AdminTest::clearErrors()
 {
     QTemporaryDir dir;
     const QString notTavun = dir.filePath(QStringLiteral("notes.dat"));
-    QFile file(notTavun);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("just some text, not a database at all");
-    file.close();
+    QVERIFY(writeFile(notTavun, "just some text, not a database at all"));
     data::ConnectionParams unreachable;
     unreachable.engine = Engine::Postgres;
     unreachable.host = QStringLiteral("127.0.0.1");

@@ -3,6 +3,8 @@
 
 #include "support/TestRegistry.h"
 
+#include "db/DbRoutines.h"
+
 #include "data/Errors.h"
 
 #include <QSqlError>
@@ -66,6 +68,8 @@ class RoutinesTest : public QObject
 private Q_SLOTS:
     void personSearches_data();
     void personSearches();
+    void routineRowsReadAsTheDriverReadsThem_data() { addEngineRows(); }
+    void routineRowsReadAsTheDriverReadsThem();
     void registerImportAndSearch_data() { addEngineRows(); }
     void registerImportAndSearch();
     void insFomsMakesOrFindsThePerson_data() { addEngineRows(); }
@@ -146,6 +150,57 @@ void RoutinesTest::personSearches()
     if (!r.rows.isEmpty())
         QCOMPARE(column(r, QStringLiteral("ADDRESS")).first(),
                  QStringLiteral("г СВЕТЛОГОРСК, ул ЛЕНИНА, д.5"));
+}
+
+// The routines read their rows past the Qt driver on SQLite: every kind of value, nulls and
+// bound values must come out as the driver gives them.
+void RoutinesTest::routineRowsReadAsTheDriverReadsThem()
+{
+    QFETCH(Engine, engine);
+    TavunDb t(engine);
+    const bool pg = engine == Engine::Postgres;
+    QSqlDatabase db = t.db();
+    QSqlQuery create(db);
+    QVERIFY2(create.exec(QStringLiteral("CREATE TABLE ROW_KINDS (I INTEGER, R DOUBLE PRECISION, "
+                                        "S VARCHAR(20), D %1, B %2, L BOOLEAN)")
+                             .arg(pg ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME"),
+                                  pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"))),
+             qPrintable(create.lastError().text()));
+    const QVariant date = pg ? QVariant(QDateTime(QDate(2000, 1, 2), QTime(3, 4, 5)))
+                             : QVariant(QStringLiteral("2000-01-02 03:04:05"));
+    t.run(QStringLiteral("INSERT INTO ROW_KINDS VALUES (?, ?, ?, ?, ?, ?)"),
+          {1, 2.5, QStringLiteral("Ёлка ёж"), date, QByteArray("\x01\x00\xff", 3), true});
+    t.run(QStringLiteral("INSERT INTO ROW_KINDS VALUES (2, NULL, NULL, NULL, NULL, NULL)"));
+    t.run(QStringLiteral("INSERT INTO ROW_KINDS VALUES (3, -1, 'другое', NULL, NULL, FALSE)"));
+
+    const QString sql = QStringLiteral("SELECT I, R, S, D, B, L, I * 10 FROM ROW_KINDS WHERE I < ? "
+                                       "AND (S = ? OR S IS NULL OR R > ?) ORDER BY I");
+    const QVariantList values {qlonglong(3), QStringLiteral("Ёлка ёж"), 0.5};
+    const QStringList columns {QStringLiteral("I"), QStringLiteral("R"), QStringLiteral("S"),
+                               QStringLiteral("D"), QStringLiteral("B"), QStringLiteral("L")};
+    const data::RoutineResult r = db::selectRows(db, sql, values, columns);
+    QCOMPARE(r.columns, columns);
+
+    QSqlQuery expected = t.run(sql, values);
+    int row = 0;
+    while (expected.next()) {
+        QVERIFY(row < r.rows.size());
+        QCOMPARE(r.rows.at(row).size(), columns.size()); // the extra column is left out
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant want = expected.value(i);
+            const QVariant got = r.rows.at(row).at(i);
+            QCOMPARE(got.metaType(), want.metaType());
+            QCOMPARE(got.isNull(), want.isNull());
+            QCOMPARE(got, want);
+        }
+        ++row;
+    }
+    QCOMPARE(row, 2);
+    QCOMPARE(r.rows.size(), row);
+
+    QVERIFY_THROWS_EXCEPTION(
+        data::DataError,
+        db::selectRows(db, QStringLiteral("SELECT NO_SUCH FROM ROW_KINDS"), {}, columns));
 }
 
 void RoutinesTest::registerImportAndSearch()

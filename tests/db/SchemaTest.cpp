@@ -54,6 +54,8 @@ private Q_SLOTS:
     void namesCompareWithoutCase();
     void likeOnNames_data();
     void likeOnNames();
+    void likeWithEscape_data();
+    void likeWithEscape();
     void sqliteConnectionSettings();
 };
 
@@ -409,6 +411,40 @@ void SchemaTest::likeOnNames()
         = t.call(QStringLiteral("VYBPEOPLE"),
                  {{QStringLiteral("FIO"), pattern}, {QStringLiteral("NUMBER"), qlonglong(-111)}});
     QCOMPARE(r.rows.size(), matches ? 1 : 0);
+}
+
+void SchemaTest::likeWithEscape_data()
+{
+    addEngineColumn();
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("matches");
+    const QList<std::tuple<const char*, const char*, const char*, bool>> cases {
+        {"escaped underscore", "ИВАН_ИЧ", "ИВАН!_ИЧ", true},
+        {"escaped underscore is no wildcard", "ИВАНОИЧ", "ИВАН!_ИЧ", false},
+        {"escaped percent", "100%", "100!%", true},
+        {"escaped percent is no wildcard", "1000", "100!%", false},
+        {"escaped escape", "А!Б", "%!!Б", true},
+        {"wildcards beside escapes", "Ф_12 ИВАН", "_!_%ИВАН", true},
+    };
+    for (Engine e : engines())
+        for (const auto& [row, text, pattern, matches] : cases)
+            newEngineRow(e, row) << QString::fromUtf8(text) << QString::fromUtf8(pattern)
+                                 << matches;
+}
+
+void SchemaTest::likeWithEscape()
+{
+    QFETCH(Engine, engine);
+    QFETCH(QString, text);
+    QFETCH(QString, pattern);
+    QFETCH(bool, matches);
+    TavunDb t(engine);
+    QCOMPARE(t.scalar(QStringLiteral("SELECT CASE WHEN CAST(? AS VARCHAR(20)) LIKE "
+                                     "CAST(? AS VARCHAR(20)) ESCAPE '!' THEN 1 ELSE 0 END"),
+                      {text, pattern})
+                 .toInt(),
+             matches ? 1 : 0);
 }
 
 void SchemaTest::sqliteConnectionSettings()

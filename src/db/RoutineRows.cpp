@@ -1,0 +1,56 @@
+#include "db/DbRoutines.h"
+#include "db/SqlExec.h"
+#include "db/SqliteFunctions.h"
+#include "db/SqliteStatement.h"
+
+namespace tavun::db {
+
+using data::RoutineResult;
+
+namespace {
+
+// Qt's SQLite driver converts every text to UTF-16 through SQLite and caches each row; a
+// search that returns thousands of rows spends much of its time there, so the statement is
+// stepped here instead.
+RoutineResult sqliteRows(sqlite3* handle, const QString& sql, const QVariantList& values,
+                         const QStringList& columns)
+{
+    SqliteStatement statement(handle, sql);
+    for (int i = 0; i < values.size(); ++i)
+        statement.bind(i + 1, values.at(i));
+    const int count = int(columns.size());
+    RoutineResult result;
+    result.columns = columns;
+    while (statement.step()) {
+        QVariantList row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row << statement.valueAt(i);
+        result.rows << row;
+    }
+    return result;
+}
+
+} // namespace
+
+RoutineResult selectRows(QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                         const QStringList& columns)
+{
+    if (sqlite3* handle = sqliteHandle(db))
+        return sqliteRows(handle, sql, values, columns);
+    QSqlQuery query = execBound(db, sql, values);
+    RoutineResult result;
+    result.columns = columns;
+    if (query.size() > 0)
+        result.rows.reserve(query.size());
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            row << query.value(i);
+        result.rows << row;
+    }
+    return result;
+}
+
+} // namespace tavun::db
