@@ -24,6 +24,13 @@ void execSetting(QSqlDatabase& db, const QString& sql)
         throw toDataError(query.lastError());
 }
 
+// Whether two sets of parameters log in to the same database the same way.
+bool sameLogin(const ConnectionParams& a, const ConnectionParams& b)
+{
+    return a.engine == b.engine && a.databaseName == b.databaseName && a.host == b.host
+        && a.port == b.port && a.userName == b.userName && a.password == b.password;
+}
+
 } // namespace
 
 Connection::Connection(ConnectionParams params)
@@ -45,6 +52,17 @@ void Connection::open()
     ConnectionParams params = m_params;
     if (beforeConnect)
         beforeConnect(params);
+    if (!isOpen())
+        openWith(params);
+}
+
+void Connection::openWith(const ConnectionParams& params)
+{
+    if (isOpen()) {
+        if (sameLogin(params, m_params))
+            return;
+        close();
+    }
     m_params = params;
 
     const bool sqlite = params.engine == Engine::Sqlite;

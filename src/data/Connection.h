@@ -26,16 +26,22 @@ public:
     void setParams(ConnectionParams params) { m_params = std::move(params); }
     Engine engine() const { return m_params.engine; }
 
-    // Runs before the login with the parameters to use; may fill them in (the login prompt) or
-    // throw SilentAbort to give up connecting.
+    // Runs before the login with the parameters to use; may fill them in (the login prompt),
+    // connect itself with openWith(), or throw SilentAbort to give up connecting.
     std::function<void(ConnectionParams& params)> beforeConnect;
     // Runs right after the connection opens and its initializers ran. An error thrown here goes
     // to whoever connected; the connection stays open.
     std::function<void(Connection& connection)> afterConnect;
 
-    // Connects: before-connect hook, login, initializeConnection(), SQLite settings (foreign
-    // keys on, WAL journal), after-connect hook. Does nothing when already open.
+    // Connects: before-connect hook, then openWith() the parameters it left. Does nothing when
+    // already open, and returns as soon as the hook has left the connection open (a login
+    // prompt may connect from inside it).
     void open();
+    // Connects with these parameters, without the before-connect hook: login,
+    // initializeConnection(), SQLite settings (foreign keys on, WAL journal), after-connect
+    // hook. The parameters are kept whether the login succeeds or not. Already open with the
+    // same parameters, it does nothing; open with other ones, it disconnects first.
+    void openWith(const ConnectionParams& params);
     // Opens the connection when it is closed (datasets call this before they open).
     void ensureOpen() { open(); }
     // Disconnects; an open transaction is rolled back.

@@ -25,7 +25,21 @@ using namespace tavun;
 using namespace tavun::test;
 using Kind = app::LoginFailure::Kind;
 
+namespace {
+
+// How an after-connect step of the data module fails inside the login window, and what the user
+// does next.
+enum class StepFailure {
+    Server, // a statement the server refuses
+    Other, // the owner-settings dialog fails
+};
+enum class ThenPress { SameEntries, Cancel };
+
+} // namespace
+
 Q_DECLARE_METATYPE(tavun::app::LoginFailure::Kind)
+Q_DECLARE_METATYPE(StepFailure)
+Q_DECLARE_METATYPE(ThenPress)
 
 namespace {
 
@@ -92,6 +106,16 @@ bool withServer()
 {
     return engines().contains(Engine::Postgres);
 }
+
+// What the login window showed right after one "Соединить".
+struct AfterAttempt
+{
+    bool windowOpen = false;
+    bool connected = false;
+    int retriesLeft = 0;
+    QString userName; // the program's user name: the after-connect steps have run
+    QList<MessageRecorder::Message> messages;
+};
 
 } // namespace
 
@@ -381,6 +405,103 @@ private Q_SLOTS:
         QCOMPARE(app::programValues().UserName, db.params().userName);
         QCOMPARE(app::programValues().CodeCity, QStringLiteral("74000001000"));
         QVERIFY(dm.taSetup.isOpen());
+        VERIFY_NO_UNEXPECTED_BOX(recorder);
+    }
+
+    // An after-connect step fails inside a successful attempt: the window stays open with the
+    // connection made; a server error counts as a failed attempt (code, then message), any other
+    // error is only shown. A further "Соединить" with the same entries closes the window as
+    // connected without running the steps again; Отмена closes the connection and puts its
+    // parameters back.
+    void afterConnectErrorInsideTheWindow_data()
+    {
+        QTest::addColumn<StepFailure>("failure");
+        QTest::addColumn<ThenPress>("then");
+        QTest::addColumn<QString>("code"); // the code box, none when empty
+        QTest::addColumn<QString>("message"); // part of the error box's text
+        QTest::addColumn<int>("retriesLeft");
+        const QString gone = QStringLiteral("spriv");
+        const QString failed = QStringLiteral("настроек не открылось");
+        QTest::newRow("server error, same entries again")
+            << StepFailure::Server << ThenPress::SameEntries << "42P01" << gone << 2;
+        QTest::newRow("server error, cancel")
+            << StepFailure::Server << ThenPress::Cancel << "42P01" << gone << 2;
+        QTest::newRow("other error, same entries again")
+            << StepFailure::Other << ThenPress::SameEntries << "" << failed << 3;
+        QTest::newRow("other error, cancel")
+            << StepFailure::Other << ThenPress::Cancel << "" << failed << 3;
+    }
+
+    void afterConnectErrorInsideTheWindow()
+    {
+        if (!withServer())
+            QSKIP("no test server");
+        QFETCH(StepFailure, failure);
+        QFETCH(ThenPress, then);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(int, retriesLeft);
+        ScratchDatabase db(Engine::Postgres, Contents::Tavun);
+        if (failure == StepFailure::Server) {
+            db.exec(
+                QStringLiteral("INSERT INTO SETUP (ORG_ID, CODECITY) VALUES (0, '74000001000')"));
+            db.exec(QStringLiteral("DROP TABLE SPRIV"));
+        } // else no owner record: the steps show the owner-settings dialog, which fails
+        MessageRecorder recorder;
+        app::programValues() = app::ProgramValues();
+        app::TdmS dm;
+        data::ConnectionParams before = db.params();
+        before.userName = QStringLiteral("earlier_user");
+        before.password = QStringLiteral("earlier password");
+        dm.dbS.setParams(before);
+        dm.showOwnerSettings = [] { throw std::runtime_error("Окно настроек не открылось"); };
+        app::installLoginDialog(dm);
+
+        AfterAttempt first;
+        bool closedBySecondPress = false;
+        ModalWatcher watcher([&](QWidget* dialog) {
+            auto* w = static_cast<app::TfmMyConnect*>(dialog);
+            fill(*w, {db.params().userName, db.params().password, app::serverText(db.params())});
+            w->btConnect->click();
+            first = {w->isVisible(), dm.dbS.isOpen(), w->RetriesLeft, app::programValues().UserName,
+                     recorder.messages()};
+            (then == ThenPress::SameEntries ? w->btConnect : w->btCancel)->click();
+            closedBySecondPress = !w->isVisible();
+            if (w->isVisible())
+                w->btCancel->click();
+        });
+        dm.DataModuleCreate();
+        QVERIFY(watcher.fired());
+
+        QVERIFY(first.windowOpen);
+        QVERIFY(first.connected);
+        QCOMPARE(first.userName, db.params().userName);
+        QCOMPARE(first.retriesLeft, retriesLeft);
+        QCOMPARE(first.messages.size(), code.isEmpty() ? 1 : 2);
+        if (!code.isEmpty()) {
+            QCOMPARE(first.messages.first().kind, MessageRecorder::Kind::Inform);
+            QCOMPARE(first.messages.first().text, code);
+        }
+        QCOMPARE(first.messages.last().kind, MessageRecorder::Kind::Error);
+        QVERIFY2(first.messages.last().text.contains(message, Qt::CaseInsensitive),
+                 qPrintable(first.messages.last().text));
+
+        QVERIFY(closedBySecondPress);
+        // Nothing more is shown: the steps did not run again, the cancel is silent.
+        QCOMPARE(recorder.messages().size(), first.messages.size());
+        if (then == ThenPress::SameEntries) {
+            QVERIFY(dm.dbS.isOpen());
+            QCOMPARE(dm.dbS.params().userName, db.params().userName);
+            QVERIFY(!dm.taSMO.isOpen());
+            QVERIFY(app::lastLogin().has_value());
+        } else {
+            QVERIFY(!dm.dbS.isOpen());
+            QCOMPARE(dm.dbS.params().userName, before.userName);
+            QCOMPARE(dm.dbS.params().password, before.password);
+            QCOMPARE(dm.dbS.params().host, before.host);
+            QCOMPARE(dm.dbS.params().port, before.port);
+            QVERIFY(!app::lastLogin().has_value());
+        }
         VERIFY_NO_UNEXPECTED_BOX(recorder);
     }
 };

@@ -70,6 +70,74 @@ private Q_SLOTS:
         QCOMPARE(steps.size(), 2);
     }
 
+    // A login prompt may connect from inside the hook with the parameters it chose: the open
+    // ends there, and the after-connect hook ran once, inside the prompt's call.
+    void aHookThatConnectsEndsTheOpen_data() { addEngineRows(); }
+    void aHookThatConnectsEndsTheOpen()
+    {
+        QFETCH(Engine, engine);
+        PeopleTable people(engine);
+        const ConnectionParams full = people.scratch.params();
+        ConnectionParams partial = full;
+        partial.password.clear();
+        partial.databaseName.clear();
+        Connection connection(partial);
+        QStringList steps;
+        connection.beforeConnect = [&](ConnectionParams&) {
+            steps << "before";
+            connection.openWith(full);
+            steps << "prompt done";
+        };
+        connection.afterConnect = [&](Connection&) { steps << "after"; };
+        const std::unique_ptr<Query> q = people.query();
+        q->setConnection(&connection);
+        q->open();
+        QCOMPARE(q->recordCount(), 3);
+        QCOMPARE(steps, (QStringList {"before", "after", "prompt done"}));
+        QCOMPARE(connection.params().databaseName, full.databaseName);
+    }
+
+    // After the after-connect hook failed the connection stays made: connecting again with the
+    // same parameters keeps that session and runs nothing; other parameters make a new session
+    // and run the hook again.
+    void openWithKeepsASessionOfTheSameLogin_data() { addEngineRows(); }
+    void openWithKeepsASessionOfTheSameLogin()
+    {
+        QFETCH(Engine, engine);
+        PeopleTable people(engine);
+        const ConnectionParams same = people.scratch.params();
+        ConnectionParams other = same;
+        if (engine == Engine::Postgres)
+            other = postgresOsAccountLogin(same.databaseName);
+        else
+            other.userName = QStringLiteral("другой");
+        Connection connection;
+        int afterCalls = 0;
+        connection.afterConnect = [&](Connection&) {
+            if (++afterCalls == 1)
+                throw DataError(QStringLiteral("нет вида"), QStringLiteral("42P01"));
+        };
+        QVERIFY_THROWS_EXCEPTION(DataError, connection.openWith(same));
+        QVERIFY(connection.isOpen());
+        // A temporary table lives as long as its session.
+        QSqlQuery mark(connection.db());
+        QVERIFY(mark.exec(QStringLiteral("CREATE TEMPORARY TABLE SESSION_MARK (A INTEGER)")));
+        const auto sessionKept = [&] {
+            QSqlQuery q(connection.db());
+            return q.exec(QStringLiteral("SELECT COUNT(*) FROM SESSION_MARK"));
+        };
+
+        connection.openWith(same);
+        QCOMPARE(afterCalls, 1);
+        QVERIFY(sessionKept());
+
+        connection.openWith(other);
+        QCOMPARE(afterCalls, 2);
+        QVERIFY(connection.isOpen());
+        QVERIFY(!sessionKept());
+        QCOMPARE(connection.params().userName, other.userName);
+    }
+
     void aCancelledLoginLeavesTheConnectionClosed()
     {
         PeopleTable people(Engine::Sqlite);

@@ -7,6 +7,7 @@
 #include "app/main/TfmMain.h"
 #include "data/Connection.h"
 #include "data/Errors.h"
+#include "ui/ActionGuard.h"
 #include "ui/MessageService.h"
 
 #include <QComboBox>
@@ -48,10 +49,12 @@ void probeLogin(const data::ConnectionParams& params)
     probe.close();
 }
 
-// Start-up gives the network edition's data module this prompt.
+// Start-up gives the network edition's data module this prompt; it logs in the data module's
+// connection.
 const bool registered = [] {
-    registerLoginPrompt(
-        [](const data::ConnectionParams& last) { return promptLogin(last, fmMain); });
+    registerLoginPrompt([](const data::ConnectionParams& last) {
+        return dmS ? promptLogin(dmS->dbS, fmMain) : promptLogin(last, fmMain);
+    });
     return true;
 }();
 
@@ -196,7 +199,9 @@ data::ConnectionParams TfmMyConnect::enteredParams() const
 
 void TfmMyConnect::btConnectClick()
 {
-    ApplyAndConnect();
+    // An error that is not the data layer's (one of the after-connect steps) is shown and
+    // leaves the window open, the attempts uncounted.
+    ui::runGuarded(this, [this] { ApplyAndConnect(); });
 }
 
 void TfmMyConnect::ApplyAndConnect()
@@ -257,9 +262,25 @@ data::ConnectionParams promptLogin(const data::ConnectionParams& last, QWidget* 
     return entered;
 }
 
+data::ConnectionParams promptLogin(data::Connection& connection, QWidget* parent)
+{
+    const data::ConnectionParams before = connection.params();
+    try {
+        return promptLogin(before, parent, [&connection](const data::ConnectionParams& params) {
+            connection.openWith(params);
+        });
+    } catch (const data::SilentAbort&) {
+        // An attempt whose after-connect steps failed may have left the connection open; the
+        // cancelled connect leaves it closed, with the parameters it had.
+        connection.close();
+        connection.setParams(before);
+        throw;
+    }
+}
+
 void installLoginDialog(TdmS& dm)
 {
-    dm.loginPrompt = [](const data::ConnectionParams& last) { return promptLogin(last, fmMain); };
+    dm.loginPrompt = [&dm](const data::ConnectionParams&) { return promptLogin(dm.dbS, fmMain); };
 }
 
 } // namespace tavun::app

@@ -4,6 +4,10 @@
 // (the operating-system account or a PostgreSQL login with a password). Each "Соединить" is one
 // attempt; a failed one shows the failure's code, then the server's message, and moves the focus
 // to the box to correct. After three failures, or on Отмена, the window closes as cancelled.
+// Logging in a connection, each attempt connects it, its after-connect steps included, so the
+// window stays open until they have ended; an error of theirs from the data layer counts as a
+// failed attempt, any other is shown and leaves the window open. The connection is made by then:
+// a further "Соединить" with the same entries closes the window as connected.
 
 #include "data/ConnectionParams.h"
 #include "ui/forms/ModalForm.h"
@@ -17,6 +21,10 @@ class QPushButton;
 class QRadioButton;
 class QGroupBox;
 
+namespace tavun::data {
+class Connection;
+}
+
 namespace tavun::app {
 
 class TdmS;
@@ -27,7 +35,8 @@ class TfmMyConnect : public ui::ModalForm
     Q_OBJECT
 
 public:
-    // One attempt with the entered parameters; throws data::DataError when it fails.
+    // One attempt with the entered parameters; throws data::DataError when it fails (a login
+    // refused, or a server error in the connection's after-connect steps).
     using Attempt = std::function<void(const data::ConnectionParams& params)>;
 
     // start: the parameters the window opens with (user name, server, kind of login; the
@@ -88,7 +97,13 @@ inline const QString kFirstStartUserName = QStringLiteral("postgres");
 data::ConnectionParams promptLogin(const data::ConnectionParams& last, QWidget* parent = nullptr,
                                    TfmMyConnect::Attempt attempt = {});
 
-// Fills the data module's login prompt with the login window.
+// Logs in `connection` through the window: each attempt writes the entered parameters onto it
+// and connects it (Connection::openWith). Returns the parameters that connected and remembers
+// their user name and server. When cancelled or after three failures the connection is closed,
+// gets back the parameters it had, and data::SilentAbort is thrown.
+data::ConnectionParams promptLogin(data::Connection& connection, QWidget* parent = nullptr);
+
+// Fills the data module's login prompt with the login window on its connection dbS.
 void installLoginDialog(TdmS& dm);
 
 } // namespace tavun::app
