@@ -1,6 +1,7 @@
 #include "data/Connection.h"
 
 #include "data/Errors.h"
+#include "data/QtConnection.h"
 #include "data/Routines.h"
 #include "data/SqlErrors.h"
 
@@ -68,21 +69,13 @@ void Connection::openWith(const ConnectionParams& params)
     const bool sqlite = params.engine == Engine::Sqlite;
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
         ? QSqlDatabase::database(m_connectionName, false)
-        : QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
-                                    m_connectionName);
-    if (db.driverName() != (sqlite ? QLatin1String("QSQLITE") : QLatin1String("QPSQL"))) {
+        : QSqlDatabase::addDatabase(qtDriverName(params.engine), m_connectionName);
+    if (db.driverName() != qtDriverName(params.engine)) {
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-        db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
-                                       m_connectionName);
+        db = QSqlDatabase::addDatabase(qtDriverName(params.engine), m_connectionName);
     }
-    db.setDatabaseName(params.databaseName);
-    if (!sqlite) {
-        db.setHostName(params.host);
-        db.setPort(params.port);
-        db.setUserName(params.userName);
-        db.setPassword(params.osAccountLogin() ? QString() : params.password);
-    }
+    applyLogin(db, params);
     if (!db.open()) {
         const DataError error = toDataError(db.lastError());
         throw DataError(QStringLiteral("Не удалось соединиться с базой данных: ") + error.message(),

@@ -6,6 +6,7 @@
 #include "db/SqlExec.h"
 
 #include "data/Errors.h"
+#include "data/QtConnection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -175,22 +176,10 @@ void copyTable(QSqlDatabase& source, QSqlDatabase& target, const QString& table)
 QSqlDatabase openDatabase(const ConnectionParams& params, const QString& connectionName,
                           bool readOnly)
 {
-    QSqlDatabase db;
-    if (params.engine == Engine::Sqlite) {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(params.databaseName);
-        if (readOnly)
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    } else {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
-        db.setDatabaseName(params.databaseName);
-        db.setHostName(params.host);
-        db.setPort(params.port);
-        if (!params.osAccountLogin()) {
-            db.setUserName(params.userName);
-            db.setPassword(params.password);
-        }
-    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(data::qtDriverName(params.engine), connectionName);
+    data::applyLogin(db, params);
+    if (readOnly && params.engine == Engine::Sqlite)
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open()) {
         const QString reason = db.lastError().text().trimmed();
         db = QSqlDatabase();

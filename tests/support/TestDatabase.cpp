@@ -1,5 +1,6 @@
 #include "support/TestDatabase.h"
 
+#include "data/QtConnection.h"
 #include "data/Routines.h"
 
 #include <QAtomicInteger>
@@ -155,20 +156,8 @@ data::ConnectionParams postgresOsAccountLogin(const QString& databaseName)
 
 QSqlDatabase openQtConnection(const data::ConnectionParams& params, const QString& connectionName)
 {
-    QSqlDatabase db;
-    if (params.engine == Engine::Sqlite) {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(params.databaseName);
-    } else {
-        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
-        db.setDatabaseName(params.databaseName);
-        db.setHostName(params.host);
-        db.setPort(params.port);
-        if (!params.osAccountLogin()) {
-            db.setUserName(params.userName);
-            db.setPassword(params.password);
-        }
-    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(data::qtDriverName(params.engine), connectionName);
+    data::applyLogin(db, params);
     if (!db.open())
         qFatal("cannot open %s database %s: %s", qPrintable(data::engineName(params.engine)),
                qPrintable(params.databaseName), qPrintable(db.lastError().text()));
