@@ -9,15 +9,7 @@ namespace tavun::data {
 Command::Command(Connection* connection)
     : m_connection(connection)
 {
-    m_sql.onChanged = [this] {
-        const QString text = m_sql.text();
-        if (m_sql.lastChangeReplacedText()) {
-            m_params.clear();
-            m_macros = MacroList();
-        }
-        m_params.syncNames(parameterNames(text));
-        m_macros.syncNames(macroNames(text));
-    };
+    m_sql.onChanged = [this] { syncParamsAndMacros(m_sql, m_params, m_macros); };
 }
 
 int Command::execute()

@@ -58,13 +58,7 @@ Query::Query(Connection* connection, QObject* parent)
 
 void Query::textChanged()
 {
-    const QString text = m_sql.text();
-    if (m_sql.lastChangeReplacedText()) {
-        m_params.clear();
-        m_macros = MacroList();
-    }
-    m_params.syncNames(parameterNames(text));
-    m_macros.syncNames(macroNames(text));
+    syncParamsAndMacros(m_sql, m_params, m_macros);
 }
 
 QString Query::expandedText() const

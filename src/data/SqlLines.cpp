@@ -2,6 +2,7 @@
 
 #include "data/Errors.h"
 #include "data/Macros.h"
+#include "data/Params.h"
 
 namespace tavun::data {
 
@@ -128,6 +129,17 @@ QStringList parameterNames(const QString& sql)
 QStringList macroNames(const QString& sql)
 {
     return namesWithMarker(sql, QLatin1Char('&'));
+}
+
+void syncParamsAndMacros(const SqlLines& sql, ParamList& params, MacroList& macros)
+{
+    const QString text = sql.text();
+    if (sql.lastChangeReplacedText()) {
+        params.clear();
+        macros = MacroList();
+    }
+    params.syncNames(parameterNames(text));
+    macros.syncNames(macroNames(text));
 }
 
 QString expandMacros(const QString& sql, const MacroList& macros)

@@ -50,6 +50,10 @@ private:
 QStringList parameterNames(const QString& sql);
 QStringList macroNames(const QString& sql);
 
+// Brings a statement's parameters and macros in step with its text after a change: a whole new
+// text starts with no values; a change of single lines keeps the values of the names that stay.
+void syncParamsAndMacros(const SqlLines& sql, ParamList& params, MacroList& macros);
+
 // A statement ready for the engine: macros replaced, every ":NAME" turned into "?" and the value
 // of each occurrence listed in order.
 struct PreparedSql
