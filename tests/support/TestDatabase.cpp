@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -35,11 +36,15 @@ QString requiredEnv(const char* name)
 
 QString uniqueName(const QString& prefix)
 {
+    // The process id alone repeats over many runs against one long-lived server, and the
+    // templates of earlier runs stay there when a run is killed: a random token per process
+    // keeps every name new.
+    static const QString processToken
+        = QStringLiteral("%1_%2")
+              .arg(QCoreApplication::applicationPid())
+              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     static QAtomicInteger<int> counter;
-    return QStringLiteral("%1_%2_%3")
-        .arg(prefix)
-        .arg(QCoreApplication::applicationPid())
-        .arg(++counter);
+    return QStringLiteral("%1_%2_%3").arg(prefix, processToken).arg(++counter);
 }
 
 void execOrDie(QSqlDatabase db, const QString& sql)
@@ -119,6 +124,16 @@ const Template& templateFor(Engine engine, Contents contents)
 }
 
 } // namespace
+
+void dropTemplateDatabases()
+{
+    for (auto& [key, t] : templates()) {
+        if (!t.postgresName.isEmpty())
+            adminExec(
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(t.postgresName));
+    }
+    templates().clear();
+}
 
 void setTavunSchemaInstaller(SchemaInstaller installer)
 {

@@ -55,6 +55,9 @@ private:
     QString m_tempDir;
 };
 
+// Drops the PostgreSQL template databases this process made; the runner calls it at the end.
+void dropTemplateDatabases();
+
 // Opens a Qt connection with these parameters under the given connection name and runs the
 // connection initializers on it, as the system's own connections do.
 QSqlDatabase openQtConnection(const data::ConnectionParams& params, const QString& connectionName);

@@ -1,5 +1,6 @@
 // Runs every test class registered in one test program.
 // Arguments: [ClassName] followed by the usual Qt Test arguments (test functions, -v2, ...).
+#include "support/TestDatabase.h"
 #include "support/TestRegistry.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ int main(int argc, char* argv[])
         failures += QTest::qExec(test.get(), args);
         ++classes;
     }
+    tavun::test::dropTemplateDatabases();
     std::printf("Test classes run: %d, failed functions: %d\n", classes, failures);
     return failures == 0 && classes > 0 ? 0 : 1;
 }
