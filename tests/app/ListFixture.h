@@ -33,6 +33,14 @@ struct PeopleList
         people.open();
     }
 
+    // Reopens the list read-only, so that the windows' insert, edit and delete are disabled.
+    void reopenReadOnly()
+    {
+        people.close();
+        people.setReadOnly(true);
+        people.open();
+    }
+
     ScratchDatabase scratch;
     data::Connection connection;
     data::Query people;

@@ -28,8 +28,8 @@ using namespace tavun::test;
 
 namespace {
 
-// A grouping list window that records which handler ran.
-class ProbeDB : public app::TfmDB
+// A list window on the given base (grouping or plain) that records which handler ran.
+template<typename Base> class Probe : public Base
 {
 public:
     QStringList calls;
@@ -40,16 +40,8 @@ public:
     void dxBarBDBNavDeleteClick() override { calls << QStringLiteral("delete"); }
 };
 
-class ProbeDBsing : public app::TfmDBsing
-{
-public:
-    QStringList calls;
-    void ExitBtnClick() override { calls << QStringLiteral("exit"); }
-    void BrowseBtnClick() override { calls << QStringLiteral("browse"); }
-    void InsBtnClick() override { calls << QStringLiteral("insert"); }
-    void EditBtnClick() override { calls << QStringLiteral("edit"); }
-    void dxBarBDBNavDeleteClick() override { calls << QStringLiteral("delete"); }
-};
+using ProbeDB = Probe<app::TfmDB>;
+using ProbeDBsing = Probe<app::TfmDBsing>;
 
 const QList<ui::GridColumn> peopleColumns {ui::GridColumn::text(QStringLiteral("ID")),
                                            ui::GridColumn::text(QStringLiteral("FIO")),
@@ -137,11 +129,8 @@ private Q_SLOTS:
         QFETCH(bool, editEnabled);
         QFETCH(QString, expected);
         PeopleList list;
-        if (!editEnabled) {
-            list.people.close();
-            list.people.setReadOnly(true);
-            list.people.open();
-        }
+        if (!editEnabled)
+            list.reopenReadOnly();
         ProbeDB w;
         bind(w, list);
         QVERIFY(showActive(&w));
@@ -161,11 +150,8 @@ private Q_SLOTS:
         QFETCH(bool, editEnabled);
         QFETCH(QString, expected);
         PeopleList list;
-        if (!editEnabled) {
-            list.people.close();
-            list.people.setReadOnly(true);
-            list.people.open();
-        }
+        if (!editEnabled)
+            list.reopenReadOnly();
         ProbeDBsing w;
         bind(w, list);
         w.InsBtn->setShortcut(QKeySequence(Qt::Key_Insert));

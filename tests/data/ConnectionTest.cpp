@@ -23,6 +23,14 @@ QVariant ask(Connection& connection, const QString& sql)
     return q.value(0);
 }
 
+// The parameters an owner gives when it leaves the password and the database to the login prompt.
+ConnectionParams withoutLogin(ConnectionParams params)
+{
+    params.password.clear();
+    params.databaseName.clear();
+    return params;
+}
+
 } // namespace
 
 class ConnectionTest : public QObject
@@ -37,10 +45,7 @@ private Q_SLOTS:
         PeopleTable people(engine);
         // The login prompt supplies what the owner left out.
         const ConnectionParams full = people.scratch.params();
-        ConnectionParams partial = full;
-        partial.password.clear();
-        partial.databaseName.clear();
-        Connection connection(partial);
+        Connection connection(withoutLogin(full));
         QStringList steps;
         static int initializerCalls = 0;
         static const bool registered = [] {
@@ -78,10 +83,7 @@ private Q_SLOTS:
         QFETCH(Engine, engine);
         PeopleTable people(engine);
         const ConnectionParams full = people.scratch.params();
-        ConnectionParams partial = full;
-        partial.password.clear();
-        partial.databaseName.clear();
-        Connection connection(partial);
+        Connection connection(withoutLogin(full));
         QStringList steps;
         connection.beforeConnect = [&](ConnectionParams&) {
             steps << "before";

@@ -27,14 +27,13 @@ private Q_SLOTS:
     void connectionLoadsOwnerAndOpensSharedDatasets()
     {
         QFETCH(Engine, engine);
-        ScratchDatabase db(engine, Contents::Tavun);
-        addOwner(db);
         MessageRecorder recorder;
-        Workstation ws(db.params());
-        ws.connect();
+        OwnedStation station(engine);
+        station.connect();
+        Workstation& ws = station.ws;
 
         const app::ProgramValues& v = app::programValues();
-        QCOMPARE(v.UserName, expectedLogin(db));
+        QCOMPARE(v.UserName, expectedLogin(station.db));
         QCOMPARE(v.SprLevel, 1);
         QCOMPARE(v.CodeCity, kOwnerCity);
         QCOMPARE(v.OrgId, 1);

@@ -18,12 +18,10 @@ private Q_SLOTS:
     void everyDatasetOpens()
     {
         QFETCH(Engine, engine);
-        ScratchDatabase db(engine, Contents::Tavun);
-        addOwner(db);
         MessageRecorder recorder;
-        Workstation ws(db.params());
-        ws.connect();
-        app::TdmS& dm = ws.dm;
+        OwnedStation station(engine);
+        station.connect();
+        app::TdmS& dm = station.dm;
         dm.quVk.param(QStringLiteral("FIO")).setText(QStringLiteral("111"));
         dm.quVk.param(QStringLiteral("NUMBER")).setInteger(-111);
         dm.quVk.param(QStringLiteral("NKART")).setInteger(-111);
@@ -58,14 +56,12 @@ private Q_SLOTS:
     void readOnlyDatasetsRefuseChanges()
     {
         QFETCH(Engine, engine);
-        ScratchDatabase db(engine, Contents::Tavun);
-        addOwner(db);
         MessageRecorder recorder;
-        Workstation ws(db.params());
-        ws.connect();
-        for (data::Dataset* d : {static_cast<data::Dataset*>(&ws.dm.taOrgtype),
-                                 static_cast<data::Dataset*>(&ws.dm.taSinf),
-                                 static_cast<data::Dataset*>(&ws.dm.taGrorg)}) {
+        OwnedStation station(engine);
+        station.connect();
+        for (data::Dataset* d : {static_cast<data::Dataset*>(&station.dm.taOrgtype),
+                                 static_cast<data::Dataset*>(&station.dm.taSinf),
+                                 static_cast<data::Dataset*>(&station.dm.taGrorg)}) {
             QVERIFY_THROWS_EXCEPTION(data::DataError, d->insert());
             QVERIFY_THROWS_EXCEPTION(data::DataError, d->deleteRecord());
         }
@@ -78,16 +74,15 @@ private Q_SLOTS:
     void vaccinationPickListLineOne()
     {
         QFETCH(Engine, engine);
-        ScratchDatabase db(engine, Contents::Tavun);
-        const int nosologies
-            = scalar(db, QStringLiteral("SELECT COUNT(*) FROM VYBInfV WHERE PARENT = -1")).toInt();
-        const int all = scalar(db, QStringLiteral("SELECT COUNT(*) FROM VYBInfV")).toInt();
-        QVERIFY(nosologies > 0 && nosologies < all);
-        addOwner(db);
         MessageRecorder recorder;
-        Workstation ws(db.params());
-        ws.connect();
-        data::Query& vinf = ws.dm.taVinf;
+        OwnedStation station(engine);
+        const int nosologies
+            = scalar(station.db, QStringLiteral("SELECT COUNT(*) FROM VYBInfV WHERE PARENT = -1"))
+                  .toInt();
+        const int all = scalar(station.db, QStringLiteral("SELECT COUNT(*) FROM VYBInfV")).toInt();
+        QVERIFY(nosologies > 0 && nosologies < all);
+        station.connect();
+        data::Query& vinf = station.dm.taVinf;
         vinf.open();
         QCOMPARE(vinf.recordCount(), all);
         vinf.close();

@@ -59,11 +59,10 @@ private Q_SLOTS:
     void insertAndEditRelocateToTheSavedRow()
     {
         QFETCH(Engine, engine);
-        ScratchDatabase db(engine, Contents::Tavun);
-        addOwner(db);
-        Workstation ws(db.params());
-        ws.connect();
-        app::TdmS& dm = ws.dm;
+        OwnedStation station(engine);
+        station.connect();
+        ScratchDatabase& db = station.db;
+        app::TdmS& dm = station.dm;
 
         insertOrganization(dm, QStringLiteral("ФАП №7"));
         QCOMPARE(dm.taOrg.state(), data::DatasetState::Browse);
@@ -106,12 +105,11 @@ private Q_SLOTS:
     void failedSaveKeepsTheChangeForTheNextSave()
     {
         QFETCH(Engine, engine);
-        ScratchDatabase db(engine, Contents::Tavun);
-        addOwner(db);
+        OwnedStation station(engine);
+        ScratchDatabase& db = station.db;
         blockSerologyInserts(db);
-        Workstation ws(db.params());
-        ws.connect();
-        app::TdmS& dm = ws.dm;
+        station.connect();
+        app::TdmS& dm = station.dm;
         const auto saved = [&](const char* name) {
             return count(db,
                          QStringLiteral("SELECT COUNT(*) FROM S_SER WHERE SER_NAME = '%1'")
@@ -150,11 +148,10 @@ private Q_SLOTS:
     void eachWorkstationRelocatesToItsOwnRow()
     {
         QFETCH(Engine, engine);
-        ScratchDatabase db(engine, Contents::Tavun);
-        addOwner(db);
-        Workstation first(db.params());
+        OwnedStation station(engine);
+        Workstation& first = station.ws;
         first.connect();
-        Workstation second(db.params());
+        Workstation second(station.db.params());
         second.connect();
 
         bool interleaved = false;
@@ -185,11 +182,10 @@ private Q_SLOTS:
     void personSaveReloadsThePersonAndTheOpenLists()
     {
         QFETCH(Engine, engine);
-        ScratchDatabase db(engine, Contents::Tavun);
-        addOwner(db);
-        Workstation ws(db.params());
-        ws.connect();
-        app::TdmS& dm = ws.dm;
+        OwnedStation station(engine);
+        station.connect();
+        ScratchDatabase& db = station.db;
+        app::TdmS& dm = station.dm;
         dm.quVk.param(QStringLiteral("FIO")).setText(QStringLiteral("%"));
         dm.quVk.param(QStringLiteral("NUMBER")).setInteger(-111);
         dm.quVk.param(QStringLiteral("NKART")).setInteger(-111);
@@ -231,15 +227,14 @@ private Q_SLOTS:
     void vaccinationOfThePerson()
     {
         QFETCH(Engine, engine);
-        ScratchDatabase db(engine, Contents::Tavun);
-        addOwner(db);
+        OwnedStation station(engine);
+        ScratchDatabase& db = station.db;
         db.exec(QStringLiteral("INSERT INTO PEOPLE (FIO) VALUES ('СИДОРОВА АННА')"));
         const int person = scalar(db, QStringLiteral("SELECT MAX(ID) FROM PEOPLE")).toInt();
         const int vaccination
             = scalar(db, QStringLiteral("SELECT MIN(INF_ID) FROM S_INF WHERE PARENT > 0")).toInt();
-        Workstation ws(db.params());
-        ws.connect();
-        app::TdmS& dm = ws.dm;
+        station.connect();
+        app::TdmS& dm = station.dm;
         dm.quPeople.param(QStringLiteral("IDP")).setInteger(person);
         dm.quPeople.open();
         dm.taPr.param(QStringLiteral("ID")).setInteger(person);
@@ -272,11 +267,10 @@ private Q_SLOTS:
     void vaccineTypeRelocatesByCodeAndNosology()
     {
         QFETCH(Engine, engine);
-        ScratchDatabase db(engine, Contents::Tavun);
-        addOwner(db);
-        Workstation ws(db.params());
-        ws.connect();
-        app::TdmS& dm = ws.dm;
+        OwnedStation station(engine);
+        station.connect();
+        ScratchDatabase& db = station.db;
+        app::TdmS& dm = station.dm;
 
         dm.taGr.insert();
         dm.taGr.setValue(QStringLiteral("NAME"), QStringLiteral("НОВАЯ ВАКЦИНА"));
@@ -312,14 +306,13 @@ private Q_SLOTS:
     void vaccineMedicationsSaveWithoutStatus()
     {
         QFETCH(Engine, engine);
-        ScratchDatabase db(engine, Contents::Tavun);
-        addOwner(db);
+        OwnedStation station(engine);
+        ScratchDatabase& db = station.db;
         const int type = scalar(db, QStringLiteral("SELECT MIN(CODE) FROM SPRGR")).toInt();
         const int drug = scalar(db, QStringLiteral("SELECT MAX(DRUG_ID) FROM DRUGS")).toInt();
         db.exec(QStringLiteral("DELETE FROM TVAC_MED WHERE CODE = %1").arg(type));
-        Workstation ws(db.params());
-        ws.connect();
-        app::TdmS& dm = ws.dm;
+        station.connect();
+        app::TdmS& dm = station.dm;
         dm.taVacmed.param(QStringLiteral("CODE")).setInteger(type);
         dm.taVacmed.open();
         dm.taVacmed.insert();
@@ -351,11 +344,9 @@ private Q_SLOTS:
     {
         QFETCH(Engine, engine);
         QFETCH(int, key);
-        ScratchDatabase db(engine, Contents::Tavun);
-        addOwner(db);
-        Workstation ws(db.params());
-        ws.connect();
-        app::TdmS& dm = ws.dm;
+        OwnedStation station(engine);
+        station.connect();
+        app::TdmS& dm = station.dm;
 
         dm.taSinf.setReadOnly(false);
         dm.taSinf.insert();

@@ -53,4 +53,22 @@ struct Workstation
     int ownerDialogShown = 0;
 };
 
+// The usual start of a test: a Tavun scratch database with the owner institution in it and a
+// workstation on it. Rows a test needs before the connection go into db before connect().
+struct OwnedStation
+{
+    explicit OwnedStation(Engine engine)
+        : db(engine, Contents::Tavun)
+        , ws(db.params())
+    {
+        addOwner(db);
+    }
+
+    void connect() { ws.connect(); }
+
+    ScratchDatabase db;
+    Workstation ws;
+    app::TdmS& dm = ws.dm;
+};
+
 } // namespace tavun::test

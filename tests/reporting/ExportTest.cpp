@@ -32,15 +32,7 @@ PreparedReport twoPages()
         return d;
     }();
     ReportForm form = smallPageForm();
-    form.bands = {
-        bandOf(BandKind::ColumnHeader, 5,
-               {textAt(0, 0, 40, 5, QStringLiteral("ФИО")),
-                textAt(40, 0, 40, 5, QStringLiteral("Сумма"))}),
-        bandOf(BandKind::MasterData, 8,
-               {textAt(0, 0, 40, 8, QStringLiteral("[FIO]")),
-                textAt(40, 0, 40, 8, QStringLiteral("[SUMMA]"))},
-               QStringLiteral("people")),
-    };
+    form.bands = {nameAndSumHeader(), nameAndSumRows(8, QStringLiteral("people"))};
     DataSources sources;
     sources.add(QStringLiteral("people"), &data);
     return prepareReport(form, sources, {}, QStringLiteral("Список людей"));

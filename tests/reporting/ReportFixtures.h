@@ -39,6 +39,23 @@ inline ReportForm smallPageForm()
     return form;
 }
 
+// The header of a list of people's names and sums, in two columns of 40 mm.
+inline Band nameAndSumHeader()
+{
+    return bandOf(BandKind::ColumnHeader, 5,
+                  {textAt(0, 0, 40, 5, QStringLiteral("ФИО")),
+                   textAt(40, 0, 40, 5, QStringLiteral("Сумма"))});
+}
+
+// A row per person of the dataset under nameAndSumHeader(): the name and the sum.
+inline Band nameAndSumRows(double height, const QString& dataset)
+{
+    return bandOf(BandKind::MasterData, height,
+                  {textAt(0, 0, 40, height, QStringLiteral("[FIO]")),
+                   textAt(40, 0, 40, height, QStringLiteral("[SUMMA]"))},
+                  dataset);
+}
+
 // People: surname, birth date, district, sum, vaccinated.
 inline MemoryReportData people()
 {

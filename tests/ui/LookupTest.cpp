@@ -29,6 +29,21 @@ template<typename Combo> void bindStreet(Combo& combo, CardTables& t)
     combo.setDataField(QStringLiteral("STREET"));
 }
 
+// The card tables open on the second card, whose street is МИРА (20), and a combo bound to
+// that street.
+template<typename Combo> struct BoundCombo
+{
+    BoundCombo()
+    {
+        t.streets.open();
+        t.cards.open();
+        bindStreet(combo, t);
+    }
+
+    CardTables t;
+    Combo combo;
+};
+
 } // namespace
 
 class LookupTest : public QObject
@@ -107,11 +122,8 @@ private Q_SLOTS:
         QFETCH(bool, pick);
         QFETCH(QVariant, value);
         QFETCH(bool, modified);
-        CardTables t;
-        t.streets.open();
-        t.cards.open();
-        ui::DBLookupCombo combo;
-        bindStreet(combo, t);
+        BoundCombo<ui::DBLookupCombo> bound;
+        auto& [t, combo] = bound;
         QVERIFY(showActive(&combo));
         QList<bool> closeUps;
         connect(&combo, &ui::LookupEdit::closeUp, [&](bool m) { closeUps << m; });
@@ -141,11 +153,8 @@ private Q_SLOTS:
     void deleteClearsOnlyAClearableCombo()
     {
         QFETCH(bool, clearable);
-        CardTables t;
-        t.streets.open();
-        t.cards.open();
-        ui::DBLookupCombo combo;
-        bindStreet(combo, t);
+        BoundCombo<ui::DBLookupCombo> bound;
+        auto& [t, combo] = bound;
         combo.setClearable(clearable);
         QVERIFY(showActive(&combo));
         combo.selectAll();
@@ -157,11 +166,8 @@ private Q_SLOTS:
 
     void typingCompletesAndEnterTakesTheMatch()
     {
-        CardTables t;
-        t.streets.open();
-        t.cards.open();
-        ui::DBLookupCombo combo;
-        bindStreet(combo, t);
+        BoundCombo<ui::DBLookupCombo> bound;
+        auto& [t, combo] = bound;
         combo.setAutoDropDown(false);
         combo.setCompletion(true);
         QVERIFY(showActive(&combo));
@@ -177,11 +183,8 @@ private Q_SLOTS:
 
     void typedTextMatchingNoRowChangesNothing()
     {
-        CardTables t;
-        t.streets.open();
-        t.cards.open();
-        ui::DBLookupCombo combo;
-        bindStreet(combo, t);
+        BoundCombo<ui::DBLookupCombo> bound;
+        auto& [t, combo] = bound;
         combo.setAutoDropDown(false);
         QVERIFY(showActive(&combo));
         combo.selectAll();
@@ -205,11 +208,8 @@ private Q_SLOTS:
         QFETCH(bool, choose);
         QFETCH(int, value);
         QFETCH(int, lookupRow);
-        CardTables t;
-        t.streets.open();
-        t.cards.open();
-        ui::DBLookupComboDlg combo;
-        bindStreet(combo, t);
+        BoundCombo<ui::DBLookupComboDlg> bound;
+        auto& [t, combo] = bound;
         combo.setDialogCaption(QStringLiteral("Выберите улицу"));
         int userClicks = 0;
         combo.addUserButton(QStringLiteral("&1 - Справочник "), [&] { ++userClicks; });
@@ -239,11 +239,8 @@ private Q_SLOTS:
 
     void typingInADialogComboOpensItsDialogOnTheMatch()
     {
-        CardTables t;
-        t.streets.open();
-        t.cards.open();
-        ui::DBLookupComboDlg combo;
-        bindStreet(combo, t);
+        BoundCombo<ui::DBLookupComboDlg> bound;
+        auto& [t, combo] = bound;
         QVERIFY(showActive(&combo));
         int rowShown = -1;
         ModalWatcher watcher([&](QWidget* modal) {

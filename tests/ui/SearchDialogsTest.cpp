@@ -66,6 +66,27 @@ FilterCriterion byRange(const char* field, const QString& from, const QString& t
     return c;
 }
 
+// People with the filter dialog a window over them has.
+struct FilteredPeople : People
+{
+    FilteredPeople() { filter.setDataSource(&dsCards); }
+
+    QWidget owner;
+    ui::FilterDialog filter {&owner};
+};
+
+// Fills in a range from the given value on the field in the open filter window, as the user
+// would, and presses OK.
+void submitRangeFrom(ui::FilterDialogWindow* window, const QString& field, const QString& from)
+{
+    window->selectField(field);
+    window->findChild<QRadioButton*>(QStringLiteral("byRange"))->setChecked(true);
+    auto* fromEdit = window->findChild<QLineEdit*>(QStringLiteral("rangeFrom"));
+    fromEdit->setText(from);
+    Q_EMIT fromEdit->textEdited(fromEdit->text());
+    window->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+}
+
 } // namespace
 
 class SearchDialogsTest : public QObject
@@ -166,25 +187,19 @@ private Q_SLOTS:
         QFETCH(QList<FilterCriterion>, criteria);
         QFETCH(bool, nonMatching);
         QFETCH(QStringList, names);
-        People t;
+        FilteredPeople t;
         const QString sql = t.cards.sql().text();
-        QWidget owner;
-        ui::FilterDialog filter(&owner);
-        filter.setDataSource(&t.dsCards);
-        filter.setCriteria(criteria);
-        filter.nonMatching = nonMatching;
-        filter.apply();
+        t.filter.setCriteria(criteria);
+        t.filter.nonMatching = nonMatching;
+        t.filter.apply();
         QCOMPARE(t.names(), names);
         QCOMPARE(t.cards.sql().text(), sql); // the query is never changed
     }
 
     void filterDialogRoundTrip()
     {
-        People t;
+        FilteredPeople t;
         MessageRecorder recorder;
-        QWidget owner;
-        ui::FilterDialog filter(&owner);
-        filter.setDataSource(&t.dsCards);
 
         // OK without any criterion and without a filter asks for criteria and stays open.
         ModalWatcher empty([&](QWidget* modal) {
@@ -193,14 +208,9 @@ private Q_SLOTS:
             QCOMPARE(window->summary(), QStringList {QStringLiteral("НЕТ")});
             window->findChild<QPushButton*>(QStringLiteral("ok"))->click();
             QVERIFY(window->isVisible());
-            window->selectField(QStringLiteral("STREET"));
-            window->findChild<QRadioButton*>(QStringLiteral("byRange"))->setChecked(true);
-            auto* from = window->findChild<QLineEdit*>(QStringLiteral("rangeFrom"));
-            from->setText(QStringLiteral("20"));
-            Q_EMIT from->textEdited(from->text());
-            window->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+            submitRangeFrom(window, QStringLiteral("STREET"), QStringLiteral("20"));
         });
-        QVERIFY(filter.execute());
+        QVERIFY(t.filter.execute());
         QCOMPARE(recorder.texts(), QStringList {QStringLiteral("Введите критерии для поиска")});
         QCOMPARE(t.names(), (QStringList {"ИВАНОВ", "ПЕТРОВ", "сидоров", "ПЕТРОВСКИЙ"}));
 
@@ -211,7 +221,7 @@ private Q_SLOTS:
             window->newSearch();
             window->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
         });
-        QVERIFY(!filter.execute());
+        QVERIFY(!t.filter.execute());
         QCOMPARE(t.cards.recordCount(), 4);
 
         // "Новый поиск" and OK take the filter off.
@@ -220,32 +230,24 @@ private Q_SLOTS:
             window->newSearch();
             window->findChild<QPushButton*>(QStringLiteral("ok"))->click();
         });
-        QVERIFY(filter.execute());
+        QVERIFY(t.filter.execute());
         QCOMPARE(t.cards.recordCount(), 5);
     }
 
     void badRangeIsRefusedAndKeepsTheFilter()
     {
-        People t;
+        FilteredPeople t;
         MessageRecorder recorder;
-        QWidget owner;
-        ui::FilterDialog filter(&owner);
-        filter.setDataSource(&t.dsCards);
         ModalWatcher watcher([&](QWidget* modal) {
             auto* window = static_cast<ui::FilterDialogWindow*>(modal);
-            window->selectField(QStringLiteral("DATAR"));
-            window->findChild<QRadioButton*>(QStringLiteral("byRange"))->setChecked(true);
-            auto* from = window->findChild<QLineEdit*>(QStringLiteral("rangeFrom"));
-            from->setText(QStringLiteral("31.02.80"));
-            Q_EMIT from->textEdited(from->text());
-            window->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+            submitRangeFrom(window, QStringLiteral("DATAR"), QStringLiteral("31.02.80"));
             QVERIFY(window->isVisible());
             window->reject();
         });
-        QVERIFY(!filter.execute());
+        QVERIFY(!t.filter.execute());
         QCOMPARE(recorder.messages().size(), 1);
         QVERIFY(!t.cards.filter());
-        QVERIFY(filter.criteria().isEmpty());
+        QVERIFY(t.filter.criteria().isEmpty());
     }
 
     void incrementalSearchFollowsTheTypedText_data()

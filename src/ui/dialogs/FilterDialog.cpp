@@ -10,15 +10,13 @@
 namespace tavun::ui {
 
 FilterDialog::FilterDialog(QWidget* owner)
-    : QObject(owner)
-    , m_owner(owner)
-    , m_caption(texts::FilterCaption)
+    : DataSourceDialog(owner, texts::FilterCaption)
 {
 }
 
 data::PredicatePtr FilterDialog::buildPredicate() const
 {
-    const data::Dataset* set = m_source ? m_source->dataset() : nullptr;
+    const data::Dataset* set = sourceDataset();
     QList<data::PredicatePtr> parts;
     for (const FilterCriterion& c : m_criteria) {
         if (!c.isSet())
@@ -46,7 +44,7 @@ data::PredicatePtr FilterDialog::buildPredicate() const
 
 void FilterDialog::apply()
 {
-    data::Dataset* set = m_source ? m_source->dataset() : nullptr;
+    data::Dataset* set = sourceDataset();
     if (!set)
         return;
     set->setFilter(buildPredicate());
@@ -54,7 +52,7 @@ void FilterDialog::apply()
 
 bool FilterDialog::execute()
 {
-    data::Dataset* set = m_source ? m_source->dataset() : nullptr;
+    data::Dataset* set = sourceDataset();
     if (!set || !set->isOpen())
         return false;
     FilterDialogWindow window(*set, m_criteria, nonMatching, m_alphabetic, m_owner);

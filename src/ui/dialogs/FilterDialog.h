@@ -1,15 +1,10 @@
 #pragma once
 
-#include "data/DataSource.h"
-
 #include "data/Filter.h"
+#include "ui/dialogs/DataSourceDialog.h"
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
-
-class QWidget;
 
 namespace tavun::ui {
 
@@ -36,17 +31,13 @@ struct FilterCriterion
 // The filter dialog: the user gives criteria on any fields; OK sets them as the dataset's own
 // client-side filter (the query is never changed). The criteria stay for the next showing;
 // "Новый поиск" drops them, and OK without criteria takes the filter off.
-class FilterDialog : public QObject
+class FilterDialog : public DataSourceDialog
 {
     Q_OBJECT
 
 public:
     explicit FilterDialog(QWidget* owner);
 
-    void setDataSource(data::DataSource* source) { m_source = source; }
-    data::DataSource* dataSource() const { return m_source; }
-    void setCaption(const QString& caption) { m_caption = caption; }
-    const QString& caption() const { return m_caption; }
     // Fields listed alphabetically instead of in field order.
     void setAlphabetic(bool on) { m_alphabetic = on; }
 
@@ -64,13 +55,7 @@ public:
     // Shows the dialog; true when it closed with OK and the filter was set.
     bool execute();
 
-Q_SIGNALS:
-    void shown(QWidget* dialog);
-
 private:
-    QWidget* m_owner;
-    QPointer<data::DataSource> m_source;
-    QString m_caption;
     bool m_alphabetic = false;
     QList<FilterCriterion> m_criteria;
 };

@@ -54,14 +54,13 @@ private:
 } // namespace
 
 MemoDialog::MemoDialog(QWidget* owner)
-    : QObject(owner)
-    , m_owner(owner)
+    : DataSourceDialog(owner, QString())
 {
 }
 
 bool MemoDialog::execute()
 {
-    data::Dataset* set = m_source ? m_source->dataset() : nullptr;
+    data::Dataset* set = sourceDataset();
     data::Field* field = set && set->isOpen() ? set->findField(m_fieldName) : nullptr;
     if (!field)
         return false;

@@ -68,9 +68,7 @@ QList<RecordViewField> allFields(const data::Dataset& dataset)
 } // namespace
 
 RecordViewDialog::RecordViewDialog(QWidget* owner)
-    : QObject(owner)
-    , m_owner(owner)
-    , m_caption(texts::RecordViewCaption)
+    : DataSourceDialog(owner, texts::RecordViewCaption)
 {
     m_finder = [this](const QString& name) {
         return m_owner ? m_owner->findChild<QWidget*>(name) : nullptr;
@@ -79,7 +77,7 @@ RecordViewDialog::RecordViewDialog(QWidget* owner)
 
 bool RecordViewDialog::execute()
 {
-    data::Dataset* dataset = m_source ? m_source->dataset() : nullptr;
+    data::Dataset* dataset = sourceDataset();
     if (!dataset) {
         inform(texts::NoDataSource, m_owner);
         return false;

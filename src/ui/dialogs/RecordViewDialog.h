@@ -1,10 +1,8 @@
 #pragma once
 
-#include "data/DataSource.h"
+#include "ui/dialogs/DataSourceDialog.h"
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -29,17 +27,13 @@ struct RecordViewField
 // given values; other fields get a plain edit (a date picker for dates, a memo for long texts).
 // OK posts the record when anything in it changed and otherwise only releases it from editing;
 // Отмена and the close box cancel it.
-class RecordViewDialog : public QObject
+class RecordViewDialog : public DataSourceDialog
 {
     Q_OBJECT
 
 public:
     explicit RecordViewDialog(QWidget* owner);
 
-    void setDataSource(data::DataSource* source) { m_source = source; }
-    data::DataSource* dataSource() const { return m_source; }
-    void setCaption(const QString& caption) { m_caption = caption; }
-    const QString& caption() const { return m_caption; }
     // Without a list, every field that is not hidden is shown.
     void setFields(const QList<RecordViewField>& fields) { m_fields = fields; }
     // Finds the window's control of a name; by default a child of the owner of that name.
@@ -51,14 +45,7 @@ public:
     // Shows the dialog; true when it closed with OK.
     bool execute();
 
-Q_SIGNALS:
-    // The dialog is about to run (tests and windows may act on it).
-    void shown(QWidget* dialog);
-
 private:
-    QWidget* m_owner;
-    QPointer<data::DataSource> m_source;
-    QString m_caption;
     QList<RecordViewField> m_fields;
     std::function<QWidget*(const QString&)> m_finder;
 };

@@ -26,15 +26,13 @@ constexpr int MaxGridHeight = 209;
 } // namespace
 
 SearchDialog::SearchDialog(QWidget* owner)
-    : QObject(owner)
-    , m_owner(owner)
-    , m_caption(texts::SearchCaption)
+    : DataSourceDialog(owner, texts::SearchCaption)
 {
 }
 
 int SearchDialog::findRow(const QString& text) const
 {
-    const data::Dataset* set = m_source ? m_source->dataset() : nullptr;
+    const data::Dataset* set = sourceDataset();
     const data::Field* field = set && set->isOpen() ? set->findField(fieldName) : nullptr;
     if (!field || text.isEmpty())
         return -1;
@@ -46,7 +44,7 @@ int SearchDialog::findRow(const QString& text) const
 
 bool SearchDialog::execute()
 {
-    data::Dataset* set = m_source ? m_source->dataset() : nullptr;
+    data::Dataset* set = sourceDataset();
     if (!set || !set->isOpen())
         return false;
     const int startRow = set->recNo();

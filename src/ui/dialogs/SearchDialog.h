@@ -1,12 +1,8 @@
 #pragma once
 
-#include "data/DataSource.h"
+#include "ui/dialogs/DataSourceDialog.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
-
-class QWidget;
 
 namespace tavun::ui {
 
@@ -14,17 +10,13 @@ namespace tavun::ui {
 // and the dataset follow the first row whose value of that field begins with them (without
 // regard to case; what is typed is kept as typed). OK stays on that row; Отмена goes back to
 // the row the dataset was on.
-class SearchDialog : public QObject
+class SearchDialog : public DataSourceDialog
 {
     Q_OBJECT
 
 public:
     explicit SearchDialog(QWidget* owner);
 
-    void setDataSource(data::DataSource* source) { m_source = source; }
-    data::DataSource* dataSource() const { return m_source; }
-    void setCaption(const QString& caption) { m_caption = caption; }
-    const QString& caption() const { return m_caption; }
     // The field searched first; the first field unless set.
     QString fieldName;
 
@@ -33,14 +25,6 @@ public:
 
     // Shows the dialog; true when it closed with OK.
     bool execute();
-
-Q_SIGNALS:
-    void shown(QWidget* dialog);
-
-private:
-    QWidget* m_owner;
-    QPointer<data::DataSource> m_source;
-    QString m_caption;
 };
 
 } // namespace tavun::ui
