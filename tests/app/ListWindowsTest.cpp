@@ -8,6 +8,7 @@
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
 #include "support/ui/ModalDialogs.h"
+#include "support/ui/WidgetTestUtil.h"
 #include "ui/bars/Bar.h"
 #include "ui/bars/BarItem.h"
 #include "ui/bars/BarManager.h"
@@ -53,14 +54,6 @@ template<typename Window> void bind(Window& w, PeopleList& list)
     w.DBGrid1->setColumns(peopleColumns);
     w.dxBarDBNavigator1->setDataSource(&list.dsPeople);
     w.wwRecordViewDialog1->setDataSource(&list.dsPeople);
-}
-
-bool showActive(QWidget* window)
-{
-    window->show();
-    QApplication::setActiveWindow(window);
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
 }
 
 void press(QWidget* window, int key, Qt::KeyboardModifiers modifiers)

@@ -1,5 +1,5 @@
 // Bar manager: shortcut precedence over controls and the key handler, linking, customizing.
-#include "WidgetTestUtil.h"
+#include "support/ui/WidgetTestUtil.h"
 #include "data/Errors.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"

@@ -1,7 +1,7 @@
 // Dates typed by the user: two-digit years, the date picker bound to a field.
 #include "ui/editors/DateEdit.h"
 #include "CardTables.h"
-#include "WidgetTestUtil.h"
+#include "support/ui/WidgetTestUtil.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
 #include "ui/editors/DateText.h"

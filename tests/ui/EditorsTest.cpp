@@ -1,6 +1,6 @@
 // The data-aware editors: what each shows of its field and what it writes back.
 #include "CardTables.h"
-#include "WidgetTestUtil.h"
+#include "support/ui/WidgetTestUtil.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
 #include "ui/editors/CheckListBox.h"

@@ -1,6 +1,6 @@
 // The base dialogs: default and cancel buttons, the modal result set before a button's handler,
 // an error while closing keeps the dialog open; and the guard of user actions.
-#include "WidgetTestUtil.h"
+#include "support/ui/WidgetTestUtil.h"
 #include "data/Errors.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"

@@ -1,7 +1,7 @@
 // The lookup combos: the lookup dataset kept on the value shown, picking from the list or the
 // dialog, the close-up event, clearing and completion.
 #include "CardTables.h"
-#include "WidgetTestUtil.h"
+#include "support/ui/WidgetTestUtil.h"
 #include "support/TestRegistry.h"
 #include "support/ui/ModalDialogs.h"
 #include "ui/editors/DBLookupCombo.h"

@@ -1,7 +1,7 @@
 // The record-view dialog: OK posts only a changed record, Отмена and the close box cancel, the
 // editors the dataset names, and its two warnings.
 #include "CardTables.h"
-#include "WidgetTestUtil.h"
+#include "support/ui/WidgetTestUtil.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
 #include "support/ui/ModalDialogs.h"

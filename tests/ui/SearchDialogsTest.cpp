@@ -1,6 +1,6 @@
 // The locate, filter, incremental-search and memo dialogs over a real dataset.
 #include "CardTables.h"
-#include "WidgetTestUtil.h"
+#include "support/ui/WidgetTestUtil.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
 #include "support/ui/ModalDialogs.h"

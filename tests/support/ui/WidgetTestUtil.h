@@ -1,6 +1,6 @@
 #pragma once
 
-// Small helpers shared by the widget tests.
+// Small helpers shared by the tests that drive widgets and windows.
 
 #include <QApplication>
 #include <QEvent>
