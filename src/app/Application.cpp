@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "app/datamodule/TdmS.h"
+#include "datamodule/TdmS.h"
 #include "app/dialogs/TfmSetup.h"
 #include "app/main/TfmMain.h"
 

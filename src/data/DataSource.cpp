@@ -18,23 +18,23 @@ void DataSource::setDataset(Dataset* dataset)
     m_dataset = dataset;
     if (dataset) {
         m_links << connect(dataset, &Dataset::datasetChanged, this, [this] {
-            emit datasetChanged();
-            emit dataChanged(nullptr);
+            Q_EMIT datasetChanged();
+            Q_EMIT dataChanged(nullptr);
         });
         m_links << connect(dataset, &Dataset::currentRowChanged, this, [this] {
-            emit currentRowChanged();
-            emit dataChanged(nullptr);
+            Q_EMIT currentRowChanged();
+            Q_EMIT dataChanged(nullptr);
         });
         m_links << connect(dataset, &Dataset::stateChanged, this, &DataSource::stateChanged);
         m_links << connect(dataset, &Dataset::fieldChanged, this, [this](Field* field) {
-            emit fieldChanged(field);
-            emit dataChanged(field);
+            Q_EMIT fieldChanged(field);
+            Q_EMIT dataChanged(field);
         });
         m_links << connect(dataset, &Dataset::rowInserted, this, &DataSource::rowInserted);
         m_links << connect(dataset, &Dataset::rowRemoved, this, &DataSource::rowRemoved);
         m_links << connect(dataset, &Dataset::rowChanged, this, &DataSource::rowChanged);
     }
-    emit datasetReplaced();
+    Q_EMIT datasetReplaced();
 }
 
 } // namespace tavun::data

@@ -48,8 +48,8 @@ void Dataset::open()
     loadRows();
     m_state = DatasetState::Browse;
     setCurrent(m_shown.empty() ? -1 : 0, true, m_shown.empty());
-    emit stateChanged();
-    emit datasetChanged();
+    Q_EMIT stateChanged();
+    Q_EMIT datasetChanged();
 }
 
 void Dataset::close()
@@ -58,8 +58,8 @@ void Dataset::close()
         return;
     discardRows();
     m_state = DatasetState::Inactive;
-    emit stateChanged();
-    emit datasetChanged();
+    Q_EMIT stateChanged();
+    Q_EMIT datasetChanged();
 }
 
 void Dataset::refresh()
@@ -73,7 +73,7 @@ void Dataset::refresh()
     prepareOpen();
     loadRows();
     setCurrent(m_shown.empty() ? -1 : 0, true, m_shown.empty());
-    emit datasetChanged();
+    Q_EMIT datasetChanged();
 }
 
 void Dataset::discardRows()
@@ -202,7 +202,7 @@ void Dataset::setState(DatasetState state)
     if (m_state == state)
         return;
     m_state = state;
-    emit stateChanged();
+    Q_EMIT stateChanged();
 }
 
 void Dataset::setCurrent(int row, bool bof, bool eof)
@@ -212,7 +212,7 @@ void Dataset::setCurrent(int row, bool bof, bool eof)
     m_bof = bof;
     m_eof = eof;
     if (moved)
-        emit currentRowChanged();
+        Q_EMIT currentRowChanged();
 }
 
 int Dataset::recordCount() const
@@ -406,7 +406,7 @@ void Dataset::setFilter(PredicatePtr filter)
     rebuildShown();
     m_current = -2; // the rows changed whatever the position
     setCurrent(m_shown.empty() ? -1 : 0, true, m_shown.empty());
-    emit datasetChanged();
+    Q_EMIT datasetChanged();
 }
 
 } // namespace tavun::data

@@ -27,7 +27,7 @@ void Dataset::writeBuffer(int fieldIndex, const QVariant& value)
         throw DataError(QStringLiteral("Поле «%1» только для чтения").arg(f->displayLabel()));
     m_buffer[fieldIndex] = value;
     m_modified = true;
-    emit fieldChanged(f);
+    Q_EMIT fieldChanged(f);
 }
 
 void Dataset::insert()
@@ -50,9 +50,9 @@ void Dataset::insert()
     m_current = position;
     m_bof = m_eof = false;
     m_state = DatasetState::Insert;
-    emit rowInserted(position);
-    emit stateChanged();
-    emit currentRowChanged();
+    Q_EMIT rowInserted(position);
+    Q_EMIT stateChanged();
+    Q_EMIT currentRowChanged();
     try {
         if (onNewRecord)
             onNewRecord(*this);
@@ -93,8 +93,8 @@ void Dataset::cancel()
     m_state = DatasetState::Browse;
     if (inserting)
         removeShownRow(m_current);
-    emit stateChanged();
-    emit currentRowChanged();
+    Q_EMIT stateChanged();
+    Q_EMIT currentRowChanged();
 }
 
 void Dataset::removeShownRow(int position)
@@ -102,7 +102,7 @@ void Dataset::removeShownRow(int position)
     const int storage = m_shown[size_t(position)];
     m_shown.erase(m_shown.begin() + position);
     m_all.erase(std::find(m_all.begin(), m_all.end(), storage));
-    emit rowRemoved(position);
+    Q_EMIT rowRemoved(position);
     const int count = recordCount();
     m_current = std::min(position, count - 1);
     m_bof = count == 0;
@@ -140,7 +140,7 @@ void Dataset::post()
     m_editStorageRow = -1;
     m_modified = false;
     setState(DatasetState::Browse);
-    emit rowChanged(m_current);
+    Q_EMIT rowChanged(m_current);
     if (afterPost)
         afterPost(*this);
 }
@@ -194,7 +194,7 @@ void Dataset::deleteRecord()
         writeRow(UpdateStatus::Deleted, values, values);
     }
     removeShownRow(m_current);
-    emit currentRowChanged();
+    Q_EMIT currentRowChanged();
     if (afterDelete)
         afterDelete(*this);
 }
@@ -286,7 +286,7 @@ void Dataset::applyUpdates()
         m_lastInsertKey = key;
         const auto shown = std::find(m_shown.begin(), m_shown.end(), storage);
         if (shown != m_shown.end())
-            emit rowChanged(int(shown - m_shown.begin()));
+            Q_EMIT rowChanged(int(shown - m_shown.begin()));
     }
 }
 

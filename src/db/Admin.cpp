@@ -261,4 +261,12 @@ void copyToPostgres(const QString& datFile, const ConnectionParams& params)
     });
 }
 
+bool postgresDatabaseExists(const ConnectionParams& server, const QString& name)
+{
+    ScopedConnection admin(maintenanceLogin(server));
+    return execBound(admin.db(), QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
+                     {name})
+        .next();
+}
+
 } // namespace tavun::db

@@ -23,6 +23,9 @@ void createPostgresDatabase(const data::ConnectionParams& params);
 // database name that exists.
 void copyToPostgres(const QString& datFile, const data::ConnectionParams& params);
 
+// True when the PostgreSQL server that server names holds a database of that name.
+bool postgresDatabaseExists(const data::ConnectionParams& server, const QString& name);
+
 // Opens a connection of the tool's own under the given name, prepared for the system; throws
 // when the server or file cannot be reached. A read-only SQLite connection leaves the file as
 // it is.

@@ -1,6 +1,6 @@
 #include "editions/LocalStore.h"
 
-#include "app/datamodule/TdmS.h"
+#include "datamodule/TdmS.h"
 #include "data/Errors.h"
 #include "ui/ActionGuard.h"
 

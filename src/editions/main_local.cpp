@@ -1,5 +1,5 @@
 #include "app/Application.h"
-#include "app/datamodule/TdmS.h"
+#include "datamodule/TdmS.h"
 #include "editions/LocalStore.h"
 
 #include <QApplication>

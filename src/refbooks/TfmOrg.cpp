@@ -1,7 +1,6 @@
 #include "refbooks/TfmOrg.h"
 
-#include "app/WindowOpeners.h"
-#include "app/datamodule/TdmS.h"
+#include "datamodule/TdmS.h"
 #include "ui/bars/Bar.h"
 #include "ui/bars/BarItem.h"
 #include "ui/bars/BarManager.h"
@@ -48,19 +47,8 @@ int carriedKey(const data::Dataset& dataset, const QString& field)
     return static_cast<std::int16_t>(dataset.field(field).asInteger());
 }
 
-// The requisites the owner record shows and writes back to its organisation.
-QStringList organisationColumns()
-{
-    return {QStringLiteral("RN_ID"), QStringLiteral("ORG_NAME"), QStringLiteral("ORG_FULLNAME"),
-            QStringLiteral("FIO"),   QStringLiteral("ADRESS"),   QStringLiteral("PHONE"),
-            QStringLiteral("OKPO"),  QStringLiteral("INN"),      QStringLiteral("OKONX"),
-            QStringLiteral("FAX"),   QStringLiteral("OKATO"),    QStringLiteral("OGRN"),
-            QStringLiteral("OKVED"), QStringLiteral("OKOGU"),    QStringLiteral("KPP")};
-}
-
 const bool registered = [] {
-    app::registerWindow(QStringLiteral("TfmOrg"),
-                        [](QWidget* parent) { app::showModalInto(fmOrg, parent); });
+    app::registerModalWindow(app::windows::TfmOrg, fmOrg);
     return true;
 }();
 
@@ -100,12 +88,10 @@ TfmOrg::TfmOrg(QWidget* parent)
         = ui::GridColumn::text(QStringLiteral("RN_NAME"), QStringLiteral("Район"));
     district.visible = false;
     DBGrid1->setColumns({name, fullName, type, district});
-    DBGrid1->setGroupPanelVisible(true);
-    DBGrid1->setEditable(false);
+    useStandardListSetup();
     DBGrid1->groupBy(QStringLiteral("ORGTYPE_NAME"));
     DBGrid1->groupBy(QStringLiteral("RN_NAME"));
     DBGrid1->sortBy(QStringLiteral("ORG_NAME"), Qt::AscendingOrder);
-    connect(DBGrid1, &ui::GroupingGrid::rowDoubleClicked, this, [this] { EditBtn->click(); });
 
     dxBarDBNavigator1->setDataSource(&dmS->dsOrg);
     dxBarDBNavigator1->setConfirmDelete(true);
@@ -113,20 +99,9 @@ TfmOrg::TfmOrg(QWidget* parent)
 
     VybBtn->setEnabled(false);
     VybBtn->setHandler([this] { VybBtnClick(); });
-    for (QList<ui::BarLink>* links : {&subFile->links(), &barFile->links()}) {
-        for (qsizetype i = 0; i < links->size(); ++i) {
-            if ((*links)[i].item == ExitBtn) {
-                links->insert(i, {VybBtn, true});
-                break;
-            }
-        }
-    }
-    Q_EMIT subFile->linksChanged();
-    barFile->notifyLinksChanged();
+    subFile->insertLinkBefore(ExitBtn, VybBtn, true);
+    barFile->insertLinkBefore(ExitBtn, VybBtn, true);
 
-    InsBtn->setShortcut(QKeySequence(Qt::Key_Insert));
-    dxBarBDBNavDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    EditBtn->setShortcut(QKeySequence(Qt::Key_Return));
     dxBarButton10->setShortcut(QKeySequence(Qt::Key_F7));
     dxBarButton11->setShortcut(QKeySequence(Qt::Key_F8));
     InsBtn->setHandler([this] { InsBtnClick(); });
@@ -186,24 +161,15 @@ void TfmOrg::EditBtnClick()
     RD->execute();
 }
 
+void TfmOrg::beginPick(const QVariant& orgId)
+{
+    VybBtn->setEnabled(true);
+    dmS->taOrg.locate(QStringLiteral("ORG_ID"), orgId);
+}
+
 void TfmOrg::VybBtnClick()
 {
-    data::Dataset& owner = dmS->taSetup;
-    const data::Dataset& chosen = dmS->taOrg;
-    // The owner record writes its requisites into its organisation's row. Edits already made
-    // belong to the organisation chosen before, so they are saved to it first; the new
-    // organisation then keeps its own requisites.
-    if (owner.state() == data::DatasetState::Edit && owner.isModified())
-        owner.post();
-    if (!owner.isEditing())
-        owner.edit();
-    owner.field(QStringLiteral("ORG_ID")).setValue(chosen.field(QStringLiteral("ORG_ID")).value());
-    for (const QString& column : organisationColumns())
-        owner.field(column).setValue(chosen.field(column).value());
-    owner.post();
-    owner.close();
-    owner.open();
-    owner.edit();
+    setChosenKey(dmS->taOrg.field(QStringLiteral("ORG_ID")).value());
     close();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 // The organizations book: the organisations grouped by type and district, edited in a record
-// dialog. Opened by the owner settings as a picker, its choose button writes the chosen
-// organisation into the owner record and saves it at once.
+// dialog. Opened as a picker (by the owner settings), its choose button hands the chosen
+// organisation back and closes the book.
 
-#include "app/forms/TfmDBsingleDev.h"
+#include "forms/TfmDBsingleDev.h"
+#include "forms/WindowRegistry.h"
 
 namespace tavun::ui {
 class DBEdit;
@@ -14,7 +15,7 @@ class RecordViewDialog;
 
 namespace tavun::refbooks {
 
-class TfmOrg : public app::TfmDBsingleDev
+class TfmOrg : public app::TfmDBsingleDev, public app::PickerWindow
 {
     Q_OBJECT
 
@@ -31,6 +32,9 @@ public:
     virtual void InsBtnClick();
     virtual void EditBtnClick();
     virtual void VybBtnClick();
+
+    // Enables "Выбор организации" and positions on the organisation with that key.
+    void beginPick(const QVariant& orgId) override;
 
 protected:
     bool FormKeyDown(QKeyEvent* key) override;

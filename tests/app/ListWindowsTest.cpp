@@ -2,9 +2,9 @@
 // grid, the delete confirmation, the record view's captions, the export and the list printouts.
 #include "ListFixture.h"
 
-#include "app/forms/ListPrinting.h"
-#include "app/forms/TfmDB.h"
-#include "app/forms/TfmDBsing.h"
+#include "forms/ListPrinting.h"
+#include "forms/TfmDB.h"
+#include "forms/TfmDBsing.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
 #include "support/ui/ModalDialogs.h"
@@ -209,6 +209,27 @@ private Q_SLOTS:
         w.BrowseBtn->click();
         QVERIFY(browse.fired());
         QCOMPARE(caption, QStringLiteral("Изменение записи"));
+    }
+
+    // A double click edits as Enter does, through the same guarded path: on a read-only list the
+    // refusal reaches the error box and the window lives on.
+    void doubleClickOnAReadOnlyListShowsTheError()
+    {
+        PeopleList list;
+        list.reopenReadOnly();
+        app::TfmDB w;
+        bind(w, list);
+        QVERIFY(showActive(&w));
+        focusRow(*w.DBGrid1, false);
+        MessageRecorder recorder;
+        QAbstractItemView* view = w.DBGrid1->view();
+        const QPoint row = view->visualRect(view->currentIndex()).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row);
+        QCOMPARE(recorder.messages().size(), 1);
+        QCOMPARE(recorder.messages().constFirst().kind, MessageRecorder::Kind::Error);
+        QVERIFY(w.isVisible());
+        QCOMPARE(list.people.state(), data::DatasetState::Browse);
     }
 
     void insertShowsANewRecordAndCancelLeavesNone()

@@ -1,8 +1,8 @@
 // The login window against the test server: the three attempts, the failure's code before the
 // server's message, where the focus goes, the OS-account login, what is remembered, and the
 // data module connecting through the window.
-#include "app/datamodule/ProgramValues.h"
-#include "app/datamodule/TdmS.h"
+#include "datamodule/ProgramValues.h"
+#include "datamodule/TdmS.h"
 #include "app/login/LoginFailure.h"
 #include "app/login/LoginMemory.h"
 #include "app/login/TfmMyConnect.h"

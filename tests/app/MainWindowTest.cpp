@@ -2,8 +2,8 @@
 // the reference-book list levels, and the reporting-period dialog opened from it.
 #include "Workplace.h"
 
-#include "app/WindowOpeners.h"
-#include "app/datamodule/ProgramValues.h"
+#include "forms/WindowRegistry.h"
+#include "datamodule/ProgramValues.h"
 #include "app/dialogs/TfmPeriod.h"
 #include "app/main/TfmMain.h"
 #include "support/TestRegistry.h"
@@ -223,7 +223,7 @@ private Q_SLOTS:
             stayedOpen = d->isVisible();
             d->CancelBtn->click();
         });
-        app::openWindow(QStringLiteral("TfmPeriod"), nullptr);
+        app::openWindow(app::windows::TfmPeriod, nullptr);
         QVERIFY(watcher.fired());
         QVERIFY(stayedOpen);
         QCOMPARE(recorder.messages().size(), 1);

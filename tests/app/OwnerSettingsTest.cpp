@@ -2,7 +2,7 @@
 // its picker, and the organizations book on its own.
 #include "Workplace.h"
 
-#include "app/WindowOpeners.h"
+#include "forms/WindowRegistry.h"
 #include "app/main/TfmMain.h"
 #include "refbooks/TfmOrg.h"
 #include "support/TestRegistry.h"
@@ -138,7 +138,7 @@ private Q_SLOTS:
             s->RNEDITCloseUp();
             s->BitBtn2->click();
         });
-        QVERIFY(app::isWindowRegistered(QStringLiteral("TfmSetup")));
+        QVERIFY(app::isWindowRegistered(app::windows::TfmSetup));
         main.item(QStringLiteral("dxBarButton22"))->click();
         QVERIFY(showing.fired());
         QCOMPARE(districts, 5);

@@ -4,8 +4,8 @@
 // owner-settings dialog wired in as start-up wires it. The dialog made during a test is
 // released with the workstation.
 
-#include "app/datamodule/ProgramValues.h"
-#include "app/datamodule/TdmS.h"
+#include "datamodule/ProgramValues.h"
+#include "datamodule/TdmS.h"
 #include "app/dialogs/TfmSetup.h"
 #include "support/TestDatabase.h"
 

@@ -1,7 +1,7 @@
 // The connection of the data module and the steps that run once it is made.
 #include "Workstation.h"
 
-#include "app/datamodule/LoginQueries.h"
+#include "datamodule/LoginQueries.h"
 #include "data/Errors.h"
 #include "support/TestRegistry.h"
 

@@ -2,7 +2,7 @@
 // first start, without connecting; later starts connect at once and keep what was written.
 #include "Workstation.h"
 
-#include "app/datamodule/LoginQueries.h"
+#include "datamodule/LoginQueries.h"
 #include "data/Errors.h"
 #include "editions/LocalStore.h"
 #include "support/TestRegistry.h"

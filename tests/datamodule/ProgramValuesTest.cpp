@@ -1,6 +1,6 @@
 // The program-wide values: they exist before any data module, and the main window's creation
 // sets the work date and the default reporting period.
-#include "app/datamodule/ProgramValues.h"
+#include "datamodule/ProgramValues.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>

@@ -3,8 +3,8 @@
 // A workstation of the system for one test: a data module on a scratch database, with its
 // message boxes recorded.
 
-#include "app/datamodule/ProgramValues.h"
-#include "app/datamodule/TdmS.h"
+#include "datamodule/ProgramValues.h"
+#include "datamodule/TdmS.h"
 #include "support/TestDatabase.h"
 #include "support/ui/MessageRecorder.h"
 

@@ -6,7 +6,7 @@
 #include "support/ui/MessageRecorder.h"
 
 #include "data/Errors.h"
-#include "ui/grid/GridExport.h"
+#include "ui/export/GridExport.h"
 #include "ui/grid/GridHeader.h"
 #include "ui/grid/GroupPanel.h"
 #include "ui/grid/GroupingGrid.h"

@@ -3,7 +3,7 @@
 #include "support/TestRegistry.h"
 
 #include "data/Errors.h"
-#include "ui/grid/Excel4Worksheet.h"
+#include "ui/export/Excel4Worksheet.h"
 
 #include <QFile>
 #include <QTemporaryDir>

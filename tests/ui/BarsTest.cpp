@@ -272,6 +272,28 @@ private Q_SLOTS:
         QCOMPARE(w.bars->item(QStringLiteral("ViewMenu"))->links().size(), 1);
     }
 
+    // A window adds an item of its own before a base item, starting a group; the toolbar shows it
+    // there at once, and its shortcut works like any linked item's.
+    void insertingBeforeAnItemShowsInTheBar()
+    {
+        BarWindow w;
+        Bar* tools = w.bars->bar(QStringLiteral("Навигатор"));
+        BarItem* choose = w.addItem("VybBtn", "Выбор", QKeySequence(Qt::Key_F2));
+        tools->insertLinkBefore(w.bars->item(QStringLiteral("DelBtn")), choose, true);
+        BarItem* last = w.addItem("Last", "Последний", QKeySequence());
+        tools->insertLinkBefore(w.bars->item(QStringLiteral("Unlinked")), last);
+
+        QStringList shown;
+        for (QAction* action : w.bars->barWidget(tools)->actions())
+            shown << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
+        QCOMPARE(shown, (QStringList {"EditBtn", "|", "VybBtn", "DelBtn", "|", "InsBtn", "Last"}));
+
+        QVERIFY(showActive(&w.window));
+        w.edit->setFocus();
+        QTest::keyClick(w.edit, Qt::Key_F2);
+        QCOMPARE(w.clicks.value(QStringLiteral("VybBtn")), 1);
+    }
+
     void contextMenuOffersCustomizing()
     {
         BarWindow w;

@@ -6,7 +6,7 @@
 #include "support/ui/ModalDialogs.h"
 #include "ui/editors/DBLookupCombo.h"
 #include "ui/editors/DBLookupComboDlg.h"
-#include "ui/editors/LookupDialog.h"
+#include "ui/dialogs/LookupDialog.h"
 
 #include <QPushButton>
 #include <QTableView>

@@ -1,7 +1,7 @@
 #include "app/dialogs/TfmPeriod.h"
 
-#include "app/WindowOpeners.h"
-#include "app/datamodule/ProgramValues.h"
+#include "forms/WindowRegistry.h"
+#include "datamodule/ProgramValues.h"
 #include "ui/MessageService.h"
 #include "ui/editors/DateEdit.h"
 
@@ -17,8 +17,7 @@ TfmPeriod* fmPeriod = nullptr;
 namespace {
 
 const bool registered = [] {
-    registerWindow(QStringLiteral("TfmPeriod"),
-                   [](QWidget* parent) { showModalInto(fmPeriod, parent); });
+    registerModalWindow(windows::TfmPeriod, fmPeriod);
     return true;
 }();
 

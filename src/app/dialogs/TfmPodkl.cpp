@@ -1,9 +1,8 @@
 #include "app/dialogs/TfmPodkl.h"
 
-#include "app/WindowOpeners.h"
-#include "data/Connection.h"
-#include "data/SqlErrors.h"
 #include "db/Admin.h"
+#include "forms/WindowRegistry.h"
+#include "ui/ActionGuard.h"
 #include "ui/MessageService.h"
 
 #include <QAction>
@@ -12,7 +11,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -23,22 +21,9 @@ TfmPodkl* fmPodkl = nullptr;
 namespace {
 
 const bool registered = [] {
-    registerWindow(QStringLiteral("TfmPodkl"),
-                   [](QWidget* parent) { showModalInto(fmPodkl, parent); });
+    registerModalWindow(windows::TfmPodkl, fmPodkl);
     return true;
 }();
-
-bool databaseExists(const data::ConnectionParams& server, const QString& name)
-{
-    data::Connection connection(server);
-    connection.open();
-    QSqlQuery query(connection.db());
-    query.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
-    query.addBindValue(name);
-    if (!query.exec())
-        throw data::toDataError(query.lastError());
-    return query.next();
-}
 
 } // namespace
 
@@ -53,7 +38,7 @@ TfmPodkl::TfmPodkl(QWidget* parent)
     QAction* button
         = FE->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
     button->setToolTip(QStringLiteral("Проводник"));
-    connect(button, &QAction::triggered, this, &TfmPodkl::browse);
+    ui::connectGuarded(button, &QAction::triggered, this, [this] { browse(); });
 
     dbServ.engine = data::Engine::Postgres;
     dbServ.databaseName = QStringLiteral("postgres");
@@ -90,7 +75,7 @@ void TfmPodkl::browse()
 void TfmPodkl::BitBtn1Click()
 {
     const QString file = fileName();
-    if (databaseExists(dbServ, databaseName)) {
+    if (db::postgresDatabaseExists(dbServ, databaseName)) {
         ui::inform(QStringLiteral("База уже подключена!"), this);
         return;
     }

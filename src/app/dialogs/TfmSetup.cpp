@@ -1,9 +1,9 @@
 #include "app/dialogs/TfmSetup.h"
 
-#include "app/WindowOpeners.h"
-#include "app/datamodule/TdmS.h"
+#include "forms/WindowRegistry.h"
+#include "datamodule/OwnerRecord.h"
+#include "datamodule/TdmS.h"
 #include "app/main/TfmMain.h"
-#include "refbooks/TfmOrg.h"
 #include "ui/ActionGuard.h"
 #include "ui/bars/BarItem.h"
 #include "ui/editors/DBButtonEdit.h"
@@ -48,7 +48,10 @@ ui::DBLookupComboDlg* cityLookup(const char* name, data::Dataset& rows, const ch
 }
 
 const bool registered = [] {
-    registerWindow(QStringLiteral("TfmSetup"), [](QWidget*) { showOwnerSettingsDialog(); });
+    registerWindow(windows::TfmSetup, [](QWidget*, const WindowRequest&) {
+        showOwnerSettingsDialog();
+        return WindowChoice();
+    });
     return true;
 }();
 
@@ -80,13 +83,12 @@ TfmSetup::TfmSetup(QWidget* parent)
     CODEEDIT->setDataField(QStringLiteral("ORG_ID"));
     CODEEDIT->setEditReadOnly(true);
     CODEEDIT->setButtonHint(QStringLiteral("Выбор в справочнике"));
-    connect(CODEEDIT, &ui::DBButtonEdit::buttonClicked, this,
-            [this] { ui::runGuarded(this, [this] { CODEEDITButtonClick(); }); });
+    ui::connectGuarded(CODEEDIT, &ui::DBButtonEdit::buttonClicked, this,
+                       [this] { CODEEDITButtonClick(); });
 
     NASPEDIT->setDataSource(&dmS->dsSetup);
     NASPEDIT->setDataField(QStringLiteral("CODECITY"));
-    connect(RNEDIT, &ui::LookupEdit::closeUp, this,
-            [this] { ui::runGuarded(this, [this] { RNEDITCloseUp(); }); });
+    ui::connectGuarded(RNEDIT, &ui::LookupEdit::closeUp, this, [this] { RNEDITCloseUp(); });
 
     auto* form = new QFormLayout(Panel1);
     const auto row = [form](const char* label, QWidget* editor) {
@@ -158,16 +160,11 @@ void TfmSetup::RNEDITCloseUp()
 
 void TfmSetup::CODEEDITButtonClick()
 {
-    refbooks::TfmOrg window(this);
-    refbooks::fmOrg = &window;
-    struct Release
-    {
-        ~Release() { refbooks::fmOrg = nullptr; }
-    } release;
-    window.VybBtn->setEnabled(true);
-    dmS->taOrg.locate(QStringLiteral("ORG_ID"),
-                      dmS->taSetup.field(QStringLiteral("ORG_ID")).value());
-    window.exec();
+    data::Dataset& owner = dmS->taSetup;
+    const WindowChoice chosen = openWindow(
+        windows::TfmOrg, this, WindowRequest::pick(owner.field(QStringLiteral("ORG_ID")).value()));
+    if (chosen)
+        takeOrganizationIntoOwner(owner, dmS->taOrg, *chosen);
 }
 
 void TfmSetup::BitBtn1Click()

@@ -1,7 +1,7 @@
 #include "app/login/TfmMyConnect.h"
 
 #include "app/Application.h"
-#include "app/datamodule/TdmS.h"
+#include "datamodule/TdmS.h"
 #include "app/login/LoginFailure.h"
 #include "app/login/LoginMemory.h"
 #include "app/main/TfmMain.h"
@@ -152,7 +152,7 @@ TfmMyConnect::TfmMyConnect(QWidget* parent, data::ConnectionParams start, Attemp
     setTabOrder(RGPassword, btConnect);
     setTabOrder(btConnect, btCancel);
 
-    connect(btConnect, &QPushButton::clicked, this, [this] { btConnectClick(); });
+    ui::connectGuarded(btConnect, &QPushButton::clicked, this, [this] { btConnectClick(); });
     bindModalButton(btCancel, QDialog::Rejected);
     FillControls();
 }

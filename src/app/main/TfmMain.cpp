@@ -1,8 +1,8 @@
 #include "app/main/TfmMain.h"
 
-#include "app/WindowOpeners.h"
-#include "app/datamodule/ProgramValues.h"
-#include "app/datamodule/TdmS.h"
+#include "forms/WindowRegistry.h"
+#include "datamodule/ProgramValues.h"
+#include "datamodule/TdmS.h"
 #include "ui/bars/Bar.h"
 #include "ui/bars/BarItem.h"
 #include "ui/bars/BarManager.h"
@@ -249,17 +249,17 @@ void TfmMain::ShowSprav(int Level)
         dmS->taCoder.param(QStringLiteral("LEVEL")).setInteger(Level);
         dmS->taCoder.open();
     }
-    openWindow(QStringLiteral("TfmSprav"), this);
+    openWindow(windows::TfmSprav, this);
 }
 
 void TfmMain::dxBarButton1Click()
 {
-    openWindow(QStringLiteral("TfmPeople"), this);
+    openWindow(windows::TfmPeople, this);
 }
 
 void TfmMain::dxBarButton7Click()
 {
-    openWindow(QStringLiteral("TfmKartinp"), this);
+    openWindow(windows::TfmKartinp, this);
 }
 
 void TfmMain::dxBarButton33Click()
@@ -274,43 +274,43 @@ void TfmMain::dxBarButton34Click()
 
 void TfmMain::dxBarButton26Click()
 {
-    openWindow(QStringLiteral("TfmOrg"), this);
+    openWindow(windows::TfmOrg, this);
 }
 
 void TfmMain::dxBarButton28Click()
 {
-    openWindow(QStringLiteral("TfmSinf"), this);
+    openWindow(windows::TfmSinf, this);
 }
 
 void TfmMain::dxBarButton30Click()
 {
-    openWindow(QStringLiteral("TfmDrug"), this);
+    openWindow(windows::TfmDrug, this);
 }
 
 void TfmMain::dxBarButton17Click()
 {
-    openWindow(QStringLiteral("TfmRep1"), this);
+    openWindow(windows::TfmRep1, this);
 }
 
 void TfmMain::dxBarButton9Click()
 {
-    openWindow(QStringLiteral("TfmPeriod"), this);
+    openWindow(windows::TfmPeriod, this);
 }
 
 void TfmMain::dxBarButton22Click()
 {
-    openWindow(QStringLiteral("TfmSetup"), this);
+    openWindow(windows::TfmSetup, this);
 }
 
 void TfmMain::dxBarButton2Click()
 {
-    openWindow(QStringLiteral("TfmImport"), this);
+    openWindow(windows::TfmImport, this);
 }
 
 void TfmMain::dxBarButton15Click()
 {
     if (m_edition == Edition::Network)
-        openWindow(QStringLiteral("TfmPodkl"), this);
+        openWindow(windows::TfmPodkl, this);
 }
 
 void TfmMain::dxBarButton11Click()
@@ -320,12 +320,12 @@ void TfmMain::dxBarButton11Click()
 
 void TfmMain::dxBarButton25Click()
 {
-    openWindow(QStringLiteral("TfmAdm"), this);
+    openWindow(windows::TfmAdm, this);
 }
 
 void TfmMain::dxBarButton29Click()
 {
-    openWindow(QStringLiteral("TfmGr"), this);
+    openWindow(windows::TfmGr, this);
 }
 
 } // namespace tavun::app

@@ -3,7 +3,7 @@
 namespace tavun::ui {
 
 Bar::Bar(const QString& caption, Kind kind, QObject* parent)
-    : QObject(parent)
+    : BarLinkList(parent)
     , m_kind(kind)
 {
     setObjectName(caption);
@@ -14,12 +14,6 @@ void Bar::setVisible(bool visible)
     if (m_visible == visible)
         return;
     m_visible = visible;
-    Q_EMIT linksChanged();
-}
-
-void Bar::addLink(BarItem* item, bool beginGroup)
-{
-    m_links.append({item, beginGroup});
     Q_EMIT linksChanged();
 }
 

@@ -132,26 +132,20 @@ void BarCustomizeDialog::selectLink(int row)
     m_links->setCurrentRow(row);
 }
 
-QList<BarLink>* BarCustomizeDialog::targetLinks() const
+BarLinkList* BarCustomizeDialog::target() const
 {
     const int index = m_target->currentIndex();
     if (index < 0)
         return nullptr;
     if (index < m_targetBars.size())
-        return &m_targetBars[index]->links();
-    return &m_targetMenus[index - m_targetBars.size()]->links();
+        return m_targetBars[index];
+    return m_targetMenus[index - m_targetBars.size()];
 }
 
-void BarCustomizeDialog::notifyTarget()
+void BarCustomizeDialog::refillLinks(int currentRow)
 {
-    const int index = m_target->currentIndex();
-    if (index < m_targetBars.size())
-        m_targetBars[index]->notifyLinksChanged();
-    else
-        Q_EMIT m_targetMenus[index - m_targetBars.size()]->linksChanged();
-    const int row = m_links->currentRow();
     fillLinks();
-    m_links->setCurrentRow(row);
+    m_links->setCurrentRow(currentRow);
 }
 
 void BarCustomizeDialog::fillCommands()
@@ -178,10 +172,10 @@ void BarCustomizeDialog::fillLinks()
         const QSignalBlocker block(m_visible);
         m_visible->setChecked(m_targetBars[index]->isVisible());
     }
-    const QList<BarLink>* links = targetLinks();
-    if (!links)
+    const BarLinkList* list = target();
+    if (!list)
         return;
-    for (const BarLink& link : *links) {
+    for (const BarLink& link : list->links()) {
         QString text = BarItem::stripAccelerator(link.item->caption());
         if (link.beginGroup)
             text = QStringLiteral("| ") + text;
@@ -191,55 +185,48 @@ void BarCustomizeDialog::fillLinks()
 
 void BarCustomizeDialog::addCommand()
 {
-    QList<BarLink>* links = targetLinks();
+    BarLinkList* list = target();
     const QListWidgetItem* command = m_commands->currentItem();
-    if (!links || !command)
+    if (!list || !command)
         return;
     BarItem* item = m_manager->item(command->data(Qt::UserRole).toString());
-    if (!item)
-        return;
     // A submenu may not be placed inside itself.
-    const int index = m_target->currentIndex();
-    if (index >= m_targetBars.size() && m_targetMenus[index - m_targetBars.size()] == item)
+    if (!item || list == item)
         return;
-    const int at = m_links->currentRow() < 0 ? links->size() : m_links->currentRow() + 1;
-    links->insert(at, {item, false});
-    m_links->setCurrentRow(at);
-    notifyTarget();
-    m_links->setCurrentRow(at);
+    const int at = m_links->currentRow() < 0 ? int(list->links().size()) : m_links->currentRow() + 1;
+    list->insertLink(at, item);
+    refillLinks(at);
 }
 
 void BarCustomizeDialog::removeLink()
 {
-    QList<BarLink>* links = targetLinks();
+    BarLinkList* list = target();
     const int row = m_links->currentRow();
-    if (!links || row < 0 || row >= links->size())
+    if (!list || row < 0 || row >= list->links().size())
         return;
-    links->removeAt(row);
-    notifyTarget();
+    list->removeLink(row);
+    refillLinks(row);
 }
 
 void BarCustomizeDialog::moveLink(int delta)
 {
-    QList<BarLink>* links = targetLinks();
+    BarLinkList* list = target();
     const int row = m_links->currentRow();
     const int to = row + delta;
-    if (!links || row < 0 || to < 0 || to >= links->size())
+    if (!list || row < 0 || to < 0 || to >= list->links().size())
         return;
-    links->move(row, to);
-    m_links->setCurrentRow(to);
-    notifyTarget();
-    m_links->setCurrentRow(to);
+    list->moveLink(row, to);
+    refillLinks(to);
 }
 
 void BarCustomizeDialog::toggleGroup()
 {
-    QList<BarLink>* links = targetLinks();
+    BarLinkList* list = target();
     const int row = m_links->currentRow();
-    if (!links || row < 0 || row >= links->size())
+    if (!list || row < 0 || row >= list->links().size())
         return;
-    (*links)[row].beginGroup = !(*links)[row].beginGroup;
-    notifyTarget();
+    list->setLinkBeginsGroup(row, !list->links()[row].beginGroup);
+    refillLinks(row);
 }
 
 } // namespace tavun::ui

@@ -12,7 +12,7 @@ namespace tavun::ui {
 class Bar;
 class BarItem;
 class BarManager;
-struct BarLink;
+class BarLinkList;
 
 // The user's customizing of a window's bars: every item of the window by category on the left;
 // on the right the chosen bar or submenu with its items, which the user adds to, removes from
@@ -37,8 +37,8 @@ public:
     void toggleGroup();
 
 private:
-    QList<BarLink>* targetLinks() const;
-    void notifyTarget();
+    BarLinkList* target() const;
+    void refillLinks(int currentRow);
     void fillCommands();
     void fillLinks();
 

@@ -3,7 +3,7 @@
 namespace tavun::ui {
 
 BarItem::BarItem(const QString& name, Kind kind, const QString& caption, QObject* parent)
-    : QObject(parent)
+    : BarLinkList(parent)
     , m_kind(kind)
     , m_caption(caption)
 {
@@ -47,12 +47,6 @@ void BarItem::click()
         m_handler();
     else if (m_defaultAction)
         m_defaultAction();
-}
-
-void BarItem::addLink(BarItem* item, bool beginGroup)
-{
-    m_links.append({item, beginGroup});
-    Q_EMIT linksChanged();
 }
 
 QWidget* BarItem::createWidget(QWidget* parent) const

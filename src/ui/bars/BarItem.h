@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/bars/BarLinkList.h"
+
 #include <QKeySequence>
-#include <QList>
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -11,18 +11,9 @@ class QWidget;
 
 namespace tavun::ui {
 
-class BarItem;
-
-// One place of an item in a bar or a submenu; beginGroup draws a separator before it.
-struct BarLink
-{
-    BarItem* item = nullptr;
-    bool beginGroup = false;
-};
-
 // A command of a bar manager: a button, a submenu or a control (a widget such as a date combo).
 // An item may stand in several bars and submenus at once, or in none.
-class BarItem : public QObject
+class BarItem : public BarLinkList
 {
     Q_OBJECT
 
@@ -58,10 +49,7 @@ public:
     // Runs the item as a click does, whether or not it is enabled; errors reach the caller.
     void click();
 
-    // A submenu's items.
-    QList<BarLink>& links() { return m_links; }
-    const QList<BarLink>& links() const { return m_links; }
-    void addLink(BarItem* item, bool beginGroup = false);
+    // A submenu's items are its links().
 
     // A control item's widget, made anew for each bar that shows it.
     void setWidgetFactory(WidgetFactory factory) { m_widgetFactory = std::move(factory); }
@@ -72,8 +60,6 @@ public:
 Q_SIGNALS:
     // The caption, hint, shortcut or enabled state changed.
     void changed();
-    // A submenu's links changed.
-    void linksChanged();
 
 private:
     Kind m_kind;
@@ -84,7 +70,6 @@ private:
     bool m_enabled = true;
     Handler m_handler;
     Handler m_defaultAction;
-    QList<BarLink> m_links;
     WidgetFactory m_widgetFactory;
 };
 

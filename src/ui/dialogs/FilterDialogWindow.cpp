@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace tavun::ui {
 
 namespace {
@@ -55,7 +57,9 @@ QString kindText(data::MatchKind kind)
 }
 
 // A line edit with its "Очист." button.
-QWidget* withClear(QLineEdit* edit, const char* name, const QString& hint, QWidget* parent)
+// cleared runs after the button has emptied the edit, as typing would.
+QWidget* withClear(QLineEdit* edit, const char* name, const QString& hint,
+                   const std::function<void()>& cleared, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
@@ -63,9 +67,9 @@ QWidget* withClear(QLineEdit* edit, const char* name, const QString& hint, QWidg
     row->addWidget(edit, 1);
     auto* clear = named(new QPushButton(texts::Clear, box), name, hint);
     clear->setAutoDefault(false);
-    QObject::connect(clear, &QPushButton::clicked, edit, [edit] {
+    QObject::connect(clear, &QPushButton::clicked, edit, [edit, cleared] {
         edit->clear();
-        Q_EMIT edit->textEdited(QString());
+        cleared();
     });
     row->addWidget(clear);
     return box;
@@ -115,6 +119,7 @@ FilterDialogWindow::FilterDialogWindow(const data::Dataset& dataset,
     m_pages = new QStackedWidget(this);
 
     auto* valuePage = new QWidget(m_pages);
+    const auto storeAfterClear = [this] { storeEditors(); };
     m_value = named(new QLineEdit(valuePage), "value", texts::FieldValueHint);
     m_value->setMaxLength(texts::MaxFilterTextLength);
     auto* kindBox = new QGroupBox(texts::SearchType, valuePage);
@@ -130,7 +135,7 @@ FilterDialogWindow::FilterDialogWindow(const data::Dataset& dataset,
                    texts::CaseSensitiveHint);
     auto* valueLayout = new QFormLayout(valuePage);
     valueLayout->addRow(texts::FieldValue,
-                        withClear(m_value, "clearValue", texts::ClearValueHint, valuePage));
+                        withClear(m_value, "clearValue", texts::ClearValueHint, storeAfterClear, valuePage));
     valueLayout->addRow(kindBox);
     valueLayout->addRow(m_case);
     m_pages->addWidget(valuePage);
@@ -140,9 +145,9 @@ FilterDialogWindow::FilterDialogWindow(const data::Dataset& dataset,
     m_to = named(new QLineEdit(rangePage), "rangeTo", texts::RangeEndHint);
     auto* rangeLayout = new QFormLayout(rangePage);
     rangeLayout->addRow(texts::RangeStart,
-                        withClear(m_from, "clearFrom", texts::ClearStartHint, rangePage));
+                        withClear(m_from, "clearFrom", texts::ClearStartHint, storeAfterClear, rangePage));
     rangeLayout->addRow(texts::RangeEnd,
-                        withClear(m_to, "clearTo", texts::ClearEndHint, rangePage));
+                        withClear(m_to, "clearTo", texts::ClearEndHint, storeAfterClear, rangePage));
     m_pages->addWidget(rangePage);
 
     m_nonMatching

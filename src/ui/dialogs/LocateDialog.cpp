@@ -20,15 +20,13 @@
 namespace tavun::ui {
 
 LocateDialog::LocateDialog(QWidget* owner)
-    : QObject(owner)
-    , m_owner(owner)
-    , m_caption(texts::LocateCaption)
+    : DataSourceDialog(owner, texts::LocateCaption)
 {
 }
 
 bool LocateDialog::findFrom(int startRow, const QString& notFound)
 {
-    data::Dataset* set = m_source ? m_source->dataset() : nullptr;
+    data::Dataset* set = sourceDataset();
     if (!set || !set->isOpen())
         return false;
     const data::Field* field = set->findField(fieldName);
@@ -50,13 +48,13 @@ bool LocateDialog::findFirst()
 
 bool LocateDialog::findNext()
 {
-    data::Dataset* set = m_source ? m_source->dataset() : nullptr;
+    data::Dataset* set = sourceDataset();
     return findFrom(set ? set->recNo() + 1 : 0, texts::NoMoreMatches);
 }
 
 bool LocateDialog::execute()
 {
-    data::Dataset* set = m_source ? m_source->dataset() : nullptr;
+    data::Dataset* set = sourceDataset();
     if (!set || !set->isOpen())
         return false;
 

@@ -1,14 +1,7 @@
 #pragma once
 
-#include "data/DataSource.h"
-
 #include "data/Filter.h"
-
-#include <QObject>
-#include <QPointer>
-#include <QString>
-
-class QWidget;
+#include "ui/dialogs/DataSourceDialog.h"
 
 namespace tavun::ui {
 
@@ -16,17 +9,12 @@ namespace tavun::ui {
 // how it must match and whether case counts, then finds the first matching row ("Искать") or
 // the next one after the current row ("Дальше", the default button). It says so when nothing,
 // or nothing more, matches. The dataset moves to the row found.
-class LocateDialog : public QObject
+class LocateDialog : public DataSourceDialog
 {
     Q_OBJECT
 
 public:
     explicit LocateDialog(QWidget* owner);
-
-    void setDataSource(data::DataSource* source) { m_source = source; }
-    data::DataSource* dataSource() const { return m_source; }
-    void setCaption(const QString& caption) { m_caption = caption; }
-    const QString& caption() const { return m_caption; }
 
     // What the dialog searches with; the dialog shows and keeps these.
     QString fieldName;
@@ -42,15 +30,8 @@ public:
     // Shows the dialog; true when a row was found and the dialog closed on it.
     bool execute();
 
-Q_SIGNALS:
-    void shown(QWidget* dialog);
-
 private:
     bool findFrom(int startRow, const QString& notFound);
-
-    QWidget* m_owner;
-    QPointer<data::DataSource> m_source;
-    QString m_caption;
 };
 
 } // namespace tavun::ui

@@ -3,7 +3,7 @@
 #include "ui/ActionGuard.h"
 #include "ui/dialogs/DialogTexts.h"
 #include "ui/dialogs/TextMatch.h"
-#include "ui/editors/DatasetRowsModel.h"
+#include "ui/models/DatasetRowsModel.h"
 
 #include <QComboBox>
 #include <QDialog>

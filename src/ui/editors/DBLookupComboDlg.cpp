@@ -2,7 +2,7 @@
 
 #include "data/Dataset.h"
 #include "ui/ActionGuard.h"
-#include "ui/editors/LookupDialog.h"
+#include "ui/dialogs/LookupDialog.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/editors/DatasetRowsModel.h"
+#include "ui/models/DatasetRowsModel.h"
 #include "ui/editors/FieldLink.h"
 
 #include <QLineEdit>

@@ -33,7 +33,7 @@ DbTreeList::DbTreeList(QWidget* parent)
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(true);
     header()->setSortIndicator(-1, Qt::AscendingOrder);
-    connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    connectGuarded(header(), &QHeaderView::sectionClicked, this, [this](int column) {
         const Qt::SortOrder order = header()->sortIndicatorSection() == column
             ? header()->sortIndicatorOrder()
             : Qt::AscendingOrder;

@@ -67,7 +67,7 @@ void GridHeader::mouseReleaseEvent(QMouseEvent* event)
     const int column = m_pressed;
     m_pressed = -1;
     if (column >= 0 && !m_dragged && logicalIndexAt(event->position().toPoint()) == column)
-        emit sortRequested(column, event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+        Q_EMIT sortRequested(column, event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
 }
 
 void GridHeader::dragEnterEvent(QDragEnterEvent* event)
@@ -82,7 +82,7 @@ void GridHeader::dropEvent(QDropEvent* event)
     if (event->source() == this || column < 0)
         return;
     event->acceptProposedAction();
-    emit ungroupRequested(column);
+    Q_EMIT ungroupRequested(column);
 }
 
 void setHeaderColors(QHeaderView* header, const QColor& background, const QColor& text)

@@ -115,7 +115,7 @@ void GroupPanel::mouseReleaseEvent(QMouseEvent* event)
     const int pressed = m_pressed;
     m_pressed = -1;
     if (pressed >= 0 && buttonAt(event->position().toPoint()) == pressed)
-        emit orderToggled(m_buttons[pressed].column);
+        Q_EMIT orderToggled(m_buttons[pressed].column);
 }
 
 void GroupPanel::dragEnterEvent(QDragEnterEvent* event)
@@ -136,7 +136,7 @@ void GroupPanel::dropEvent(QDropEvent* event)
     if (column < 0)
         return;
     event->acceptProposedAction();
-    emit groupRequested(column, levelAt(event->position().toPoint()));
+    Q_EMIT groupRequested(column, levelAt(event->position().toPoint()));
 }
 
 } // namespace tavun::ui

@@ -53,13 +53,15 @@ GroupingGrid::GroupingGrid(QWidget* parent)
     m_bands->setVisible(false);
     m_footer->setVisible(false);
 
-    connect(m_header, &GridHeader::sortRequested, this, &GroupingGrid::headerSort);
-    connect(m_header, &GridHeader::ungroupRequested, this,
-            [this](int column) { ungroup(m_columns.columns()[column].fieldName); });
-    connect(m_panel, &GroupPanel::groupRequested, this, [this](int column, int level) {
+    // The user's regrouping and sorting read the whole dataset: guarded like any user action.
+    connectGuarded(m_header, &GridHeader::sortRequested, this,
+                   [this](int column, bool add) { headerSort(column, add); });
+    connectGuarded(m_header, &GridHeader::ungroupRequested, this,
+                   [this](int column) { ungroup(m_columns.columns()[column].fieldName); });
+    connectGuarded(m_panel, &GroupPanel::groupRequested, this, [this](int column, int level) {
         groupBy(m_columns.columns()[column].fieldName, Qt::AscendingOrder, level);
     });
-    connect(m_panel, &GroupPanel::orderToggled, this, [this](int column) {
+    connectGuarded(m_panel, &GroupPanel::orderToggled, this, [this](int column) {
         QList<SortKey> levels = m_model->grouping();
         for (SortKey& k : levels) {
             if (k.column == column)
@@ -92,10 +94,8 @@ void GroupingGrid::setDataSource(data::DataSource* source)
 
 void GroupingGrid::repaintCurrentRow()
 {
-    data::Dataset* d = m_columns.openDataset();
-    const QModelIndex first = d ? m_model->indexOfDatasetRow(d->recNo(), 0) : QModelIndex();
-    if (first.isValid())
-        emit m_model->dataChanged(first, first.siblingAtColumn(m_model->columnCount() - 1));
+    if (data::Dataset* d = m_columns.openDataset())
+        m_model->datasetRowChanged(d->recNo());
 }
 
 void GroupingGrid::datasetReset()
@@ -162,7 +162,7 @@ void GroupingGrid::followDataset()
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_view->scrollTo(index);
     m_syncing = false;
-    emit focusedRowChanged();
+    Q_EMIT focusedRowChanged();
 }
 
 void GroupingGrid::focusChanged(const QModelIndex& current)
@@ -179,7 +179,7 @@ void GroupingGrid::focusChanged(const QModelIndex& current)
         if (dataset->recNo() != row)
             QMetaObject::invokeMethod(this, &GroupingGrid::followDataset, Qt::QueuedConnection);
     }
-    emit focusedRowChanged();
+    Q_EMIT focusedRowChanged();
 }
 
 void GroupingGrid::setColumns(QList<GridColumn> columns)
@@ -194,7 +194,7 @@ void GroupingGrid::setColumns(QList<GridColumn> columns)
     m_bands->setBands(m_bandList, bandOf);
     applyColumnVisibility();
     updatePanel();
-    emit columnsChanged();
+    Q_EMIT columnsChanged();
 }
 
 void GroupingGrid::applyColumnVisibility()
@@ -216,7 +216,7 @@ void GroupingGrid::setColumnVisible(int index, bool visible)
 {
     m_columns.column(index).visible = visible;
     applyColumnVisibility();
-    emit columnsChanged();
+    Q_EMIT columnsChanged();
 }
 
 void GroupingGrid::setBands(QList<GridBand> bands)

@@ -204,6 +204,13 @@ int GroupingModel::datasetRow(const QModelIndex& index) const
     return ownerOf(index)->rows[size_t(index.row())];
 }
 
+void GroupingModel::datasetRowChanged(int row)
+{
+    const QModelIndex first = indexOfDatasetRow(row, 0);
+    if (first.isValid())
+        Q_EMIT dataChanged(first, first.siblingAtColumn(columnCount() - 1));
+}
+
 QModelIndex GroupingModel::indexOfDatasetRow(int row, int column) const
 {
     if (row < 0 || row >= int(m_placeOfRow.size()))

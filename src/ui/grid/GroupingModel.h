@@ -49,6 +49,8 @@ public:
     // The dataset row of a data row; -1 for a group row or an invalid index.
     int datasetRow(const QModelIndex& index) const;
     QModelIndex indexOfDatasetRow(int row, int column = 0) const;
+    // Tells the views that a dataset row's values changed; nothing when the row is not shown.
+    void datasetRowChanged(int row);
     // Rows inside a group row, at every depth.
     int rowsInGroup(const QModelIndex& index) const;
     // Every dataset row in the order the grid shows them, groups expanded.

@@ -40,12 +40,7 @@ void PlainGrid::setDataSource(data::DataSource* source)
     m_columns.setDataSource(source, this,
                             {.reset = [this] { datasetReset(); },
                              .rowInsertedOrRemoved = [this] { datasetReset(); },
-                             .rowChanged =
-                                 [this](int row) {
-                                     emit m_model->dataChanged(
-                                         m_model->index(row, 0),
-                                         m_model->index(row, m_model->columnCount() - 1));
-                                 },
+                             .rowChanged = [this](int row) { m_model->datasetRowChanged(row); },
                              .fieldChanged = [this](data::Field*) { viewport()->update(); },
                              .currentRowChanged = [this] { followDataset(); }});
     datasetReset();

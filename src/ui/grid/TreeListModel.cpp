@@ -295,7 +295,7 @@ void TreeListModel::sort(int column, Qt::SortOrder order)
 {
     m_sortColumn = column;
     m_sortOrder = order;
-    emit layoutAboutToBeChanged();
+    Q_EMIT layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
     std::vector<Node*> nodes;
     for (const QModelIndex& i : before)
@@ -305,7 +305,7 @@ void TreeListModel::sort(int column, Qt::SortOrder order)
     for (size_t i = 0; i < nodes.size(); ++i)
         after << createIndex(nodes[i]->indexInParent, before[int(i)].column(), nodes[i]);
     changePersistentIndexList(before, after);
-    emit layoutChanged();
+    Q_EMIT layoutChanged();
 }
 
 Qt::DropActions TreeListModel::supportedDropActions() const

@@ -1,0 +1,152 @@
+#include "datamodule/TdmS.h"
+
+#include "datamodule/LoginQueries.h"
+#include "datamodule/ProgramValues.h"
+
+#include "data/Errors.h"
+#include "db/Database.h"
+#include "ui/ActionGuard.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tavun::app {
+
+TdmS* dmS = nullptr;
+
+TdmS::TdmS(QObject* parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("dmS"));
+    // The routines and the connection set-up of the database the datasets run on.
+    db::registerWithDataLayer();
+    declareLoginDatasets();
+    declareCodedLists();
+    declareReferenceDatasets();
+    declareImmunizationBooks();
+    declarePersonDatasets();
+    bindHandlers();
+    dbS.afterConnect = [this](data::Connection&) { dbSAfterConnect(); };
+    dmS = this;
+}
+
+TdmS::~TdmS()
+{
+    if (dmS == this)
+        dmS = nullptr;
+}
+
+void TdmS::DataModuleCreate()
+{
+    dbS.beforeConnect = [this](data::ConnectionParams& params) {
+        if (!loginPrompt)
+            throw data::SilentAbort();
+        params = loginPrompt(params);
+    };
+    connectAtCreation();
+}
+
+void TdmS::connectAtCreation()
+{
+    ui::runGuarded(nullptr, [this] { dbS.open(); });
+}
+
+void TdmS::dbSAfterConnect()
+{
+    readLogin();
+    if (programValues().UserLang != kRussian) {
+        changeLanguage();
+        readLogin();
+    }
+    programValues().SprLevel = 1;
+    openOwnerRecord();
+    openAddressLookups();
+    for (data::Dataset* dataset : connectList())
+        dataset->open();
+}
+
+void TdmS::readLogin()
+{
+    const data::Engine engine = dbS.engine();
+    quLang.close();
+    quLang.sql().setLines(loginQueryLines(engine));
+    if (engine == data::Engine::Sqlite)
+        quLang.macro(QStringLiteral("OSUSER")).setText(osAccountName());
+    quLang.open();
+    programValues().UserName = quLang.field(QStringLiteral("U")).asString();
+    programValues().UserLang = quLang.field(QStringLiteral("L")).asString();
+    quLang.close();
+}
+
+void TdmS::changeLanguage()
+{
+    quChangeLang.sql().setLines(changeLanguageLines(dbS.engine()));
+    // A utility statement cannot be prepared on PostgreSQL, so it runs as plain text; it has no
+    // parameters.
+    QSqlQuery query(dbS.db());
+    if (!query.exec(quChangeLang.sql().text()))
+        throw data::DataError(query.lastError().databaseText().isEmpty()
+                                  ? query.lastError().text()
+                                  : query.lastError().databaseText(),
+                              query.lastError().nativeErrorCode());
+}
+
+void TdmS::openOwnerRecord()
+{
+    taSetup.close();
+    taSetup.open();
+    if (taSetup.recordCount() == 1) {
+        copyOwnerToProgramValues();
+        return;
+    }
+    // The dialog finds the lookups open on the settlement as it stands.
+    openAddressLookups();
+    if (showOwnerSettings)
+        showOwnerSettings();
+}
+
+void TdmS::copyOwnerToProgramValues()
+{
+    ProgramValues& v = programValues();
+    const auto text
+        = [this](const char* name) { return taSetup.field(QString::fromLatin1(name)).asString(); };
+    v.CodeCity = text("CODECITY");
+    v.CodeRn = text("CODERN");
+    v.OrgName = text("ORG_NAME");
+    v.OrgId = taSetup.field(QStringLiteral("ORG_ID")).asInteger();
+    v.OrgAdress = text("ADRESS");
+    v.OrgOgrn = text("OGRN");
+    v.OrgFio = text("FIO");
+    v.OrgOkved = text("OKVED");
+    v.OrgOkogu = text("OKOGU");
+    v.OrgOkato = text("OKATO");
+    v.OrgOkpo = text("OKPO");
+    v.OrgKpp = taSetup.field(QStringLiteral("KPP")).asFloat();
+    v.OrgInn = taSetup.field(QStringLiteral("INN")).asFloat();
+    v.RnId = taSetup.field(QStringLiteral("RN_ID")).asInteger();
+}
+
+void TdmS::openAddressLookups()
+{
+    const QString city = programValues().CodeCity;
+    taObl.close();
+    taObl.open();
+    quRn.close();
+    quRn.param(QStringLiteral("S")).setText(city.left(2));
+    quRn.open();
+    quNasp.close();
+    quNasp.param(QStringLiteral("S")).setText(city.left(8));
+    quNasp.open();
+    quStreet.close();
+    quStreet.param(QStringLiteral("S")).setText(city);
+    quStreet.open();
+}
+
+QList<data::Dataset*> TdmS::connectList()
+{
+    return {&taUch,      &taOrgtype, &taStatus, &taGrz,   &taGrr, &taSt,  &taDt,   &taSnat,
+            &taAdm,      &taOrg,     &taGrorg,  &taSpriv, &taGr,  &taOtv, &taIssl, &taSinf,
+            &taMestorab, &taInf,     &taTotv,   &taSser,  &taVT,  &taSMO};
+}
+
+} // namespace tavun::app

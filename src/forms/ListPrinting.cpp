@@ -1,0 +1,135 @@
+#include "forms/ListPrinting.h"
+
+#include "data/DataSource.h"
+#include "reporting/DatasetReportData.h"
+#include "reporting/ListReports.h"
+#include "reporting/ReportError.h"
+#include "reporting/ReportPreparer.h"
+#include "reporting/ReportPreview.h"
+#include "ui/MessageService.h"
+#include "ui/grid/GroupingGrid.h"
+#include "ui/grid/PlainGrid.h"
+
+namespace tavun::app {
+
+namespace {
+
+const QString kRows = QStringLiteral("Rows");
+
+reporting::HAlign alignOf(Qt::Alignment alignment)
+{
+    if (alignment & Qt::AlignRight)
+        return reporting::HAlign::Right;
+    if (alignment & Qt::AlignHCenter)
+        return reporting::HAlign::Center;
+    return reporting::HAlign::Left;
+}
+
+std::vector<reporting::ListColumn> listColumns(const QList<ui::PrintColumn>& columns)
+{
+    std::vector<reporting::ListColumn> out;
+    for (const ui::PrintColumn& c : columns) {
+        reporting::ListColumn column;
+        column.caption = c.caption;
+        column.field = c.fieldName;
+        column.widthPx = c.width > 0 ? c.width : 100;
+        column.align = alignOf(c.alignment);
+        out.push_back(column);
+    }
+    return out;
+}
+
+// The rows of a dataset in the order a grid shows them.
+class GridOrderData final : public reporting::ReportData
+{
+public:
+    GridOrderData(const data::Dataset& dataset, std::vector<int> rows)
+        : m_rows(dataset)
+        , m_order(std::move(rows))
+    {
+    }
+
+    QStringList fieldNames() const override { return m_rows.fieldNames(); }
+    int rowCount() const override { return int(m_order.size()); }
+    QVariant value(int row, int field) const override
+    {
+        return m_rows.value(m_order[size_t(row)], field);
+    }
+
+private:
+    reporting::DatasetReportData m_rows;
+    std::vector<int> m_order;
+};
+
+const data::Dataset* datasetOf(data::DataSource* source)
+{
+    if (!source || !source->dataset())
+        throw reporting::ReportError(QStringLiteral("У списка нет набора данных"));
+    return source->dataset();
+}
+
+void showPreview(const std::function<reporting::PreparedReport()>& prepare, QWidget* parent)
+{
+    try {
+        reporting::ReportPreview preview(prepare(), parent);
+        preview.setWindowTitle(reporting::ReportPreview::defaultCaption());
+        preview.exec();
+    } catch (const reporting::ReportError& error) {
+        ui::showError(error.message(), parent);
+    }
+}
+
+} // namespace
+
+reporting::PreparedReport prepareGridPrintout(const ui::GroupingGrid& grid)
+{
+    const data::Dataset* dataset = datasetOf(grid.dataSource());
+    const QStringList grouped = grid.groupedFields();
+    QList<ui::PrintColumn> shown;
+    QList<ui::PrintColumn> groups;
+    for (const ui::PrintColumn& c : grid.printColumns())
+        (grouped.contains(c.fieldName, Qt::CaseInsensitive) ? groups : shown).append(c);
+    // Group headers follow the grouping levels, outermost first.
+    QList<ui::PrintColumn> levels;
+    for (const QString& field : grouped)
+        for (const ui::PrintColumn& c : std::as_const(groups))
+            if (c.fieldName.compare(field, Qt::CaseInsensitive) == 0)
+                levels.append(c);
+    for (const QString& field : grouped) {
+        const bool listed = std::any_of(levels.cbegin(), levels.cend(), [&](const auto& c) {
+            return c.fieldName.compare(field, Qt::CaseInsensitive) == 0;
+        });
+        if (!listed) {
+            const int column = grid.columnOfField(field);
+            levels.append({grid.columnCaption(column), field, 0, Qt::AlignLeft});
+        }
+    }
+    GridOrderData rows(*dataset, grid.rowsInOrder());
+    reporting::DataSources sources;
+    sources.add(kRows, &rows);
+    return reporting::prepareReport(
+        reporting::gridPrintForm(listColumns(shown), listColumns(levels), kRows), sources, {},
+        QStringLiteral("Список"));
+}
+
+reporting::PreparedReport prepareGridList(const ui::PlainGrid& grid)
+{
+    const data::Dataset* dataset = datasetOf(grid.dataSource());
+    reporting::DatasetReportData rows(*dataset);
+    reporting::DataSources sources;
+    sources.add(kRows, &rows);
+    return reporting::prepareReport(
+        reporting::gridListForm(listColumns(grid.printColumns()), kRows), sources);
+}
+
+void previewGridPrintout(const ui::GroupingGrid& grid, QWidget* parent)
+{
+    showPreview([&] { return prepareGridPrintout(grid); }, parent);
+}
+
+void previewGridList(const ui::PlainGrid& grid, QWidget* parent)
+{
+    showPreview([&] { return prepareGridList(grid); }, parent);
+}
+
+} // namespace tavun::app
