@@ -1,5 +1,7 @@
 // A list report over 100,000 rows: the time to the first page shown in the preview and the
-// time to a finished PDF of every page.
+// time to a finished PDF of every page; a cross-tab over 100,000 rows into 500 x 12 cells; a
+// chart over 100,000 rows; 100,000 rows of 10 columns exported to .xlsx and to CSV, with the
+// memory the exports take beyond the rows.
 //
 //   bench_report [rows]
 #include "reporting/ListReports.h"
@@ -7,6 +9,7 @@
 #include "reporting/ReportExport.h"
 #include "reporting/ReportPreparer.h"
 #include "reporting/ReportPreview.h"
+#include "reporting/export/TableExport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,6 +50,132 @@ double seconds(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+// A line of /proc/self/status in megabytes: VmRSS now, VmHWM the peak.
+double statusMb(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0.0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0.0;
+}
+
+// Starts the peak resident size again from now.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// Visits in 500 districts over 12 months.
+MemoryReportData makeVisits(int rows)
+{
+    MemoryReportData data(
+        {QStringLiteral("DISTRICT"), QStringLiteral("MONTH"), QStringLiteral("SUMMA")});
+    data.reserve(rows);
+    for (int i = 0; i < rows; ++i)
+        data.addRow({QStringLiteral("Участок %1").arg(i % 500, 3, 10, QLatin1Char('0')),
+                     QDate(2024, 1 + (i / 500) % 12, 1), (i % 17) * 1.5});
+    return data;
+}
+
+// Ten columns of numbers, texts and dates.
+MemoryReportData makeWide(int rows)
+{
+    QStringList fields;
+    for (int c = 0; c < 10; ++c)
+        fields << QStringLiteral("F%1").arg(c);
+    MemoryReportData data(fields);
+    data.reserve(rows);
+    const QDate start(1950, 1, 1);
+    for (int i = 0; i < rows; ++i) {
+        data.addRow({i, QStringLiteral("Фамилия%1").arg(i), start.addDays(i % 25000), i * 0.25,
+                     QStringLiteral("ул. Ленина, д. %1").arg(i % 300), i % 40, QVariant(),
+                     QStringLiteral("примечание"), start.addDays(i % 9000), i % 2 == 0});
+    }
+    return data;
+}
+
+Band oneObjectBand(BandKind kind, const ReportObject& object)
+{
+    Band band;
+    band.kind = kind;
+    band.heightMm = object.rectMm.height();
+    band.objects = {object};
+    return band;
+}
+
+void benchObjects(int rows, bool& ok)
+{
+    const MemoryReportData visits = makeVisits(rows);
+    DataSources sources;
+    sources.add(QStringLiteral("visits"), &visits);
+    Band data;
+    data.kind = BandKind::MasterData;
+    data.heightMm = 0;
+    data.dataset = QStringLiteral("visits");
+
+    ReportObject cross;
+    cross.kind = ObjectKind::CrossTab;
+    cross.rectMm = QRectF(0, 0, 190, 5);
+    cross.crossTab.rowExpressions = {QStringLiteral("DISTRICT")};
+    cross.crossTab.columnExpressions = {QStringLiteral("MONTH")};
+    cross.crossTab.valueExpression = QStringLiteral("SUMMA");
+    cross.crossTab.cellWidthMm = 12;
+    ReportForm crossForm;
+    crossForm.bands = {data, oneObjectBand(BandKind::ReportSummary, cross)};
+    QElapsedTimer timer;
+    timer.start();
+    const PreparedReport crossReport = prepareReport(crossForm, sources);
+    const double crossTime = seconds(timer);
+    std::printf("cross-tab over %d rows into 500 x 12 cells: %.3f s, %zu pages (target < 1 s)\n",
+                rows, crossTime, crossReport.pages.size());
+    ok = ok && crossTime < 1.0;
+
+    ReportObject chart;
+    chart.kind = ObjectKind::Chart;
+    chart.rectMm = QRectF(0, 0, 190, 100);
+    chart.chart.kind = ChartKind::Line;
+    chart.chart.categoryExpression = QStringLiteral("DISTRICT");
+    chart.chart.series = {{QStringLiteral("SUMMA"), QStringLiteral("Сумма"), {}}};
+    ReportForm chartForm;
+    chartForm.bands = {data, oneObjectBand(BandKind::ReportSummary, chart)};
+    timer.restart();
+    const PreparedReport chartReport = prepareReport(chartForm, sources);
+    const double chartTime = seconds(timer);
+    std::printf("chart over %d rows: %.3f s (target < 0.5 s)\n", rows, chartTime);
+    ok = ok && chartTime < 0.5;
+}
+
+void benchExports(int rows, bool& ok)
+{
+    const MemoryReportData wide = makeWide(rows);
+    QTemporaryDir dir;
+    for (TableFormat format : {TableFormat::Xlsx, TableFormat::Csv}) {
+        ExportOptions options;
+        options.format = format;
+        options.fileName = dir.filePath(QStringLiteral("export.") + formatExtension(format));
+        options.matchFields(wide.fieldNames());
+        const double before = statusMb("VmRSS:");
+        resetPeak();
+        QElapsedTimer timer;
+        timer.start();
+        exportTable(wide, options);
+        const double time = seconds(timer);
+        const double extra = statusMb("VmHWM:") - before;
+        const double target = format == TableFormat::Xlsx ? 5.0 : 1.0;
+        std::printf("%d rows x 10 columns to .%s: %.3f s, %lld bytes, %.1f MB beyond the rows "
+                    "(targets < %.0f s, < 100 MB)\n",
+                    rows, qPrintable(formatExtension(format)), time,
+                    QFileInfo(options.fileName).size(), extra, target);
+        ok = ok && time < target && extra < 100.0;
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -83,5 +212,8 @@ int main(int argc, char* argv[])
     std::printf("first page in the preview: %.3f s (target < 2 s)\n", firstPage);
     std::printf("finished PDF (prepare + write): %.3f s, %lld bytes\n", pdfTime,
                 QFileInfo(pdf).size());
-    return firstPage < 2.0 ? 0 : 1;
+    bool ok = firstPage < 2.0;
+    benchObjects(rows, ok);
+    benchExports(rows, ok);
+    return ok ? 0 : 1;
 }

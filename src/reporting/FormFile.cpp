@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace tavun::reporting {
 
 namespace {
@@ -16,7 +18,11 @@ const QByteArray kMagic = QByteArrayLiteral("TAVUNFORM ");
 
 const char* const kBandKinds[] = {"reportTitle", "pageHeader",  "columnHeader",  "groupHeader",
                                   "masterData",  "groupFooter", "reportSummary", "pageFooter"};
-const char* const kObjectKinds[] = {"text", "line", "rectangle", "picture", "checkMark"};
+const char* const kObjectKinds[]
+    = {"text", "line", "rectangle", "picture", "checkMark", "crossTab", "chart"};
+const char* const kAggregates[] = {"sum", "count", "avg", "min", "max"};
+const char* const kChartKinds[] = {"column", "bar", "line", "area", "pie", "point"};
+const char* const kLegendSides[] = {"right", "bottom", "left", "top"};
 const char* const kHAligns[] = {"left", "center", "right"};
 const char* const kVAligns[] = {"top", "center", "bottom"};
 
@@ -133,6 +139,97 @@ Style styleFrom(const QJsonObject& o)
     return s;
 }
 
+QJsonArray stringsJson(const QStringList& list)
+{
+    return QJsonArray::fromStringList(list);
+}
+
+QStringList stringsFrom(const QJsonValue& v)
+{
+    QStringList list;
+    for (const QJsonValue& item : v.toArray())
+        list << item.toString();
+    return list;
+}
+
+QJsonObject crossTabJson(const CrossTabSpec& c)
+{
+    return QJsonObject {{"rows", stringsJson(c.rowExpressions)},
+                        {"columns", stringsJson(c.columnExpressions)},
+                        {"value", c.valueExpression},
+                        {"aggregate", QLatin1String(kAggregates[int(c.aggregate)])},
+                        {"pattern", c.pattern},
+                        {"rowTotals", c.rowTotals},
+                        {"columnTotals", c.columnTotals},
+                        {"grandTotal", c.grandTotal},
+                        {"rowHeaderWidthMm", c.rowHeaderWidthMm},
+                        {"cellWidthMm", c.cellWidthMm},
+                        {"cellHeightMm", c.cellHeightMm}};
+}
+
+CrossTabSpec crossTabFrom(const QJsonObject& o, const QString& name)
+{
+    CrossTabSpec c;
+    c.rowExpressions = stringsFrom(o.value("rows"));
+    c.columnExpressions = stringsFrom(o.value("columns"));
+    c.valueExpression = o.value("value").toString();
+    if (c.valueExpression.trimmed().isEmpty())
+        notAForm(QStringLiteral("в перекрестной таблице «%1» не задано значение").arg(name));
+    c.aggregate = Aggregate(enumIndex(kAggregates, o.value("aggregate"), 0));
+    c.pattern = o.value("pattern").toString();
+    c.rowTotals = o.value("rowTotals").toBool(c.rowTotals);
+    c.columnTotals = o.value("columnTotals").toBool(c.columnTotals);
+    c.grandTotal = o.value("grandTotal").toBool(c.grandTotal);
+    c.rowHeaderWidthMm = o.value("rowHeaderWidthMm").toDouble(c.rowHeaderWidthMm);
+    c.cellWidthMm = o.value("cellWidthMm").toDouble(c.cellWidthMm);
+    c.cellHeightMm = o.value("cellHeightMm").toDouble(c.cellHeightMm);
+    if (c.cellWidthMm <= 0 || c.cellHeightMm <= 0 || c.rowHeaderWidthMm <= 0)
+        notAForm(QStringLiteral("неверный размер ячеек перекрестной таблицы «%1»").arg(name));
+    return c;
+}
+
+QJsonObject chartJson(const ChartSpec& c)
+{
+    QJsonArray series;
+    for (const ChartSeries& s : c.series)
+        series.append(QJsonObject {
+            {"value", s.valueExpression}, {"caption", s.caption}, {"color", colorText(s.color)}});
+    return QJsonObject {{"kind", QLatin1String(kChartKinds[int(c.kind)])},
+                        {"category", c.categoryExpression},
+                        {"series", series},
+                        {"title", c.title},
+                        {"legend", c.legend},
+                        {"legendSide", QLatin1String(kLegendSides[int(c.legendSide)])},
+                        {"valueLabels", c.valueLabels},
+                        {"gridlines", c.gridlines}};
+}
+
+ChartSpec chartFrom(const QJsonObject& o)
+{
+    ChartSpec c;
+    const QJsonValue kind = o.value("kind");
+    if (!kind.isUndefined()) {
+        const auto found
+            = std::find_if(std::begin(kChartKinds), std::end(kChartKinds),
+                           [&](const char* k) { return kind.toString() == QLatin1String(k); });
+        if (found == std::end(kChartKinds))
+            notAForm(QStringLiteral("неизвестный вид диаграммы «%1»").arg(kind.toString()));
+        c.kind = ChartKind(found - std::begin(kChartKinds));
+    }
+    c.categoryExpression = o.value("category").toString();
+    for (const QJsonValue& v : o.value("series").toArray()) {
+        const QJsonObject s = v.toObject();
+        c.series.push_back({s.value("value").toString(), s.value("caption").toString(),
+                            colorFrom(s.value("color"), QColor())});
+    }
+    c.title = o.value("title").toString();
+    c.legend = o.value("legend").toBool(c.legend);
+    c.legendSide = LegendSide(enumIndex(kLegendSides, o.value("legendSide"), 0));
+    c.valueLabels = o.value("valueLabels").toBool();
+    c.gridlines = o.value("gridlines").toBool(c.gridlines);
+    return c;
+}
+
 QJsonObject objectJson(const ReportObject& obj)
 {
     QJsonObject o {{"kind", QLatin1String(kObjectKinds[int(obj.kind)])},
@@ -146,6 +243,10 @@ QJsonObject objectJson(const ReportObject& obj)
                    {"style", styleJson(obj.style)}};
     if (!obj.picture.isEmpty())
         o.insert("picture", QString::fromLatin1(obj.picture.toBase64()));
+    if (obj.kind == ObjectKind::CrossTab)
+        o.insert("crossTab", crossTabJson(obj.crossTab));
+    if (obj.kind == ObjectKind::Chart)
+        o.insert("chart", chartJson(obj.chart));
     return o;
 }
 
@@ -160,6 +261,10 @@ ReportObject objectFrom(const QJsonObject& o)
     obj.stretch = o.value("stretch").toBool();
     obj.style = styleFrom(o.value("style").toObject());
     obj.picture = QByteArray::fromBase64(o.value("picture").toString().toLatin1());
+    if (obj.kind == ObjectKind::CrossTab)
+        obj.crossTab = crossTabFrom(o.value("crossTab").toObject(), obj.name);
+    if (obj.kind == ObjectKind::Chart)
+        obj.chart = chartFrom(o.value("chart").toObject());
     return obj;
 }
 
@@ -193,6 +298,19 @@ Band bandFrom(const QJsonObject& o)
 
 } // namespace
 
+int formVersion(const ReportForm& form)
+{
+    if (form.bandsOf(BandKind::MasterData).size() > 1)
+        return 2;
+    for (const Band& band : form.bands) {
+        for (const ReportObject& obj : band.objects) {
+            if (obj.kind == ObjectKind::CrossTab || obj.kind == ObjectKind::Chart)
+                return 2;
+        }
+    }
+    return 1;
+}
+
 QByteArray writeForm(const ReportForm& form)
 {
     const PageSetup& p = form.page;
@@ -215,7 +333,7 @@ QByteArray writeForm(const ReportForm& form)
                       {"bottomMm", p.bottomMm}}},
         {"bands", bands},
         {"variables", variables}};
-    return kMagic + QByteArray::number(kFormFileVersion) + '\n'
+    return kMagic + QByteArray::number(formVersion(form)) + '\n'
         + QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

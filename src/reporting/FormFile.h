@@ -21,8 +21,19 @@ namespace tavun::reporting {
 // italic, underline}, textColor, fillColor ("#rrggbb", "#aarrggbb", "" for none), frame {sides
 // ("ltrb" letters), color, widthMm}, hAlign "left"|"center"|"right", vAlign "top"|"center"|
 // "bottom", wordWrap}. Keys left out take their defaults. A file of a newer version is refused.
+//
+// Version 2 adds cross-tab and chart objects and forms of several master data bands. A
+// cross-tab: "crossTab" {rows [], columns [] (expressions), value, aggregate "sum"|"count"|"avg"|
+// "min"|"max", pattern, rowTotals, columnTotals, grandTotal, rowHeaderWidthMm, cellWidthMm,
+// cellHeightMm}; a chart: "chart" {kind "column"|"bar"|"line"|"area"|"pie"|"point", category,
+// series [{value, caption, color}], title, legend, legendSide "right"|"bottom"|"left"|"top",
+// valueLabels, gridlines}. A form is written in the lowest version that holds it, so that
+// programs that read only version 1 still read the forms without the new objects.
 
-constexpr int kFormFileVersion = 1;
+constexpr int kFormFileVersion = 2; // the newest version this program reads
+
+// The version a form is written in: 1, or 2 when it has the objects or bands of version 2.
+int formVersion(const ReportForm& form);
 
 QByteArray writeForm(const ReportForm& form);
 // Throws ReportError when the bytes are not a form of a version this program reads.

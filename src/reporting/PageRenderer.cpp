@@ -1,5 +1,6 @@
 #include "reporting/PageRenderer.h"
 
+#include "reporting/ChartPainter.h"
 #include "reporting/TextLayout.h"
 
 #include <QImage>
@@ -123,6 +124,15 @@ void paintPage(QPainter& p, const PreparedReport& report, int pageIndex, double 
             if (style.fillColor.isValid())
                 p.fillRect(r, style.fillColor);
             paintCheck(p, r, style, item.text == QLatin1String("1"), pxPerMm);
+            break;
+        case ObjectKind::Chart:
+            if (style.fillColor.isValid())
+                p.fillRect(r, style.fillColor);
+            if (item.chart >= 0 && item.chart < int(report.charts.size()))
+                paintChart(p, report.charts[size_t(item.chart)], r, pxPerMm,
+                           fonts.at(size_t(item.style)));
+            break;
+        case ObjectKind::CrossTab: // prepared as texts
             break;
         }
     }

@@ -10,7 +10,9 @@ namespace tavun::reporting {
 
 namespace {
 
-const QByteArray kMagic = QByteArrayLiteral("TAVUNPREP 1\n");
+const QByteArray kMagic1 = QByteArrayLiteral("TAVUNPREP 1\n");
+// Version 2 adds the charts and each item's chart.
+const QByteArray kMagic2 = QByteArrayLiteral("TAVUNPREP 2\n");
 
 void write(QDataStream& out, const Style& s)
 {
@@ -32,6 +34,41 @@ void read(QDataStream& in, Style& s)
     s.vAlign = VAlign(qBound(0, v, 2));
 }
 
+void write(QDataStream& out, const PreparedChart& c)
+{
+    const ChartSpec& l = c.look;
+    out << qint32(l.kind) << l.categoryExpression << l.title << l.legend << qint32(l.legendSide)
+        << l.valueLabels << l.gridlines << quint32(l.series.size());
+    for (const ChartSeries& s : l.series)
+        out << s.valueExpression << s.caption << s.color;
+    out << c.categories << quint32(c.values.size());
+    for (const QVariantList& v : c.values)
+        out << v;
+}
+
+void read(QDataStream& in, PreparedChart& c)
+{
+    ChartSpec& l = c.look;
+    qint32 kind = 0;
+    qint32 side = 0;
+    quint32 count = 0;
+    in >> kind >> l.categoryExpression >> l.title >> l.legend >> side >> l.valueLabels
+        >> l.gridlines >> count;
+    l.kind = ChartKind(qBound(0, kind, int(ChartKind::Point)));
+    l.legendSide = LegendSide(qBound(0, side, int(LegendSide::Top)));
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        ChartSeries s;
+        in >> s.valueExpression >> s.caption >> s.color;
+        l.series.push_back(s);
+    }
+    in >> c.categories >> count;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QVariantList v;
+        in >> v;
+        c.values.push_back(std::move(v));
+    }
+}
+
 [[noreturn]] void notAReport()
 {
     throw ReportError(QStringLiteral("Файл не является подготовленным отчетом"));
@@ -51,7 +88,10 @@ int PreparedReport::addStyle(const Style& style)
 
 void PreparedReport::save(QIODevice& device) const
 {
-    device.write(kMagic);
+    // The lowest version that holds the report, so that older programs read reports without
+    // charts.
+    const bool withCharts = !charts.empty();
+    device.write(withCharts ? kMagic2 : kMagic1);
     QDataStream out(&device);
     out.setVersion(QDataStream::Qt_6_4);
     out << title << quint32(styles.size());
@@ -60,20 +100,29 @@ void PreparedReport::save(QIODevice& device) const
     out << quint32(pictures.size());
     for (const QByteArray& p : pictures)
         out << p;
+    if (withCharts) {
+        out << quint32(charts.size());
+        for (const PreparedChart& c : charts)
+            write(out, c);
+    }
     out << quint32(pages.size());
     for (const PreparedPage& page : pages) {
         out << page.widthMm << page.heightMm << quint32(page.items.size());
         for (const PreparedItem& item : page.items) {
             out << qint32(item.kind) << item.rectMm << qint32(item.style) << item.text
                 << qint32(item.picture);
+            if (withCharts)
+                out << qint32(item.chart);
         }
     }
 }
 
 PreparedReport PreparedReport::load(QIODevice& device)
 {
-    if (device.read(kMagic.size()) != kMagic)
+    const QByteArray magic = device.read(kMagic1.size());
+    if (magic != kMagic1 && magic != kMagic2)
         notAReport();
+    const bool withCharts = magic == kMagic2;
     QDataStream in(&device);
     in.setVersion(QDataStream::Qt_6_4);
     PreparedReport report;
@@ -90,6 +139,14 @@ PreparedReport PreparedReport::load(QIODevice& device)
         in >> p;
         report.pictures.push_back(p);
     }
+    if (withCharts) {
+        in >> count;
+        for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+            PreparedChart c;
+            read(in, c);
+            report.charts.push_back(std::move(c));
+        }
+    }
     in >> count;
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         PreparedPage page;
@@ -100,11 +157,17 @@ PreparedReport PreparedReport::load(QIODevice& device)
             qint32 kind = 0;
             qint32 style = 0;
             qint32 picture = -1;
+            qint32 chart = -1;
             in >> kind >> item.rectMm >> style >> item.text >> picture;
-            if (kind < 0 || kind > qint32(ObjectKind::CheckMark) || style < 0
+            if (withCharts)
+                in >> chart;
+            if (kind < 0 || kind > qint32(ObjectKind::Chart) || style < 0
                 || style >= qint32(report.styles.size())
-                || picture >= qint32(report.pictures.size()))
+                || picture >= qint32(report.pictures.size())
+                || chart >= qint32(report.charts.size())
+                || (kind == qint32(ObjectKind::Chart) && chart < 0))
                 notAReport();
+            item.chart = chart;
             item.kind = ObjectKind(kind);
             item.style = style;
             item.picture = picture;

@@ -48,6 +48,7 @@ bool Report::showPreview(QWidget* parent) const
     }
     ReportPreview preview(std::move(prepared), parent);
     preview.setWindowTitle(m_caption.isEmpty() ? ReportPreview::defaultCaption() : m_caption);
+    preview.setRtfScale(m_rtfScale);
     preview.exec();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reporting/PreparedReport.h"
+#include "reporting/ReportExport.h"
 #include "reporting/ReportForm.h"
 #include "reporting/ReportPreparer.h"
 
@@ -32,6 +33,8 @@ public:
     void setTitle(const QString& title) { m_title = title; }
     // The preview window's caption; "Предварительный просмотр" unless set.
     void setPreviewCaption(const QString& caption) { m_caption = caption; }
+    // The spread of the preview's RTF export.
+    void setRtfScale(RtfScale scale) { m_rtfScale = scale; }
 
     // Throws ReportError.
     PreparedReport prepare() const;
@@ -45,6 +48,7 @@ private:
     VariableHandler m_variables;
     QString m_title;
     QString m_caption;
+    RtfScale m_rtfScale;
 };
 
 } // namespace tavun::reporting

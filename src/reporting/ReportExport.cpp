@@ -1,8 +1,12 @@
 #include "reporting/ReportExport.h"
 
+#include "reporting/ChartPainter.h"
 #include "reporting/ReportError.h"
 #include "reporting/ReportPrinting.h"
+#include "reporting/RtfText.h"
+#include "reporting/TextLayout.h"
 
+#include <QImage>
 #include <QPdfWriter>
 #include <QSaveFile>
 
@@ -28,6 +32,13 @@ void pdf(const PreparedReport& report, QIODevice& device)
     if (printable.pages.empty())
         printable.pages.push_back(PreparedPage());
     paintPages(writer, printable);
+}
+
+// A chart as the PNG picture that the exports without drawing carry.
+QByteArray chartPicture(const PreparedReport& report, const PreparedItem& item)
+{
+    return chartPng(report.charts[size_t(item.chart)], item.rectMm.size(),
+                    toQFont(report.styles[size_t(item.style)].font));
 }
 
 QString htmlEscape(const QString& text)
@@ -94,6 +105,15 @@ QByteArray html(const PreparedReport& report)
                 css += QStringLiteral("border-top:%1 solid %2;")
                            .arg(mm(s.frame.widthMm), s.frame.color.name());
                 break;
+            case ObjectKind::Chart:
+                if (item.chart >= 0)
+                    content = QStringLiteral("<img style=\"width:100%;height:100%\" "
+                                             "src=\"data:image/png;base64,")
+                        + QString::fromLatin1(chartPicture(report, item).toBase64())
+                        + QStringLiteral("\">");
+                break;
+            case ObjectKind::CrossTab:
+                break;
             case ObjectKind::Picture:
                 if (item.picture >= 0)
                     content = QStringLiteral("<img style=\"max-width:100%;max-height:100%\" "
@@ -136,28 +156,26 @@ QByteArray csv(const PreparedReport& report)
     return QByteArrayLiteral("\xEF\xBB\xBF") + out.toUtf8();
 }
 
-QString rtfText(const QString& text)
-{
-    QString out;
-    for (QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
-            out += QLatin1Char('\\') + QString(c);
-        else if (c == QLatin1Char('\n'))
-            out += QStringLiteral("\\line ");
-        else if (c.unicode() < 128)
-            out += c;
-        else
-            out += QStringLiteral("\\u%1?").arg(qint16(c.unicode()));
-    }
-    return out;
-}
-
 int twips(double millimetres)
 {
     return int(std::lround(millimetres * 1440.0 / 25.4));
 }
 
-QByteArray rtf(const PreparedReport& report)
+QString rtfPicture(const PreparedReport& report, const PreparedItem& item, RtfScale scale)
+{
+    const QByteArray png = chartPicture(report, item);
+    const QImage image = QImage::fromData(png);
+    return QStringLiteral("\\pard\\plain\\li%1 {\\pict\\pngblip\\picw%2\\pich%3"
+                          "\\picwgoal%4\\pichgoal%5\n")
+               .arg(twips(item.rectMm.x() * scale.horizontal))
+               .arg(image.width())
+               .arg(image.height())
+               .arg(twips(item.rectMm.width()))
+               .arg(twips(item.rectMm.height()))
+        + QString::fromLatin1(png.toHex()) + QStringLiteral("}\\par\n");
+}
+
+QByteArray rtf(const PreparedReport& report, RtfScale scale)
 {
     QString out
         = QStringLiteral("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\n");
@@ -171,11 +189,30 @@ QByteArray rtf(const PreparedReport& report)
         if (!firstPage)
             out += QStringLiteral("\\page\n");
         firstPage = false;
+        std::vector<const PreparedItem*> charts;
+        for (const PreparedItem& item : page.items) {
+            if (item.kind == ObjectKind::Chart && item.chart >= 0)
+                charts.push_back(&item);
+        }
+        size_t nextChart = 0;
+        double lastBottom = 0.0;
         for (const auto& line : textLines(page)) {
+            const double top = line[0]->rectMm.y();
+            for (; nextChart < charts.size() && charts[nextChart]->rectMm.y() <= top; ++nextChart) {
+                out += rtfPicture(report, *charts[nextChart], scale);
+                lastBottom = charts[nextChart]->rectMm.bottom();
+            }
+            // Texts stand at tab stops from their places on the page, spread by the
+            // horizontal scale; the space above a line keeps its gap, by the vertical one.
             out += QStringLiteral("\\pard\\plain");
             for (size_t i = 1; i < line.size(); ++i)
-                out += QStringLiteral("\\tx%1").arg(twips(line[i]->rectMm.x()));
-            out += QStringLiteral("\\li%1 ").arg(twips(line[0]->rectMm.x()));
+                out += QStringLiteral("\\tx%1").arg(twips(line[i]->rectMm.x() * scale.horizontal));
+            out += QStringLiteral("\\li%1").arg(twips(line[0]->rectMm.x() * scale.horizontal));
+            const double gap = top - lastBottom;
+            if (lastBottom > 0.0 && gap > 0.05)
+                out += QStringLiteral("\\sb%1").arg(twips(gap * scale.vertical));
+            out += QLatin1Char(' ');
+            double bottom = top;
             for (size_t i = 0; i < line.size(); ++i) {
                 const Style& s = report.styles[size_t(line[i]->style)];
                 if (i > 0)
@@ -185,9 +222,13 @@ QByteArray rtf(const PreparedReport& report)
                            .arg(s.font.bold ? QStringLiteral("\\b") : QString())
                            .arg(s.font.italic ? QStringLiteral("\\i") : QString());
                 out += rtfText(line[i]->text) + QLatin1Char('}');
+                bottom = std::max(bottom, line[i]->rectMm.bottom());
             }
             out += QStringLiteral("\\par\n");
+            lastBottom = bottom;
         }
+        for (; nextChart < charts.size(); ++nextChart)
+            out += rtfPicture(report, *charts[nextChart], scale);
     }
     out += QStringLiteral("}\n");
     return out.toLatin1();
@@ -220,7 +261,8 @@ std::vector<std::vector<const PreparedItem*>> textLines(const PreparedPage& page
     return lines;
 }
 
-void exportReport(const PreparedReport& report, ExportFormat format, const QString& path)
+void exportReport(const PreparedReport& report, ExportFormat format, const QString& path,
+                  RtfScale rtfScale)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -238,7 +280,7 @@ void exportReport(const PreparedReport& report, ExportFormat format, const QStri
         file.write(csv(report));
         break;
     case ExportFormat::Rtf:
-        file.write(rtf(report));
+        file.write(rtf(report, rtfScale));
         break;
     }
     if (!file.commit()) {

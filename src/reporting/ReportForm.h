@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -74,7 +75,53 @@ struct Style
     bool operator==(const Style&) const = default;
 };
 
-enum class ObjectKind { Text, Line, Rectangle, Picture, CheckMark };
+enum class ObjectKind { Text, Line, Rectangle, Picture, CheckMark, CrossTab, Chart };
+
+enum class Aggregate { Sum, Count, Avg, Min, Max };
+
+// A cross-tab: the rows it reads grouped by the row and the column expressions, each cell the
+// aggregate of the value expression over its rows. It is printed as framed texts in the object's
+// style (the headers bold) and grows down and right from the object's top left corner.
+struct CrossTabSpec
+{
+    QStringList rowExpressions;
+    QStringList columnExpressions;
+    QString valueExpression;
+    Aggregate aggregate = Aggregate::Sum;
+    QString pattern; // "0.00" for numbers, "dd.MM.yyyy" for dates; empty: the value's own text
+    bool rowTotals = true; // a column "Итого" with each row's total
+    bool columnTotals = true; // a row "Итого" with each column's total
+    bool grandTotal = true; // the cell where they meet
+    double rowHeaderWidthMm = 30.0; // each row header column
+    double cellWidthMm = 20.0;
+    double cellHeightMm = 5.0;
+    bool operator==(const CrossTabSpec&) const = default;
+};
+
+enum class ChartKind { Column, Bar, Line, Area, Pie, Point };
+enum class LegendSide { Right, Bottom, Left, Top };
+
+struct ChartSeries
+{
+    QString valueExpression;
+    QString caption; // in the legend
+    QColor color;
+    bool operator==(const ChartSeries&) const = default;
+};
+
+// A chart: one point per row it reads, in row order; the category expression names the point.
+struct ChartSpec
+{
+    ChartKind kind = ChartKind::Column;
+    QString categoryExpression;
+    std::vector<ChartSeries> series;
+    QString title;
+    bool legend = true;
+    LegendSide legendSide = LegendSide::Right;
+    bool valueLabels = false;
+    bool gridlines = true;
+    bool operator==(const ChartSpec&) const = default;
+};
 
 // One object of a band. `text` is the text of a text object, with expressions in square
 // brackets ("Итого: [SUM(SUMMA)]"), and the condition expression of a check mark.
@@ -87,6 +134,8 @@ struct ReportObject
     Style style;
     QByteArray picture; // the image file's bytes (PNG, JPEG ...) of a picture
     bool stretch = false; // a text object grows with its word-wrapped text
+    CrossTabSpec crossTab; // of a cross-tab
+    ChartSpec chart; // of a chart
     bool operator==(const ReportObject&) const = default;
 };
 

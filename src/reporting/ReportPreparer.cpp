@@ -1,5 +1,7 @@
 #include "reporting/ReportPreparer.h"
 
+#include "reporting/ChartData.h"
+#include "reporting/CrossTab.h"
 #include "reporting/Expression.h"
 #include "reporting/ReportData.h"
 #include "reporting/ReportError.h"
@@ -7,6 +9,8 @@
 #include "reporting/Values.h"
 
 #include <QSet>
+
+#include <memory>
 
 #include <unordered_map>
 
@@ -34,7 +38,10 @@ struct CompiledObject
     TextTemplate text;
     Expression condition;
     int style = 0;
+    int headerStyle = 0; // the headers of a cross-tab
     int picture = -1;
+    std::shared_ptr<const CrossTab> crossTab;
+    std::shared_ptr<const ChartData> chart;
 };
 
 struct CompiledBand
@@ -42,6 +49,16 @@ struct CompiledBand
     const Band* band = nullptr;
     std::vector<CompiledObject> objects;
     Expression condition; // group header
+};
+
+// A master data band with the bands that belong to it.
+struct Section
+{
+    const CompiledBand* master = nullptr;
+    const ReportData* data = nullptr;
+    std::vector<const CompiledBand*> columnHeaders;
+    std::vector<const CompiledBand*> groupHeaders; // outermost first
+    std::vector<const CompiledBand*> groupFooters; // the n-th closes the n-th header's group
 };
 
 class Preparer final : public ExpressionContext
@@ -53,38 +70,39 @@ public:
         , m_variables(variables)
     {
         m_report.title = title;
-        const Band* master = form.band(BandKind::MasterData);
-        m_data = sources.find(master ? master->dataset : QString());
-        if (master && !m_data) {
-            throw ReportError(
-                master->dataset.isEmpty()
-                    ? QStringLiteral("Полосе данных не назначен набор данных")
-                    : QStringLiteral("Набор данных «%1» не найден").arg(master->dataset));
-        }
         for (const Band& band : form.bands)
             m_bands.push_back(compile(band));
         for (const FormVariable& v : form.variables)
             m_formVariables.emplace(v.name, compileExpression(v.expression));
+        buildSections(sources);
+        m_titleData = m_sections.empty() ? sources.find(QString()) : m_sections.front().data;
     }
 
     PreparedReport run(int totalPages)
     {
         m_totalPages = totalPages;
         m_report.pages.clear();
-        m_lastRow = -1;
+        m_report.charts.clear();
+        m_current = nullptr;
         m_inData = false;
-        const int rows = m_data ? m_data->rowCount() : 0;
-        m_rowCount = rows;
-        m_row = 0;
-        m_scope = {0, rows};
-        m_pageFirstRow = 0;
+        enterData(m_titleData);
         startPage();
         printAll(BandKind::ReportTitle);
-        printAll(BandKind::ColumnHeader);
-        if (const CompiledBand* master = find(BandKind::MasterData))
-            printData(*master, rows);
-        m_scope = {0, rows};
-        m_row = std::max(0, rows - 1);
+        if (m_sections.empty())
+            printAll(BandKind::ColumnHeader);
+        for (const Section& section : m_sections) {
+            m_current = &section;
+            m_inData = false;
+            enterData(section.data);
+            for (const CompiledBand* header : section.columnHeaders)
+                print(*header);
+            printData(section);
+        }
+        // The summary reads the first data band's dataset, as the title does.
+        m_data = m_titleData;
+        m_rowCount = m_data ? m_data->rowCount() : 0;
+        m_scope = {0, m_rowCount};
+        m_row = std::max(0, m_rowCount - 1);
         printAll(BandKind::ReportSummary);
         finishPage();
         return m_report;
@@ -156,6 +174,19 @@ private:
             if (obj.kind == ObjectKind::Picture) {
                 m_report.pictures.push_back(obj.picture);
                 c.picture = int(m_report.pictures.size() - 1);
+            } else if (obj.kind == ObjectKind::CrossTab) {
+                c.crossTab = std::make_shared<const CrossTab>(obj.crossTab);
+                Style cell = obj.style;
+                cell.frame.sides = FrameAll;
+                cell.vAlign = VAlign::Center;
+                Style header = cell;
+                header.font.bold = true;
+                header.hAlign = HAlign::Center;
+                cell.hAlign = HAlign::Right;
+                c.style = m_report.addStyle(cell);
+                c.headerStyle = m_report.addStyle(header);
+            } else if (obj.kind == ObjectKind::Chart) {
+                c.chart = std::make_shared<const ChartData>(obj.chart);
             }
             compiled.objects.push_back(std::move(c));
         }
@@ -187,10 +218,75 @@ private:
             print(*band);
     }
 
-    void printData(const CompiledBand& master, int rows)
+    // The bands of each master data band in form order: the group headers above it, the group
+    // footers below it and the column headers before it. A form with one data band gives it every
+    // group and column band, wherever they stand.
+    void buildSections(const DataSources& sources)
     {
-        const std::vector<const CompiledBand*> headers = all(BandKind::GroupHeader);
-        const std::vector<const CompiledBand*> footers = all(BandKind::GroupFooter);
+        std::vector<const CompiledBand*> columnHeaders;
+        std::vector<const CompiledBand*> groupHeaders;
+        std::vector<const CompiledBand*> earlyFooters;
+        for (const CompiledBand& band : m_bands) {
+            switch (band.band->kind) {
+            case BandKind::ColumnHeader:
+                columnHeaders.push_back(&band);
+                break;
+            case BandKind::GroupHeader:
+                groupHeaders.push_back(&band);
+                break;
+            case BandKind::GroupFooter:
+                if (m_sections.empty())
+                    earlyFooters.push_back(&band);
+                else
+                    m_sections.back().groupFooters.push_back(&band);
+                break;
+            case BandKind::MasterData: {
+                Section section;
+                section.master = &band;
+                section.data = sources.find(band.band->dataset);
+                if (!section.data) {
+                    throw ReportError(band.band->dataset.isEmpty()
+                                          ? QStringLiteral("Полосе данных не назначен набор данных")
+                                          : QStringLiteral("Набор данных «%1» не найден")
+                                                .arg(band.band->dataset));
+                }
+                section.columnHeaders = std::move(columnHeaders);
+                section.groupHeaders = std::move(groupHeaders);
+                columnHeaders.clear();
+                groupHeaders.clear();
+                m_sections.push_back(std::move(section));
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        if (m_sections.empty())
+            return;
+        Section& first = m_sections.front();
+        first.groupFooters.insert(first.groupFooters.begin(), earlyFooters.begin(),
+                                  earlyFooters.end());
+        Section& last = m_sections.back();
+        last.columnHeaders.insert(last.columnHeaders.end(), columnHeaders.begin(),
+                                  columnHeaders.end());
+        last.groupHeaders.insert(last.groupHeaders.end(), groupHeaders.begin(), groupHeaders.end());
+    }
+
+    void enterData(const ReportData* data)
+    {
+        m_data = data;
+        m_rowCount = data ? data->rowCount() : 0;
+        m_row = 0;
+        m_scope = {0, m_rowCount};
+        m_lastRow = -1;
+        m_pageFirstRow = 0;
+    }
+
+    void printData(const Section& section)
+    {
+        const int rows = m_rowCount;
+        const std::vector<const CompiledBand*>& headers = section.groupHeaders;
+        const std::vector<const CompiledBand*>& footers = section.groupFooters;
         const size_t levels = headers.size();
         std::vector<QVariant> keys(levels);
         std::vector<int> groupStart(levels, 0);
@@ -218,17 +314,37 @@ private:
                 closeGroups(changed, row);
             for (size_t level = changed; level < levels; ++level) {
                 groupStart[level] = row;
+                m_scope = {row, groupEnd(headers, level, row, rows)};
                 m_row = row;
-                m_scope = {row, rows};
                 print(*headers[level]);
             }
             m_row = row;
             m_scope = {row, row + 1};
-            print(master);
+            print(*section.master);
             m_lastRow = row;
         }
         if (rows > 0)
             closeGroups(0, rows);
+    }
+
+    // The row after the last one of the group at `level` that starts at `start`.
+    int groupEnd(const std::vector<const CompiledBand*>& headers, size_t level, int start, int rows)
+    {
+        std::vector<QVariant> keys;
+        for (size_t l = 0; l <= level; ++l) {
+            m_row = start;
+            keys.push_back(headers[l]->condition.evaluate(*this));
+        }
+        int end = start + 1;
+        for (; end < rows; ++end) {
+            m_row = end;
+            bool same = true;
+            for (size_t l = 0; l <= level && same; ++l)
+                same = headers[l]->condition.evaluate(*this) == keys[l];
+            if (!same)
+                break;
+        }
+        return end;
     }
 
     PreparedPage& page() { return m_report.pages.back(); }
@@ -280,8 +396,8 @@ private:
     {
         finishPage();
         startPage();
-        if (m_inData) {
-            for (const CompiledBand* band : all(BandKind::ColumnHeader))
+        if (m_inData && m_current) {
+            for (const CompiledBand* band : m_current->columnHeaders)
                 place(*band, height(*band));
         }
         m_pageEmpty = true;
@@ -330,13 +446,14 @@ private:
     void place(const CompiledBand& band, double bandHeight)
     {
         const double left = m_form.page.leftMm;
-        std::vector<PreparedItem>& items = page().items;
+        const double top = m_y;
+        std::vector<const CompiledObject*> crossTabs;
         for (const CompiledObject& c : band.objects) {
             const ReportObject& obj = *c.object;
             PreparedItem item;
             item.kind = obj.kind;
             item.style = c.style;
-            item.rectMm = obj.rectMm.translated(left, m_y);
+            item.rectMm = obj.rectMm.translated(left, top);
             if (band.band->stretch && obj.stretch)
                 item.rectMm.setHeight(std::max(obj.rectMm.height(), bandHeight - obj.rectMm.top()));
             switch (obj.kind) {
@@ -350,20 +467,119 @@ private:
             case ObjectKind::Picture:
                 item.picture = c.picture;
                 break;
+            case ObjectKind::Chart: {
+                const int saved = m_row;
+                m_report.charts.push_back(c.chart->build(*this, m_scope.first, m_scope.second));
+                m_row = saved;
+                item.chart = int(m_report.charts.size() - 1);
+                break;
+            }
+            case ObjectKind::CrossTab:
+                crossTabs.push_back(&c);
+                continue;
             case ObjectKind::Line:
             case ObjectKind::Rectangle:
                 break;
             }
-            items.push_back(std::move(item));
+            page().items.push_back(std::move(item));
         }
         m_texts.clear();
-        m_y += bandHeight;
+        m_y = top + bandHeight;
+        // Page bands keep their place on the page: a cross-tab grows only in the other bands.
+        const BandKind kind = band.band->kind;
+        if (kind == BandKind::PageHeader || kind == BandKind::PageFooter)
+            return;
+        for (const CompiledObject* c : crossTabs) {
+            const size_t pageBefore = m_report.pages.size();
+            const double bottom = placeCrossTab(*c, top + c->object->rectMm.top());
+            const double below = std::max(0.0, bandHeight - c->object->rectMm.bottom());
+            m_y = m_report.pages.size() == pageBefore ? std::max(m_y, bottom + below)
+                                                      : bottom + below;
+        }
+    }
+
+    // Prints a cross-tab from `y` down, on further pages when it is longer or wider than the
+    // page; returns the bottom of its last row.
+    double placeCrossTab(const CompiledObject& c, double y)
+    {
+        const int saved = m_row;
+        const CrossGrid grid = c.crossTab->build(*this, m_scope.first, m_scope.second);
+        m_row = saved;
+        const CrossTabSpec& spec = c.object->crossTab;
+        const double x0 = m_form.page.leftMm + c.object->rectMm.left();
+        const double rowHeight = spec.cellHeightMm;
+        const double maxRight = m_form.page.pageWidthMm() - m_form.page.rightMm;
+        auto widthOf = [&](int column) {
+            return column < grid.headerColumns ? spec.rowHeaderWidthMm : spec.cellWidthMm;
+        };
+
+        // The data columns in slices that fit beside the row headers.
+        double headerWidth = 0.0;
+        for (int j = 0; j < grid.headerColumns; ++j)
+            headerWidth += widthOf(j);
+        std::vector<std::pair<int, int>> slices;
+        for (int j = grid.headerColumns; j < grid.columnCount();) {
+            double x = x0 + headerWidth;
+            int end = j;
+            while (end < grid.columnCount() && (end == j || x + widthOf(end) <= maxRight + 1e-6))
+                x += widthOf(end++);
+            slices.push_back({j, end});
+            j = end;
+        }
+        if (slices.empty())
+            slices.push_back({grid.headerColumns, grid.headerColumns});
+
+        auto printRow = [&](int row, const std::pair<int, int>& slice) {
+            double x = x0;
+            auto cell = [&](int column) {
+                const bool header = row < grid.headerRows || column < grid.headerColumns;
+                PreparedItem item;
+                item.kind = ObjectKind::Text;
+                item.style = header ? c.headerStyle : c.style;
+                item.rectMm = QRectF(x, y, widthOf(column), rowHeight);
+                item.text = grid.texts[size_t(row)][size_t(column)];
+                page().items.push_back(std::move(item));
+                x += widthOf(column);
+            };
+            for (int j = 0; j < grid.headerColumns; ++j)
+                cell(j);
+            for (int j = slice.first; j < slice.second; ++j)
+                cell(j);
+            y += rowHeight;
+        };
+        auto printHeaders = [&](const std::pair<int, int>& slice) {
+            for (int i = 0; i < grid.headerRows; ++i)
+                printRow(i, slice);
+        };
+        auto breakPage = [&] {
+            newPage();
+            y = m_y;
+        };
+
+        const double headersHeight = grid.headerRows * rowHeight;
+        for (size_t s = 0; s < slices.size(); ++s) {
+            if (s > 0 || y + headersHeight + rowHeight > contentBottom() + 1e-6)
+                breakPage();
+            printHeaders(slices[s]);
+            for (int i = grid.headerRows; i < grid.rowCount(); ++i) {
+                if (y + rowHeight > contentBottom() + 1e-6) {
+                    breakPage();
+                    printHeaders(slices[s]);
+                }
+                printRow(i, slices[s]);
+            }
+        }
+        m_pageEmpty = false;
+        return y;
     }
 
     const ReportForm& m_form;
     const VariableHandler& m_variables;
-    const ReportData* m_data = nullptr;
+    const ReportData* m_data = nullptr; // the dataset expressions read now
+    const ReportData* m_titleData = nullptr; // the title's and the summary's
     std::vector<CompiledBand> m_bands;
+    std::vector<Section> m_sections;
+    const Section* m_current = nullptr; // the data band being printed
     std::map<QString, Expression> m_formVariables;
     std::unordered_map<const CompiledObject*, QString> m_texts; // of the band being placed
     PreparedReport m_report;

@@ -110,7 +110,11 @@ void ReportPreview::buildToolBar()
     bar->addAction(QStringLiteral("Открыть"), this, &ReportPreview::open);
     bar->addAction(QStringLiteral("Сохранить"), this, &ReportPreview::save);
     bar->addSeparator();
+    bar->addAction(QStringLiteral("Справка"), this, &ReportPreview::showHelp)
+        ->setToolTip(QStringLiteral("Справка (F1)"));
     bar->addAction(QStringLiteral("Закрыть"), this, &QDialog::reject);
+    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(helpKey, &QShortcut::activated, this, &ReportPreview::showHelp);
 
     auto* nextPage = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
     connect(nextPage, &QShortcut::activated, this, [this] { goToPage(currentPage() + 1); });
@@ -226,7 +230,7 @@ void ReportPreview::saveTo(const QString& path) const
     else if (suffix == QLatin1String("csv"))
         exportReport(m_report, ExportFormat::Csv, path);
     else if (suffix == QLatin1String("rtf"))
-        exportReport(m_report, ExportFormat::Rtf, path);
+        exportReport(m_report, ExportFormat::Rtf, path, m_rtfScale);
     else
         m_report.saveFile(path);
 }
@@ -275,6 +279,35 @@ void ReportPreview::open()
     } catch (const ReportError& e) {
         ui::showError(e.message(), this);
     }
+}
+
+} // namespace tavun::reporting
+
+namespace tavun::reporting {
+
+QString ReportPreview::helpText()
+{
+    return QStringLiteral(
+        "Кнопки окна:\n"
+        "Масштаб - размер страницы на экране: по ширине окна, страница целиком или в процентах;\n"
+        "<<, <, >, >> - первая, предыдущая, следующая и последняя страница; поле между ними - "
+        "номер страницы;\n"
+        "Найти - поиск текста, введенного в поле слева, со следующего совпадения;\n"
+        "Печать - печать отчета на выбранном принтере;\n"
+        "Открыть - открыть сохраненный подготовленный отчет;\n"
+        "Сохранить - сохранить отчет как подготовленный отчет или в файл PDF, HTML, CSV, RTF;\n"
+        "Справка - эта справка;\n"
+        "Закрыть - закрыть окно.\n\n"
+        "Клавиши:\n"
+        "PageDown, PageUp - следующая и предыдущая страница;\n"
+        "Ctrl+F - перейти к полю поиска; Enter в нем - найти;\n"
+        "F1 - справка;\n"
+        "Esc - закрыть окно.");
+}
+
+void ReportPreview::showHelp()
+{
+    ui::inform(helpText(), this);
 }
 
 } // namespace tavun::reporting

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reporting/PreparedReport.h"
+#include "reporting/ReportExport.h"
 
 #include <QDialog>
 
@@ -16,7 +17,7 @@ class PageView;
 
 // The preview window of a prepared report: zoom, page navigation, find, print, save (as a
 // prepared report or through the PDF, HTML, CSV and RTF exports), opening a saved prepared
-// report, and close. Its caption is given by the caller.
+// report, help and close. Its caption is given by the caller.
 class ReportPreview : public QDialog
 {
     Q_OBJECT
@@ -51,10 +52,18 @@ public:
     // Opens a saved prepared report in place of the one shown. Throws ReportError.
     void openFrom(const QString& path);
 
+    // The spread of the RTF export's tab stops and lines; 1 and 1 unless set.
+    void setRtfScale(RtfScale scale) { m_rtfScale = scale; }
+    RtfScale rtfScale() const { return m_rtfScale; }
+
+    // The text of "Справка": the window's keys and buttons.
+    static QString helpText();
+
 public Q_SLOTS:
     void print();
     void save();
     void open();
+    void showHelp();
 
 private:
     void buildToolBar();
@@ -70,6 +79,7 @@ private:
     QLineEdit* m_findEdit = nullptr;
     int m_foundPage = -1;
     int m_foundItem = -1;
+    RtfScale m_rtfScale;
 };
 
 } // namespace tavun::reporting

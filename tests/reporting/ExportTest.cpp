@@ -204,6 +204,55 @@ private Q_SLOTS:
         QVERIFY(PreparedReport::load(buffer) == report);
     }
 
+    // A report with a chart keeps its points in version 2.
+    void preparedReportWithAChartRoundTrips()
+    {
+        PreparedReport report = twoPages();
+        PreparedChart chart;
+        chart.look.kind = ChartKind::Area;
+        chart.look.title = QStringLiteral("Суммы");
+        chart.look.series = {{QStringLiteral("SUMMA"), QStringLiteral("Сумма"), QColor(Qt::red)}};
+        chart.categories = {QStringLiteral("а"), QStringLiteral("б")};
+        chart.values = {{1.5, QVariant()}};
+        report.charts.push_back(chart);
+        PreparedItem item;
+        item.kind = ObjectKind::Chart;
+        item.rectMm = QRectF(10, 10, 50, 30);
+        item.chart = 0;
+        report.pages[1].items.push_back(item);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        report.save(buffer);
+        buffer.close();
+        QVERIFY(bytes.startsWith("TAVUNPREP 2\n"));
+        buffer.open(QIODevice::ReadOnly);
+        QVERIFY(PreparedReport::load(buffer) == report);
+    }
+
+    // Each line's texts at tab stops from their places, spread by the horizontal scale; the
+    // gaps between lines by the vertical one.
+    void rtfScaleSpreadsTabStopsAndLines()
+    {
+        const PreparedReport report = twoPages();
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(QStringLiteral("1.rtf"));
+        const QString spread = dir.filePath(QStringLiteral("2.rtf"));
+        exportReport(report, ExportFormat::Rtf, plain);
+        exportReport(report, ExportFormat::Rtf, spread, RtfScale {1.3, 2.0});
+        // The sum column stands 50 mm from the page's left edge: 2835 twips, 3685 at 1.3.
+        QVERIFY(readAll(plain).contains("\\tx2835\\li567"));
+        QVERIFY(readAll(spread).contains("\\tx3685\\li737"));
+        // Two lines 15 mm apart: the space before the second is 15 mm times the vertical scale.
+        PreparedReport gap;
+        gap.styles.push_back(Style());
+        gap.pages.resize(1);
+        gap.pages[0].items = {{ObjectKind::Text, QRectF(10, 10, 50, 5), 0, QStringLiteral("а")},
+                              {ObjectKind::Text, QRectF(10, 30, 50, 5), 0, QStringLiteral("б")}};
+        exportReport(gap, ExportFormat::Rtf, spread, RtfScale {1.3, 2.0});
+        QVERIFY(readAll(spread).contains("\\li737\\sb1701 "));
+    }
+
     void fileThatIsNotAPreparedReportIsRefused_data()
     {
         QTest::addColumn<QByteArray>("bytes");

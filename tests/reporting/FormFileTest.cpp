@@ -82,6 +82,50 @@ private Q_SLOTS:
         QCOMPARE(writeForm(read), bytes);
     }
 
+    // A form with the new objects or a second data band is written as version 2, and reads back
+    // the same; the rest stay version 1, which older workstations read.
+    void versionIsTheLowestThatHoldsTheForm()
+    {
+        ReportForm form = everything();
+        QCOMPARE(formVersion(form), 1);
+
+        ReportObject cross;
+        cross.kind = ObjectKind::CrossTab;
+        cross.name = QStringLiteral("Cross1");
+        cross.rectMm = QRectF(0, 0, 100, 5);
+        cross.crossTab.rowExpressions = {QStringLiteral("UCH"), QStringLiteral("SEX")};
+        cross.crossTab.columnExpressions = {QStringLiteral("FORMATDATE(DATR, 'yyyy')")};
+        cross.crossTab.valueExpression = QStringLiteral("SUMMA");
+        cross.crossTab.aggregate = Aggregate::Avg;
+        cross.crossTab.pattern = QStringLiteral("0.00");
+        cross.crossTab.rowTotals = false;
+        cross.crossTab.grandTotal = false;
+        cross.crossTab.cellWidthMm = 17.5;
+        ReportObject chart;
+        chart.kind = ObjectKind::Chart;
+        chart.rectMm = QRectF(0, 10, 100, 60);
+        chart.chart.kind = ChartKind::Pie;
+        chart.chart.categoryExpression = QStringLiteral("FIO");
+        chart.chart.series = {{QStringLiteral("SUMMA"), QStringLiteral("Сумма"), QColor(255, 0, 0)},
+                              {QStringLiteral("1"), QStringLiteral("Штук"), QColor()}};
+        chart.chart.title = QStringLiteral("Суммы");
+        chart.chart.legend = false;
+        chart.chart.legendSide = LegendSide::Bottom;
+        chart.chart.valueLabels = true;
+        chart.chart.gridlines = false;
+        form.bands.back().objects = {cross, chart};
+        QCOMPARE(formVersion(form), 2);
+        const QByteArray bytes = writeForm(form);
+        QVERIFY(bytes.startsWith("TAVUNFORM 2\n"));
+        QVERIFY(readForm(bytes) == form);
+        QCOMPARE(writeForm(readForm(bytes)), bytes);
+
+        ReportForm twoBands = everything();
+        twoBands.bands.push_back(bandOf(BandKind::MasterData, 5, {}, QStringLiteral("second")));
+        QVERIFY(writeForm(twoBands).startsWith("TAVUNFORM 2\n"));
+        QVERIFY(readForm(writeForm(twoBands)) == twoBands);
+    }
+
     void frfFileRoundTripsThroughTheReport()
     {
         QTemporaryDir dir;
@@ -117,8 +161,17 @@ private Q_SLOTS:
         QTest::newRow("magic without a line end") << QByteArray("TAVUNFORM 1") << notAForm;
         QTest::newRow("version not a number") << QByteArray("TAVUNFORM x\n{}") << notAForm;
         QTest::newRow("newer version")
-            << QByteArray("TAVUNFORM 2\n{}")
-            << "Форма отчета записана более новой версией программы (версия 2)";
+            << QByteArray("TAVUNFORM 3\n{}")
+            << "Форма отчета записана более новой версией программы (версия 3)";
+        QTest::newRow("unknown chart kind")
+            << QByteArray("TAVUNFORM 2\n{\"bands\": [{\"objects\": [{\"kind\": \"chart\", "
+                          "\"chart\": {\"kind\": \"radar\"}}]}]}")
+            << notAForm + QStringLiteral(": неизвестный вид диаграммы «radar»");
+        QTest::newRow("cross-tab without a value")
+            << QByteArray("TAVUNFORM 2\n{\"bands\": [{\"objects\": [{\"kind\": \"crossTab\", "
+                          "\"name\": \"Cross1\", \"crossTab\": {\"rows\": [\"A\"], "
+                          "\"columns\": [\"B\"]}}]}]}")
+            << notAForm + QStringLiteral(": в перекрестной таблице «Cross1» не задано значение");
         QTest::newRow("cut short") << writeForm(everything()).left(200)
                                    << notAForm + QStringLiteral(": текст формы поврежден");
         QTest::newRow("not an object") << QByteArray("TAVUNFORM 1\n[1, 2]")

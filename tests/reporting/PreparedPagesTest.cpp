@@ -108,6 +108,55 @@ private Q_SLOTS:
         QCOMPARE(dumpPages(report), expected);
     }
 
+    // People grouped by district with their totals, then the vaccinations with their own column
+    // header, which repeats on the next page and never the people's.
+    void dataBandsRunOneAfterAnother()
+    {
+        const MemoryReportData people = test::people();
+        MemoryReportData vaccines({QStringLiteral("NAME"), QStringLiteral("DOSE")});
+        for (const char* name : {"БЦЖ", "АКДС", "Корь", "Гепатит"})
+            vaccines.addRow({QString::fromUtf8(name), 1});
+        ReportForm form = smallPageForm();
+        Band district
+            = bandOf(BandKind::GroupHeader, 5,
+                     {textAt(0, 0, 80, 5, QStringLiteral("Участок [UCH]: [SUM(SUMMA)]"))});
+        district.condition = QStringLiteral("UCH");
+        form.bands = {
+            bandOf(BandKind::ReportTitle, 5,
+                   {textAt(0, 0, 80, 5, QStringLiteral("Всего [COUNT()]"))}),
+            nameAndSumHeader(),
+            district,
+            nameAndSumRows(5, QStringLiteral("people")),
+            bandOf(BandKind::GroupFooter, 5,
+                   {textAt(0, 0, 80, 5, QStringLiteral("Итого [SUM(SUMMA)]"))}),
+            bandOf(BandKind::ColumnHeader, 5, {textAt(0, 0, 80, 5, QStringLiteral("Прививка"))}),
+            bandOf(BandKind::MasterData, 5, {textAt(0, 0, 80, 5, QStringLiteral("[LINE]. [NAME]"))},
+                   QStringLiteral("vaccines")),
+            bandOf(BandKind::ReportSummary, 5,
+                   {textAt(0, 0, 80, 5, QStringLiteral("Людей: [COUNT()]"))}),
+        };
+        DataSources sources;
+        sources.add(QStringLiteral("people"), &people);
+        sources.add(QStringLiteral("vaccines"), &vaccines);
+        const QStringList expected {
+            "1: 10.0 10.0 Всего 5",    "1: 10.0 15.0 ФИО",
+            "1: 50.0 15.0 Сумма",      "1: 10.0 20.0 Участок 1: 30",
+            "1: 10.0 25.0 Иванов",     "1: 50.0 25.0 10",
+            "1: 10.0 30.0 Петров",     "1: 50.0 30.0 20",
+            "1: 10.0 35.0 Итого 30",   "1: 10.0 40.0 Участок 2: 12",
+            "1: 10.0 45.0 Сидоров",    "1: 50.0 45.0 5",
+            "2: 10.0 10.0 ФИО",        "2: 50.0 10.0 Сумма",
+            "2: 10.0 15.0 Кузнецов",   "2: 50.0 15.0 7",
+            "2: 10.0 20.0 Итого 12",   "2: 10.0 25.0 Участок 3: 1",
+            "2: 10.0 30.0 Орлов",      "2: 50.0 30.0 1",
+            "2: 10.0 35.0 Итого 1",    "2: 10.0 40.0 Прививка",
+            "2: 10.0 45.0 1. БЦЖ",     "3: 10.0 10.0 Прививка",
+            "3: 10.0 15.0 2. АКДС",    "3: 10.0 20.0 3. Корь",
+            "3: 10.0 25.0 4. Гепатит", "3: 10.0 30.0 Людей: 5",
+        };
+        QCOMPARE(dumpPages(prepareReport(form, sources)), expected);
+    }
+
     void landscapePagesSwapTheirSides()
     {
         const MemoryReportData data = people();

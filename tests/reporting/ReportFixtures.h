@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 // Small building blocks for the forms the report tests prepare, and a text dump of prepared
 // pages to compare with what a test expects.
 namespace tavun::reporting::test {
@@ -89,6 +91,55 @@ inline QStringList dumpPages(const PreparedReport& report)
         }
     }
     return lines;
+}
+
+} // namespace tavun::reporting::test
+
+namespace tavun::reporting::test {
+
+// The text items of each page as lines of a table: "page: text|text|text" for the items that
+// share a top edge, left to right; empty texts included, so that empty cells show.
+inline QStringList tableLines(const PreparedReport& report)
+{
+    QStringList lines;
+    for (size_t p = 0; p < report.pages.size(); ++p) {
+        std::vector<const PreparedItem*> texts;
+        for (const PreparedItem& item : report.pages[p].items) {
+            if (item.kind == ObjectKind::Text)
+                texts.push_back(&item);
+        }
+        std::stable_sort(texts.begin(), texts.end(),
+                         [](const PreparedItem* a, const PreparedItem* b) {
+                             return qRound(a->rectMm.y() * 10) != qRound(b->rectMm.y() * 10)
+                                 ? a->rectMm.y() < b->rectMm.y()
+                                 : a->rectMm.x() < b->rectMm.x();
+                         });
+        QStringList cells;
+        int top = -1;
+        for (const PreparedItem* item : texts) {
+            const int y = qRound(item->rectMm.y() * 10);
+            if (y != top && !cells.isEmpty()) {
+                lines << QStringLiteral("%1: %2").arg(p + 1).arg(cells.join(QLatin1Char('|')));
+                cells.clear();
+            }
+            top = y;
+            cells << item->text;
+        }
+        if (!cells.isEmpty())
+            lines << QStringLiteral("%1: %2").arg(p + 1).arg(cells.join(QLatin1Char('|')));
+    }
+    return lines;
+}
+
+// A band holding one cross-tab at its top left corner.
+inline Band crossTabBand(BandKind kind, const CrossTabSpec& spec)
+{
+    ReportObject object;
+    object.kind = ObjectKind::CrossTab;
+    object.name = QStringLiteral("Cross1");
+    object.rectMm = QRectF(0, 0, 80, 5);
+    object.crossTab = spec;
+    return bandOf(kind, 5, {object});
 }
 
 } // namespace tavun::reporting::test
