@@ -250,19 +250,36 @@ void paintAxes(QPainter& p, const PreparedChart& chart, QRectF area, double mm,
                        fm.elidedText(text, Qt::ElideRight, plot.left() - area.left() - pad));
         } else {
             const double w = std::min(fm.horizontalAdvance(text), slot * stride);
-            p.drawText(QRectF(at - w / 2, plot.bottom() + pad / 2, w, fm.height()), Qt::AlignCenter,
+            // The first and the last label keep inside the chart.
+            const double x = std::clamp(at - w / 2, area.left(), area.right() - w);
+            p.drawText(QRectF(x, plot.bottom() + pad / 2, w, fm.height()), Qt::AlignCenter,
                        fm.elidedText(text, Qt::ElideRight, w));
         }
     }
 
-    // The series.
+    // Value labels are thinned like the category labels, by the widest of them.
+    double valueTextWidth = 0.0;
+    if (look.valueLabels) {
+        for (const QVariantList& series : chart.values) {
+            for (const QVariant& v : series) {
+                if (hasValue(v))
+                    valueTextWidth
+                        = std::max(valueTextWidth, fm.horizontalAdvance(numberText(v.toDouble())));
+            }
+        }
+    }
     const int seriesCount = int(chart.values.size());
+    const int valueStride = labelStride(
+        points, horizontal ? fm.height() : (valueTextWidth + pad) * std::max(1, seriesCount),
+        categoryLength);
+
+    // The series.
     p.setRenderHint(QPainter::Antialiasing, true);
     for (int s = 0; s < seriesCount; ++s) {
         const QVariantList& values = chart.values[size_t(s)];
         const QColor color = seriesColor(chart, s);
-        auto label = [&](const QPointF& at, double v) {
-            if (!look.valueLabels)
+        auto label = [&](int index, const QPointF& at, double v) {
+            if (!look.valueLabels || index % valueStride != 0)
                 return;
             const QString text = numberText(v);
             const double w = fm.horizontalAdvance(text);
@@ -286,7 +303,7 @@ void paintAxes(QPainter& p, const PreparedChart& chart, QRectF area, double mm,
                 const QPointF a = point(from, 0.0);
                 const QPointF b = point(from + band, v);
                 p.fillRect(QRectF(a, b).normalized(), color);
-                label(point(from + band / 2, v), v);
+                label(i, point(from + band / 2, v), v);
             }
             break;
         }
@@ -326,7 +343,7 @@ void paintAxes(QPainter& p, const PreparedChart& chart, QRectF area, double mm,
                         p.drawEllipse(at, r, r);
                 }
                 for (int k = first; k < i; ++k)
-                    label(point(categoryPos(k), values[k].toDouble()), values[k].toDouble());
+                    label(k, point(categoryPos(k), values[k].toDouble()), values[k].toDouble());
             }
             break;
         }

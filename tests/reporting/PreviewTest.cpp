@@ -8,6 +8,7 @@
 
 #include "ReportFixtures.h"
 
+#include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,34 @@ private Q_SLOTS:
         QVERIFY(watcher.fired());
         QCOMPARE(title, shown);
         QCOMPARE(pages, 5);
+    }
+
+    // "Справка" lists the window's buttons and keys; the report's RTF scale reaches the preview.
+    void helpShowsTheButtonsAndKeys()
+    {
+        const MemoryReportData data = people();
+        Report report = fivePages(data);
+        report.setRtfScale(RtfScale {1.3, 1.0});
+        MessageRecorder recorder;
+        double horizontal = 0.0;
+        ModalWatcher watcher([&](QWidget* w) {
+            auto* preview = qobject_cast<ReportPreview*>(w);
+            horizontal = preview->rtfScale().horizontal;
+            for (QAction* action : preview->findChildren<QAction*>()) {
+                if (action->text() == QStringLiteral("Справка"))
+                    action->trigger();
+            }
+            w->close();
+        });
+        QVERIFY(report.showPreview());
+        QVERIFY(watcher.fired());
+        QCOMPARE(horizontal, 1.3);
+        QCOMPARE(recorder.texts().size(), 1);
+        for (const QString& text : recorder.texts()) {
+            for (const char* part : {"Печать", "Открыть", "Сохранить", "Найти", "Закрыть",
+                                     "PageDown", "Ctrl+F", "F1", "Esc"})
+                QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+        }
     }
 
     void failedPreparationIsShownAndOpensNoPreview()

@@ -99,7 +99,7 @@ ExportWizard::ExportWizard(const ReportData& data, QWidget* parent)
     ExportOptions kept = loadKeptOptions();
     kept.matchFields(m_data.fieldNames());
     setOptions(std::move(kept));
-    resize(fontMetrics().averageCharWidth() * 80, fontMetrics().height() * 26);
+    resize(fontMetrics().averageCharWidth() * 96, fontMetrics().height() * 28);
 }
 
 QWidget* ExportWizard::buildFormatPage()
@@ -171,6 +171,7 @@ QWidget* ExportWizard::buildOptionsPage()
     m_decimalSeparator = named(new QComboBox, QStringLiteral("decimalSeparator"));
     m_decimalSeparator->addItem(QStringLiteral(","), QStringLiteral(","));
     m_decimalSeparator->addItem(QStringLiteral("."), QStringLiteral("."));
+    m_decimalSeparator->setMaximumWidth(chars * 10);
     form->addRow(QStringLiteral("Десятичный разделитель:"), m_decimalSeparator);
     m_csvSeparator = named(new QLineEdit, QStringLiteral("csvSeparator"));
     m_csvSeparator->setMaxLength(1);
@@ -183,6 +184,7 @@ QWidget* ExportWizard::buildOptionsPage()
     m_encoding = named(new QComboBox, QStringLiteral("encoding"));
     m_encoding->addItem(QStringLiteral("UTF-8"), int(TextEncoding::Utf8));
     m_encoding->addItem(QStringLiteral("Windows-1251"), int(TextEncoding::Windows1251));
+    m_encoding->setMaximumWidth(chars * 24);
     form->addRow(QStringLiteral("Кодировка CSV и текста:"), m_encoding);
     m_sheetTitle = named(new QLineEdit, QStringLiteral("sheetTitle"));
     form->addRow(QStringLiteral("Название листа Excel:"), m_sheetTitle);
