@@ -130,7 +130,8 @@ void paintPie(QPainter& p, const PreparedChart& chart, const QRectF& area, bool 
         const double span = values[i].toDouble() / total * 360.0;
         p.setBrush(paletteColor(i));
         p.drawPie(circle, int(std::lround(angle * 16)), int(std::lround(-span * 16)));
-        if (labels) {
+        // A slice too narrow for its label goes without one, so that labels never overlap.
+        if (labels && span * M_PI / 180.0 * side * 0.33 >= fm.height() * 1.2) {
             const double mid = (angle - span / 2) * M_PI / 180.0;
             const QPointF at(circle.center().x() + std::cos(mid) * side * 0.33,
                              circle.center().y() - std::sin(mid) * side * 0.33);
