@@ -3,7 +3,7 @@
 #include "reporting/ReportError.h"
 #include "reporting/Values.h"
 #include "reporting/export/Writers.h"
-#include "ui/grid/Cp1251.h"
+#include "ui/export/Cp1251.h"
 
 #include <QDateTime>
 
