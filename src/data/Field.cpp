@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "data/Errors.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tavun::data {
@@ -225,7 +226,20 @@ QDateTime Field::asDateTime() const
 
 void Field::setValue(const QVariant& value)
 {
-    m_dataset.writeBuffer(m_index, convert(value));
+    const QVariant converted = convert(value);
+    // PostgreSQL refuses a text longer than its column and SQLite keeps it, so a value saved in
+    // the local edition would later stop its copy to the server. Longer than the field's size is
+    // refused here, alike on both engines.
+    if (m_def.type == FieldType::Text && m_def.size > 0 && !converted.isNull()) {
+        const QString text = converted.toString();
+        const auto characters = std::count_if(text.cbegin(), text.cend(),
+                                              [](QChar c) { return !c.isLowSurrogate(); });
+        if (characters > m_def.size)
+            throw DataError(QStringLiteral("Значение поля «%1» длиннее %2 знаков")
+                                .arg(displayLabel())
+                                .arg(m_def.size));
+    }
+    m_dataset.writeBuffer(m_index, converted);
 }
 
 QVariant Field::convert(const QVariant& value) const

@@ -27,21 +27,10 @@ DataError sqliteError(sqlite3* db)
                      QString::number(sqlite3_extended_errcode(db)));
 }
 
-// The type a column's declared SQL type stands for, as SQLite's affinity rules read it;
-// a column without a declared type (an expression) takes the type of its first value.
-FieldType typeOfDeclared(const char* declared, int firstValueType)
+// The type a column's declared SQL type stands for, as SQLite's affinity rules read it.
+FieldType typeOfDeclared(const QByteArray& declared)
 {
-    if (!declared) {
-        switch (firstValueType) {
-        case SQLITE_INTEGER:
-            return FieldType::Int64;
-        case SQLITE_FLOAT:
-            return FieldType::Float;
-        default:
-            return FieldType::Text;
-        }
-    }
-    const QByteArray d = QByteArray(declared).toUpper();
+    const QByteArray d = declared.toUpper();
     if (d.contains("BOOL") || d == "BIT")
         return FieldType::Bool;
     if (d.contains("BIGINT"))
@@ -58,72 +47,117 @@ FieldType typeOfDeclared(const char* declared, int firstValueType)
     return FieldType::Text;
 }
 
+// The storage class that holds both the values seen so far and one more value: numbers of both
+// kinds widen to floating point, anything mixed with text to text.
+int widerStorage(int seen, int value)
+{
+    if (value == SQLITE_NULL || seen == value)
+        return seen;
+    if (seen == SQLITE_NULL)
+        return value;
+    const bool numbers = (seen == SQLITE_INTEGER || seen == SQLITE_FLOAT)
+        && (value == SQLITE_INTEGER || value == SQLITE_FLOAT);
+    return numbers ? SQLITE_FLOAT : SQLITE_TEXT;
+}
+
+FieldType typeOfStorage(int storage)
+{
+    switch (storage) {
+    case SQLITE_INTEGER:
+        return FieldType::Int64;
+    case SQLITE_FLOAT:
+        return FieldType::Float;
+    default:
+        return FieldType::Text;
+    }
+}
+
+// A column without a declared type (an expression, a CASE, a view's computed column) may hold
+// values of any storage class, row by row. Its type is known only after every row was seen, so
+// the first question for such a type reads the rest of the result into copies of its values,
+// which the cursor then serves. Datasets with declared fields never ask and read straight on.
 class SqliteCursor : public ResultCursor
 {
 public:
     SqliteCursor(sqlite3* db, sqlite3_stmt* stmt)
         : m_db(db)
         , m_stmt(stmt)
+        , m_columns(sqlite3_column_count(stmt))
     {
-        // The first row is read at once: a column without a declared type needs its value.
-        m_pending = step();
-        m_types.reserve(sqlite3_column_count(stmt));
-        for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-            const int firstType = m_pending ? sqlite3_column_type(stmt, i) : SQLITE_NULL;
-            m_types.push_back(typeOfDeclared(sqlite3_column_decltype(stmt, i), firstType));
+        m_types.reserve(size_t(m_columns));
+        m_declared.reserve(size_t(m_columns));
+        for (int i = 0; i < m_columns; ++i) {
+            const char* declared = sqlite3_column_decltype(stmt, i);
+            m_declared.push_back(declared != nullptr);
+            m_types.push_back(declared ? typeOfDeclared(declared) : FieldType::Text);
         }
     }
-    ~SqliteCursor() override { sqlite3_finalize(m_stmt); }
+    ~SqliteCursor() override
+    {
+        for (sqlite3_value* v : m_buffer)
+            sqlite3_value_free(v);
+        sqlite3_finalize(m_stmt);
+    }
 
-    int columnCount() const override { return sqlite3_column_count(m_stmt); }
+    int columnCount() const override { return m_columns; }
     QString columnName(int column) const override
     {
         return QString::fromUtf8(sqlite3_column_name(m_stmt, column));
     }
-    FieldType columnType(int column) const override { return m_types[size_t(column)]; }
+    FieldType columnType(int column) const override
+    {
+        if (!m_declared[size_t(column)])
+            bufferRemainingRows();
+        return m_types[size_t(column)];
+    }
 
     bool next() override
     {
-        if (m_pending) {
-            m_pending = false;
-            return true;
-        }
+        if (m_buffered)
+            return ++m_bufferRow < bufferedRowCount();
         if (m_done)
             return false;
         return step();
     }
-    bool isNull(int column) const override
-    {
-        return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
-    }
+    bool isNull(int column) const override { return storageOf(column) == SQLITE_NULL; }
     qint64 int64Value(int column) const override
     {
-        if (sqlite3_column_type(m_stmt, column) == SQLITE_FLOAT)
-            return qRound64(sqlite3_column_double(m_stmt, column));
-        return sqlite3_column_int64(m_stmt, column);
+        if (storageOf(column) == SQLITE_FLOAT)
+            return qRound64(doubleValue(column));
+        return m_buffered ? sqlite3_value_int64(buffered(column))
+                          : sqlite3_column_int64(m_stmt, column);
     }
-    double doubleValue(int column) const override { return sqlite3_column_double(m_stmt, column); }
+    double doubleValue(int column) const override
+    {
+        return m_buffered ? sqlite3_value_double(buffered(column))
+                          : sqlite3_column_double(m_stmt, column);
+    }
     QByteArrayView textValue(int column) const override
     {
+        if (m_buffered) {
+            sqlite3_value* v = buffered(column);
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return QByteArrayView(text, sqlite3_value_bytes(v));
+        }
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
         return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
     }
     QVariant variantValue(int column) const override
     {
-        switch (sqlite3_column_type(m_stmt, column)) {
+        switch (storageOf(column)) {
         case SQLITE_NULL:
             return QVariant();
         case SQLITE_INTEGER:
-            return qlonglong(sqlite3_column_int64(m_stmt, column));
+            return qlonglong(int64Value(column));
         case SQLITE_FLOAT:
-            return sqlite3_column_double(m_stmt, column);
+            return doubleValue(column);
         default:
             return QString::fromUtf8(textValue(column));
         }
     }
 
 private:
-    bool step()
+    bool step() const
     {
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_ROW)
@@ -134,11 +168,50 @@ private:
         return false;
     }
 
+    int storageOf(int column) const
+    {
+        return m_buffered ? sqlite3_value_type(buffered(column))
+                          : sqlite3_column_type(m_stmt, column);
+    }
+    sqlite3_value* buffered(int column) const
+    {
+        return m_buffer[size_t(m_bufferRow) * size_t(m_columns) + size_t(column)];
+    }
+    qsizetype bufferedRowCount() const { return m_columns ? m_buffer.size() / m_columns : 0; }
+
+    // Reads the rows not yet read into copies and gives each column without a declared type
+    // the type that holds all its values. Asked before the first row only, as datasets do.
+    void bufferRemainingRows() const
+    {
+        if (m_buffered)
+            return;
+        std::vector<int> storage(size_t(m_columns), SQLITE_NULL);
+        while (!m_done && step()) {
+            for (int c = 0; c < m_columns; ++c) {
+                sqlite3_value* copy = sqlite3_value_dup(sqlite3_column_value(m_stmt, c));
+                if (!copy)
+                    throw DataError(QStringLiteral("Недостаточно памяти для результата запроса"));
+                m_buffer.push_back(copy);
+                storage[size_t(c)] = widerStorage(storage[size_t(c)], sqlite3_value_type(copy));
+            }
+        }
+        for (int c = 0; c < m_columns; ++c) {
+            if (!m_declared[size_t(c)])
+                m_types[size_t(c)] = typeOfStorage(storage[size_t(c)]);
+        }
+        m_buffered = true;
+        m_bufferRow = -1;
+    }
+
     sqlite3* m_db;
     sqlite3_stmt* m_stmt;
-    std::vector<FieldType> m_types;
-    bool m_pending = false;
-    bool m_done = false;
+    int m_columns;
+    std::vector<bool> m_declared;
+    mutable std::vector<FieldType> m_types;
+    mutable std::vector<sqlite3_value*> m_buffer;
+    mutable qsizetype m_bufferRow = -1;
+    mutable bool m_buffered = false;
+    mutable bool m_done = false;
 };
 
 void bindAll(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& values)

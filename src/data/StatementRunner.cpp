@@ -2,6 +2,7 @@
 
 #include "data/Connection.h"
 #include "data/Errors.h"
+#include "data/LikeEscape.h"
 #include "data/SqlErrors.h"
 #include "data/SqliteCursor.h"
 
@@ -64,7 +65,7 @@ QSqlQuery runQtQuery(Connection& connection, const QString& sql, const QVariantL
 {
     QSqlQuery query(connection.db());
     query.setForwardOnly(true);
-    if (!query.prepare(sql))
+    if (!query.prepare(connection.engine() == Engine::Postgres ? withoutLikeEscape(sql) : sql))
         throw toDataError(query.lastError());
     for (const QVariant& v : values)
         query.addBindValue(bindValue(v, connection.engine()));

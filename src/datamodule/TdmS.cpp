@@ -26,7 +26,17 @@ TdmS::TdmS(QObject* parent)
     declareImmunizationBooks();
     declarePersonDatasets();
     bindHandlers();
-    dbS.afterConnect = [this](data::Connection&) { dbSAfterConnect(); };
+    dbS.afterConnect = [this](data::Connection& connection) {
+        // A database whose building was broken off is never worked in.
+        try {
+            QSqlDatabase db = connection.db();
+            db::requireCompleteDatabase(db, connection.params().databaseName);
+        } catch (...) {
+            connection.close();
+            throw;
+        }
+        dbSAfterConnect();
+    };
     dmS = this;
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/BulkWriter.h"
 #include "db/Database.h"
+#include "db/DatabaseFile.h"
 #include "db/DateText.h"
 #include "db/SqlExec.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUuid>
@@ -45,14 +47,20 @@ private:
     QSqlDatabase m_db;
 };
 
-// A database name goes into CREATE DATABASE as an identifier, so only plain names pass.
+// The name a database is built under until it is complete; only a finished database takes its
+// real name, so a broken-off build is never taken for one.
+const QString kBuildingSuffix = QStringLiteral("_building");
+
+// A database name goes into CREATE DATABASE as an identifier, so only plain names pass; the
+// name under construction must fit PostgreSQL's 63 characters too.
 void checkDatabaseName(const QString& name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
-    if (!plain.match(name).hasMatch())
+    static const QRegularExpression plain(QStringLiteral("^[a-z_][a-z0-9_]{0,53}$"));
+    if (!plain.match(name).hasMatch() || name.endsWith(kBuildingSuffix))
         throw DataError(QStringLiteral("Недопустимое имя базы данных «%1»: допустимы латинские "
-                                       "строчные буквы, цифры и знак подчеркивания")
-                            .arg(name));
+                                       "строчные буквы, цифры и знак подчеркивания, не более 54 "
+                                       "знаков, без окончания «%2»")
+                            .arg(name, kBuildingSuffix));
 }
 
 ConnectionParams maintenanceLogin(const ConnectionParams& params)
@@ -62,43 +70,92 @@ ConnectionParams maintenanceLogin(const ConnectionParams& params)
     return admin;
 }
 
-// Makes the empty database on the server; refuses a name that exists.
-void createEmptyPostgresDatabase(const ConnectionParams& params)
+QString quotedLiteral(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
+bool postgresDatabaseExists(QSqlDatabase& admin, const QString& name)
+{
+    return execBound(admin, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {name})
+        .next();
+}
+
+// Upper-casing Cyrillic (the name searches, citext) follows the database's character type; a
+// server made with the C locale folds Latin letters only. A new database on such a server takes
+// a UTF-8 character type the server has, preferring C.UTF-8, which changes nothing else.
+// Empty: the server's own character type serves.
+QString characterTypeFor(QSqlDatabase& admin)
+{
+    QSqlQuery current = execBound(
+        admin, QStringLiteral("SELECT datctype FROM pg_database WHERE datname = 'template0'"));
+    if (current.next()) {
+        const QString ctype = current.value(0).toString();
+        if (ctype != QLatin1String("C") && ctype != QLatin1String("POSIX"))
+            return QString();
+    }
+    QSqlQuery utf8 = execBound(
+        admin,
+        QStringLiteral("SELECT collctype FROM pg_collation WHERE collprovider = 'c' AND "
+                       "collencoding IN (-1, pg_char_to_encoding('UTF8')) AND collctype ~* "
+                       "'[.](utf-?8)$' ORDER BY collctype ILIKE 'C.%' DESC, collctype ILIKE "
+                       "'ru\\_RU%' DESC, collctype LIMIT 1"));
+    if (!utf8.next())
+        throw DataError(QStringLiteral("Сервер создан с локалью C и не знает ни одной локали UTF-8: "
+                                       "в такой базе поиск по фамилии не различал бы строчные и "
+                                       "прописные русские буквы. Установите на сервере локаль "
+                                       "UTF-8 (например, C.UTF-8)"));
+    return utf8.value(0).toString();
+}
+
+void dropPostgresDatabase(QSqlDatabase& admin, const QString& name)
+{
+    execSql(admin, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+}
+
+// Builds a new database: under a name of its own while the work runs, renamed to the real name
+// only when the work is done. A build broken off at any moment (an error, a killed process)
+// leaves no database under the real name; the next build clears what it left. One build of a
+// name runs at a time.
+template<typename Work> void buildPostgresDatabase(const ConnectionParams& params, Work work)
 {
     checkDatabaseName(params.databaseName);
     ScopedConnection admin(maintenanceLogin(params));
-    QSqlQuery exists
-        = execBound(admin.db(), QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"),
-                    {params.databaseName});
-    if (exists.next())
+    // The lock of a build that was killed goes with its session; that may take a moment.
+    execSql(admin.db(), QStringLiteral("SET lock_timeout = '5s'"));
+    try {
+        execBound(admin.db(), QStringLiteral("SELECT pg_advisory_lock(hashtext(?))"),
+                  {QVariant(QStringLiteral("tavun build ") + params.databaseName)});
+    } catch (const DataError&) {
+        throw DataError(QStringLiteral("База данных «%1» уже создается другой программой")
+                            .arg(params.databaseName));
+    }
+    if (postgresDatabaseExists(admin.db(), params.databaseName))
         throw DataError(QStringLiteral("База данных «%1» на сервере %2 уже есть")
                             .arg(params.databaseName, params.host));
+    ConnectionParams building = params;
+    building.databaseName = params.databaseName + kBuildingSuffix;
+    dropPostgresDatabase(admin.db(), building.databaseName);
+    const QString ctype = characterTypeFor(admin.db());
     execSql(admin.db(),
-            QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0")
-                .arg(params.databaseName));
-}
-
-void dropPostgresDatabase(const ConnectionParams& params)
-{
+            QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0%2")
+                .arg(building.databaseName,
+                     ctype.isEmpty() ? QString() : QStringLiteral(" LC_CTYPE ") + quotedLiteral(ctype)));
     try {
-        ScopedConnection admin(maintenanceLogin(params));
-        execSql(
-            admin.db(),
-            QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(params.databaseName));
-    } catch (const DataError&) {
-        // The original error matters more than a failed clean-up.
-    }
-}
-
-// Runs the work on a new database; when it fails the database is dropped again.
-template<typename Work> void withNewPostgresDatabase(const ConnectionParams& params, Work work)
-{
-    createEmptyPostgresDatabase(params);
-    try {
-        ScopedConnection target(params);
-        work(target.db());
+        {
+            ScopedConnection target(building);
+            work(target.db());
+        }
+        execSql(admin.db(), QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"")
+                                .arg(building.databaseName, params.databaseName));
     } catch (...) {
-        dropPostgresDatabase(params);
+        try {
+            dropPostgresDatabase(admin.db(), building.databaseName);
+        } catch (const DataError&) {
+            // The original error matters more; the next build clears the rest.
+        }
         throw;
     }
 }
@@ -148,6 +205,8 @@ const char* const copyOrder[] = {
     "DRUGREM", "GENTRADE", "INTER",  "TRADE",  "FIRM",   "COUNTRY", "DRUGS",  "TVAC_MED", "SPROTV",
     "S_SER",   "S_VOZR",   "PRI",    "NEPRIV", "SEROL",  "Reports"};
 
+// Copies one table and checks that every row read was written. A read error (a damaged file)
+// fails the whole copy.
 void copyTable(QSqlDatabase& source, QSqlDatabase& target, const QString& table)
 {
     const auto columns = writableColumns(target, table);
@@ -156,19 +215,34 @@ void copyTable(QSqlDatabase& source, QSqlDatabase& target, const QString& table)
         names << c.first;
     QSqlQuery rows(source);
     rows.setForwardOnly(true);
+    const auto unreadable = [&] {
+        return DataError(QStringLiteral("Таблица %1 файла не читается: %2")
+                             .arg(table, rows.lastError().databaseText()));
+    };
     if (!rows.exec(
             QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), table)))
-        throw DataError(QStringLiteral("Таблица %1 файла не читается: %2")
-                            .arg(table, rows.lastError().databaseText()));
+        throw unreadable();
     auto writer = BulkWriter::create(target, Engine::Postgres, table, names);
+    qint64 read = 0;
     while (rows.next()) {
         QVariantList row;
         row.reserve(columns.size());
         for (int i = 0; i < columns.size(); ++i)
             row << convertForPostgres(rows.value(i), columns.at(i).second);
         writer->add(row);
+        ++read;
     }
+    // next() ends the loop on an error as on the last row.
+    if (rows.lastError().isValid())
+        throw unreadable();
     writer->flush();
+    QSqlQuery written = execBound(target, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+    const qint64 count = written.next() ? written.value(0).toLongLong() : -1;
+    if (count != read)
+        throw DataError(QStringLiteral("Таблица %1: прочитано строк %2, записано %3")
+                            .arg(table)
+                            .arg(read)
+                            .arg(count));
 }
 
 } // namespace
@@ -206,22 +280,27 @@ QSqlDatabase openDatabase(const ConnectionParams& params, const QString& connect
 
 void buildLocalDatabase(const QString& path)
 {
+    if (QFileInfo(path).isDir())
+        throw DataError(QStringLiteral("«%1» — папка; укажите имя файла базы данных").arg(path));
+    // The file is built beside its place and takes it only when complete; whatever happens,
+    // the half-built file and its journals go.
     const QString building = path + QStringLiteral(".building");
-    for (const QString& leftover : QStringList {building, building + QStringLiteral("-wal"),
-                                                building + QStringLiteral("-shm")})
-        QFile::remove(leftover);
+    const auto removeBuilding = [&] {
+        for (const QString& suffix :
+             {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(building + suffix);
+    };
+    removeBuilding();
+    const auto cleanUp = qScopeGuard(removeBuilding);
     ConnectionParams params;
     params.engine = Engine::Sqlite;
     params.databaseName = building;
-    try {
+    {
         ScopedConnection file(params);
         createSchema(file.db(), Engine::Sqlite);
         // The shipped file carries no log of its own; connections switch the log on.
         execSql(file.db(), QStringLiteral("PRAGMA journal_mode = DELETE"));
         execSql(file.db(), QStringLiteral("VACUUM"));
-    } catch (...) {
-        QFile::remove(building);
-        throw;
     }
     if (QFile::exists(path) && !QFile::remove(path))
         throw DataError(QStringLiteral("Не удалось заменить файл %1").arg(path));
@@ -229,34 +308,38 @@ void buildLocalDatabase(const QString& path)
         throw DataError(QStringLiteral("Не удалось записать файл %1").arg(path));
 }
 
+bool completeDatabaseExists(const ConnectionParams& params)
+{
+    {
+        ScopedConnection admin(maintenanceLogin(params));
+        if (!postgresDatabaseExists(admin.db(), params.databaseName))
+            return false;
+    }
+    ScopedConnection database(params);
+    requireCompleteDatabase(database.db(), params.databaseName);
+    return true;
+}
+
 void createPostgresDatabase(const ConnectionParams& params)
 {
-    withNewPostgresDatabase(params, [](QSqlDatabase& db) { createSchema(db, Engine::Postgres); });
+    buildPostgresDatabase(params, [](QSqlDatabase& db) { createSchema(db, Engine::Postgres); });
 }
 
 void copyToPostgres(const QString& datFile, const ConnectionParams& params)
 {
-    if (!QFileInfo(datFile).isFile())
-        throw DataError(QStringLiteral("Файл %1 не найден").arg(datFile));
+    checkDatabaseFile(datFile, FileUse::Read);
     ConnectionParams sourceParams;
     sourceParams.engine = Engine::Sqlite;
     sourceParams.databaseName = datFile;
     ScopedConnection source(sourceParams, true);
-    bool tavun = false;
-    try {
-        tavun = isTavunDatabase(source.db());
-    } catch (const DataError&) {
-        tavun = false;
-    }
-    if (!tavun)
-        throw DataError(QStringLiteral("Файл %1 не является базой данных Тавун").arg(datFile));
 
-    withNewPostgresDatabase(params, [&](QSqlDatabase& target) {
+    buildPostgresDatabase(params, [&](QSqlDatabase& target) {
         createSchema(target, Engine::Postgres, SchemaContents::TablesOnly);
         Transaction transaction(target);
         for (const char* table : copyOrder)
             copyTable(source.db(), target, QLatin1String(table));
         moveIdentitiesPastRows(target, Engine::Postgres);
+        markComplete(target);
         transaction.commit();
     });
 }

@@ -37,7 +37,20 @@ void createSchema(QSqlDatabase& db, Engine engine,
 // start at 200 at least: the keys below are the shipped, protected tests.
 void moveIdentitiesPastRows(QSqlDatabase& db, Engine engine);
 
-// Whether the database holds the Tavun schema (its main tables).
+// Marks a database complete: the last step of building it, inside the build's transaction.
+// createSchema() does it for a database with its reference data; a copy does it after its rows.
+void markComplete(QSqlDatabase& db);
+
+enum class DatabaseState {
+    Foreign, // not a Tavun database
+    Unfinished, // no tables, or the Tavun tables without the mark: its building was broken off
+    Complete,
+};
+DatabaseState databaseState(QSqlDatabase& db);
+// Whether the database is a complete Tavun database.
 bool isTavunDatabase(QSqlDatabase& db);
+// Throws data::DataError in Russian, naming the database (a server's database or a file), when
+// the database is not a complete Tavun database.
+void requireCompleteDatabase(QSqlDatabase& db, const QString& name);
 
 } // namespace tavun::db

@@ -10,7 +10,9 @@ QString NameSearch::condition(data::Engine engine, const QString& column)
     // SQLite's LIKE ignores case by itself (Unicode-aware, see SqliteText.cpp) and is quicker on
     // the column than on its upper-case key.
     const QString matched = engine == data::Engine::Sqlite ? column : key;
-    return QStringLiteral("%1 >= ? AND %1 < ? AND %2 LIKE ?").arg(key, matched);
+    // PostgreSQL would take "\" in the pattern as an escape character; SQLite's LIKE has none.
+    const QString noEscape = engine == data::Engine::Postgres ? QStringLiteral(" ESCAPE ''") : QString();
+    return QStringLiteral("%1 >= ? AND %1 < ? AND %2 LIKE ?%3").arg(key, matched, noEscape);
 }
 
 QVariantList NameSearch::bounds(const QString& pattern)

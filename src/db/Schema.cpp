@@ -7,6 +7,9 @@
 
 #include "data/Routines.h"
 
+#include "data/Errors.h"
+
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace tavun::db {
@@ -94,17 +97,52 @@ void createSchema(QSqlDatabase& db, Engine engine, SchemaContents contents)
         insertOtherBooks(db);
     }
     moveIdentitiesPastRows(db, engine);
+    if (contents == SchemaContents::WithReferenceData)
+        markComplete(db);
     transaction.commit();
+}
+
+void markComplete(QSqlDatabase& db)
+{
+    execSql(db, QStringLiteral("INSERT INTO TAVUN_DATABASE (VERSION) VALUES (1)"));
+}
+
+DatabaseState databaseState(QSqlDatabase& db)
+{
+    const QStringList tables = db.tables(QSql::Tables);
+    // A database with no tables at all is where a build begins.
+    if (tables.isEmpty())
+        return DatabaseState::Unfinished;
+    for (const char* required : {"CODER", "PEOPLE", "S_INF", "SETUP", "PRI", "REESTR"}) {
+        if (!tables.contains(QLatin1String(required), Qt::CaseInsensitive))
+            return DatabaseState::Foreign;
+    }
+    if (!tables.contains(QStringLiteral("TAVUN_DATABASE"), Qt::CaseInsensitive))
+        return DatabaseState::Unfinished;
+    QSqlQuery mark(db);
+    if (!mark.exec(QStringLiteral("SELECT COUNT(*) FROM TAVUN_DATABASE")) || !mark.next())
+        throw data::DataError(QStringLiteral("База данных не читается: %1")
+                            .arg(mark.lastError().databaseText()));
+    return mark.value(0).toInt() > 0 ? DatabaseState::Complete : DatabaseState::Unfinished;
 }
 
 bool isTavunDatabase(QSqlDatabase& db)
 {
-    const QStringList tables = db.tables(QSql::Tables);
-    for (const char* required : {"CODER", "PEOPLE", "S_INF", "SETUP", "PRI", "REESTR"}) {
-        if (!tables.contains(QLatin1String(required), Qt::CaseInsensitive))
-            return false;
+    return databaseState(db) == DatabaseState::Complete;
+}
+
+void requireCompleteDatabase(QSqlDatabase& db, const QString& name)
+{
+    switch (databaseState(db)) {
+    case DatabaseState::Complete:
+        return;
+    case DatabaseState::Unfinished:
+        throw data::DataError(QStringLiteral("База данных «%1» недостроена: ее создание было прервано. "
+                                       "Работать с ней нельзя; создайте базу данных заново")
+                            .arg(name));
+    case DatabaseState::Foreign:
+        throw data::DataError(QStringLiteral("«%1» не является базой данных Тавун").arg(name));
     }
-    return true;
 }
 
 } // namespace tavun::db

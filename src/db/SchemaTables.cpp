@@ -173,6 +173,10 @@ QStringList tableStatements()
 
         QStringLiteral("CREATE TABLE Reports (Id INTEGER PRIMARY KEY, Name VARCHAR(50), SQL TEXT, "
                        "Report $BLOB, Nodel BOOLEAN, Codepr SMALLINT, PARENT INTEGER)"),
+
+        // One row, written as the last step of building the database: a database without it
+        // was left half made and is refused.
+        QStringLiteral("CREATE TABLE TAVUN_DATABASE (VERSION INTEGER NOT NULL)"),
     };
 }
 

@@ -10,7 +10,7 @@ QString nameKey(Engine engine, const QString& column)
     // points, as SQLite's own comparison is; so the same range of texts works on both.
     if (engine == Engine::Postgres)
         return QStringLiteral("upper(%1::text) COLLATE \"C\"").arg(column);
-    return QStringLiteral("upper(%1)").arg(column);
+    return column + QStringLiteral("_KEY");
 }
 
 QString renderForEngine(const QString& sql, Engine engine)
@@ -24,21 +24,26 @@ QString renderForEngine(const QString& sql, Engine engine)
                 pg ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATETIME"));
     out.replace(QStringLiteral("$BLOB"), pg ? QStringLiteral("BYTEA") : QStringLiteral("BLOB"));
 
+    // SQLite keeps the upper-case key of a name in a column of its own, filled by a function
+    // under the system's own name: an index over upper() would hold the system's upper-case
+    // forms, which the stock sqlite3 tools, with their own upper(), take for a damaged index.
+    // PostgreSQL's upper() is the server's own, so its index serves every tool alike.
     static const QRegularExpression name(QStringLiteral("(\\w+) \\$NAME\\((\\d+)\\)"));
     out.replace(name,
                 pg ? QStringLiteral("\\1 CITEXT CHECK (char_length(\\1) <= \\2)")
-                   : QStringLiteral("\\1 VARCHAR(\\2)"));
+                   : QStringLiteral("\\1 VARCHAR(\\2), \\1_KEY TEXT GENERATED ALWAYS AS "
+                                    "(tavun_upper(\\1)) STORED"));
 
     static const QRegularExpression covering(
         QStringLiteral("\\(\\$NAMEKEY\\((\\w+)\\)\\) \\$COVER\\(([^)]*)\\)"));
     out.replace(covering,
                 pg ? QStringLiteral("((upper(\\1::text)) COLLATE \"C\") INCLUDE (\\2)")
-                   : QStringLiteral("(upper(\\1), \\2)"));
+                   : QStringLiteral("(\\1_KEY, \\2)"));
 
     static const QRegularExpression key(QStringLiteral("\\$NAMEKEY\\((\\w+)\\)"));
     out.replace(key,
                 pg ? QStringLiteral("(upper(\\1::text)) COLLATE \"C\"")
-                   : QStringLiteral("upper(\\1)"));
+                   : QStringLiteral("\\1_KEY"));
     return out;
 }
 

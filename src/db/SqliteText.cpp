@@ -216,6 +216,9 @@ void registerSqliteTextFunctions(sqlite3* db)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "upper", 1, flags, nullptr, &convertCase<true>, nullptr, nullptr,
                                nullptr);
+    // The same upper case under the system's own name, for the stored name keys.
+    sqlite3_create_function_v2(db, "tavun_upper", 1, flags, nullptr, &convertCase<true>, nullptr,
+                               nullptr, nullptr);
     sqlite3_create_function_v2(db, "lower", 1, flags, nullptr, &convertCase<false>, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(db, "like", 2, flags, nullptr, &like, nullptr, nullptr, nullptr);

@@ -2,6 +2,7 @@
 
 #include "datamodule/TdmS.h"
 #include "data/Errors.h"
+#include "db/DatabaseFile.h"
 #include "ui/ActionGuard.h"
 
 #include <QCoreApplication>
@@ -89,15 +90,14 @@ void localDataModuleCreate(app::TdmS& dm, const LocalStore& store)
     params.engine = data::Engine::Sqlite;
     params.databaseName = store.databaseFile;
     dm.dbS.setParams(params);
-    // SQLite would make an empty database of a missing file; without the database file every
-    // connect fails instead.
+    // Opening a file would make a database of a missing one and switch any other to the
+    // journal the system keeps, so every connect checks the file first, reading only.
     const QString file = store.databaseFile;
     dm.dbS.beforeConnect = [file](data::ConnectionParams&) {
-        if (!QFileInfo(file).isFile())
-            throw missingDatabase(file);
+        db::checkDatabaseFile(file, db::FileUse::Write);
     };
     ui::runGuarded(nullptr, [&] {
-        if (QFileInfo(store.databaseFile).isFile())
+        if (QFileInfo::exists(store.databaseFile))
             dm.dbS.open();
         else
             installShippedDatabase(store);

@@ -1,5 +1,6 @@
 // The attach dialog against the test server: a Tavun file is loaded into a new database, a
-// foreign file is refused, an existing database is left alone; the dialog closes every time.
+// foreign file is refused, an existing database is left alone and an unfinished one refused; the
+// dialog closes every time.
 #include "app/dialogs/TfmPodkl.h"
 #include "db/Admin.h"
 #include "support/TestDatabase.h"
@@ -117,11 +118,30 @@ private Q_SLOTS:
             QSKIP("no test server");
         QFETCH(QString, fileText);
         TargetDatabase target;
-        target.create();
+        db::createPostgresDatabase(postgresPasswordLogin(target.name));
         const Outcome out = runAttach(fileText, target.name);
         QCOMPARE(out.informs, QStringList {QStringLiteral("База уже подключена!")});
         QVERIFY(out.errors.isEmpty());
         QVERIFY(out.closed);
+    }
+
+    // A database under the name whose building was broken off (here: no tables at all) is
+    // refused with the reason and left as it is.
+    void unfinishedDatabaseIsRefused()
+    {
+        if (!engines().contains(Engine::Postgres))
+            QSKIP("no test server");
+        const QString file = m_dir.filePath(QStringLiteral("Tavun.dat"));
+        db::buildLocalDatabase(file);
+        TargetDatabase target;
+        target.create();
+        const Outcome out = runAttach(file, target.name);
+        QVERIFY(out.informs.isEmpty());
+        QCOMPARE(out.errors.size(), 1);
+        QVERIFY2(out.errors.constFirst().contains(QStringLiteral("недостроена")),
+                 qPrintable(out.errors.constFirst()));
+        QVERIFY(out.closed);
+        QVERIFY(target.exists());
     }
 
     void foreignFileIsRefused_data()

@@ -6,6 +6,7 @@
 #include "data/Errors.h"
 #include "editions/LocalStore.h"
 #include "support/TestRegistry.h"
+#include "support/db/DamagedFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +92,44 @@ private Q_SLOTS:
 
         QVERIFY_THROWS_EXCEPTION(data::DataError, ws.dm.taOrg.open());
         QVERIFY(!QFileInfo::exists(store.databaseFile));
+    }
+
+    // A file that is not a complete Tavun database: the start says in Russian what is wrong with
+    // which file, stays unconnected, and leaves the file and its folder as they were (no journal,
+    // no database made of it).
+    void damagedOrForeignFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        for (const DamagedFile& file : damagedFileKinds()) {
+            // A missing file is made from the shipped one.
+            if (qstrcmp(file.kind, "missing") != 0)
+                QTest::newRow(file.kind)
+                    << QString::fromLatin1(file.kind) << QString::fromUtf8(file.message);
+        }
+    }
+    void damagedOrForeignFileIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QTemporaryDir program;
+        QTemporaryDir folder;
+        shipDatabase(program.path());
+        const QString file = folder.filePath(QStringLiteral("Tavun.dat"));
+        makeDamagedFile(kind, file);
+        const QString before = folderSnapshot(folder.path());
+        const LocalStore store = editions::localStore(program.path(), folder.path(), file);
+        MessageRecorder recorder;
+        Workstation ws(data::ConnectionParams {});
+        editions::localDataModuleCreate(ws.dm, store);
+        QCOMPARE(recorder.messages().size(), 1);
+        const QString shown = recorder.texts().constFirst();
+        QVERIFY2(shown.contains(message) && shown.contains(QDir::toNativeSeparators(file)),
+                 qPrintable(shown));
+        QVERIFY(!ws.dm.dbS.isOpen());
+        // Every later connect is refused the same way.
+        QVERIFY_THROWS_EXCEPTION(data::DataError, ws.dm.taOrg.open());
+        QCOMPARE(folderSnapshot(folder.path()), before);
     }
 
     void storePaths_data()

@@ -88,8 +88,9 @@ ReadSheet readWorksheet(const QByteArray& bytes)
                 const qint64 days = qint64(serial);
                 const qint64 ms = qRound64((serial - double(days)) * 86400000.0);
                 c.kind = ReadCell::Date;
-                c.value
-                    = QDateTime(QDate(1899, 12, 30).addDays(days), QTime(0, 0).addMSecs(int(ms)));
+                // Day 1 is 01.01.1900; the format counts a 29.02.1900 as day 60.
+                const QDate zero = days < 61 ? QDate(1899, 12, 31) : QDate(1899, 12, 30);
+                c.value = QDateTime(zero.addDays(days), QTime(0, 0).addMSecs(int(ms)));
             }
             sheet.cells.insert({row, column}, c);
         };

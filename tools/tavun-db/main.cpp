@@ -2,6 +2,7 @@
 #include "PasswordPrompt.h"
 
 #include "db/Admin.h"
+#include "db/DatabaseFile.h"
 #include "db/Database.h"
 #include "db/DemoData.h"
 
@@ -64,6 +65,8 @@ void runDemo(const QCommandLineParser& args)
     if (args.isSet(QStringLiteral("file"))) {
         params.engine = data::Engine::Sqlite;
         params.databaseName = args.value(QStringLiteral("file"));
+        // Opening a missing or foreign file would make or change it.
+        db::checkDatabaseFile(params.databaseName, db::FileUse::Write);
     } else {
         params = serverParams(args);
     }
@@ -79,9 +82,7 @@ void runDemo(const QCommandLineParser& args)
     const QString name = QStringLiteral("tavun_db_demo");
     {
         QSqlDatabase db = db::openDatabase(params, name);
-        if (!db::isTavunDatabase(db))
-            throw data::DataError(
-                QStringLiteral("%1 не является базой данных Тавун").arg(params.databaseName));
+        db::requireCompleteDatabase(db, params.databaseName);
         QElapsedTimer timer;
         timer.start();
         db::generateDemoData(db, params.engine, options);

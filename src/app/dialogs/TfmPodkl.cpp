@@ -75,12 +75,13 @@ void TfmPodkl::browse()
 void TfmPodkl::BitBtn1Click()
 {
     const QString file = fileName();
-    if (db::postgresDatabaseExists(dbServ, databaseName)) {
+    data::ConnectionParams target = dbServ;
+    target.databaseName = databaseName;
+    // An unfinished database under the name is refused with its reason.
+    if (db::completeDatabaseExists(target)) {
         ui::inform(QStringLiteral("База уже подключена!"), this);
         return;
     }
-    data::ConnectionParams target = dbServ;
-    target.databaseName = databaseName;
     db::copyToPostgres(file, target);
     ui::inform(QStringLiteral("База подключена успешно! Необходимо перезапустить программу, "
                               "чтобы изменения вступили в силу."),

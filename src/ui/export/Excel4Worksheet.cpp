@@ -118,10 +118,18 @@ QByteArray cellFormat(quint8 font, quint8 format)
 
 } // namespace
 
-double Excel4Worksheet::serialDate(const QDateTime& value)
+std::optional<double> Excel4Worksheet::serialDate(const QDateTime& value)
 {
-    const double days = double(data::dayZero().daysTo(value.date()));
-    return days + value.time().msecsSinceStartOfDay() / 86400000.0;
+    // The format counts 1 January 1900 as day 1 and holds a 29 February 1900 (day 60) that the
+    // calendar lacks: from 1 March 1900 on the serial is the count of days since 30.12.1899,
+    // before it one less. Days before 1900 have no serial.
+    const QDate date = value.date();
+    if (date < QDate(1900, 1, 1))
+        return std::nullopt;
+    qint64 days = data::dayZero().daysTo(date);
+    if (date < QDate(1900, 3, 1))
+        --days;
+    return double(days) + value.time().msecsSinceStartOfDay() / 86400000.0;
 }
 
 void Excel4Worksheet::setColumnWidth(int column, int characters)
@@ -184,12 +192,19 @@ void Excel4Worksheet::setValue(int row, int column, const QVariant& value)
         addNumber(value.toDouble(), General);
         break;
     case QMetaType::QDate:
-        addNumber(serialDate(value.toDate().startOfDay()), Date);
-        break;
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        addNumber(serialDate(dt), dt.time() == QTime(0, 0) ? Date : DateTime);
-        break;
+        const bool withTime = dt.time() != QTime(0, 0);
+        if (const std::optional<double> serial = serialDate(dt)) {
+            addNumber(*serial, withTime ? DateTime : Date);
+            break;
+        }
+        // A day the date system cannot count is written as the text the grid shows.
+        addLabel(row, column,
+                 dt.toString(withTime ? QStringLiteral("dd.MM.yyyy HH:mm")
+                                      : QStringLiteral("dd.MM.yyyy")),
+                 General);
+        return;
     }
     case QMetaType::Bool: {
         Bytes b;

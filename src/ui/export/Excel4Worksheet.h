@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace tavun::ui {
 
 // An Excel 4.0 worksheet file (.xls, BIFF4): built in memory, then saved in one go.
@@ -34,8 +36,9 @@ public:
     // Throws data::DataError with the reason when the file cannot be written.
     void save(const QString& path) const;
 
-    // The day number of a date in the 1900 date system (30.12.1899 is day 0).
-    static double serialDate(const QDateTime& value);
+    // The day number of a date in the format's 1900 date system (01.01.1900 is day 1, and the
+    // system's fictitious 29.02.1900 day 60); nothing for a day before 1900.
+    static std::optional<double> serialDate(const QDateTime& value);
 
 private:
     enum Style : quint16 { General = 15, Caption, Date, DateTime };
