@@ -139,10 +139,11 @@ template<typename Work> void buildPostgresDatabase(const ConnectionParams& param
     building.databaseName = params.databaseName + kBuildingSuffix;
     dropPostgresDatabase(admin.db(), building.databaseName);
     const QString ctype = characterTypeFor(admin.db());
-    execSql(admin.db(),
-            QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0%2")
-                .arg(building.databaseName,
-                     ctype.isEmpty() ? QString() : QStringLiteral(" LC_CTYPE ") + quotedLiteral(ctype)));
+    QString create = QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0")
+                         .arg(building.databaseName);
+    if (!ctype.isEmpty())
+        create += QStringLiteral(" LC_CTYPE ") + quotedLiteral(ctype);
+    execSql(admin.db(), create);
     try {
         {
             ScopedConnection target(building);

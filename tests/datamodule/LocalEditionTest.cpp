@@ -132,6 +132,27 @@ private Q_SLOTS:
         QCOMPARE(folderSnapshot(folder.path()), before);
     }
 
+    // A database whose building was broken off is refused at connect on either engine (the
+    // network edition's server database too), and the connection is left closed.
+    void unfinishedDatabaseIsNeverWorkedIn_data() { addEngineRows(); }
+    void unfinishedDatabaseIsNeverWorkedIn()
+    {
+        QFETCH(Engine, engine);
+        ScratchDatabase db(engine, Contents::Tavun);
+        addOwner(db);
+        db.exec(QStringLiteral("DELETE FROM TAVUN_DATABASE"));
+        Workstation ws(db.params());
+        QString message;
+        try {
+            ws.connect();
+        } catch (const data::DataError& e) {
+            message = e.message();
+        }
+        QVERIFY2(message.contains(QStringLiteral("недостроена")), qPrintable(message));
+        QVERIFY(!ws.dm.dbS.isOpen());
+        QVERIFY(app::programValues().UserName.isEmpty());
+    }
+
     void storePaths_data()
     {
         QTest::addColumn<QString>("programFolder");

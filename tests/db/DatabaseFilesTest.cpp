@@ -290,7 +290,8 @@ private Q_SLOTS:
         const QString condition = moment == QLatin1String("made")
             ? QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = '%1'").arg(building)
             : QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = '%1' AND "
-                             "state = 'active' AND query ILIKE 'insert%%'")
+                             "state = 'active' AND (query ILIKE 'insert%' OR query ILIKE "
+                             "'execute%')")
                   .arg(building);
         QElapsedTimer waited;
         waited.start();
