@@ -15,7 +15,8 @@ class SqlScanner
 public:
     explicit SqlScanner(const QString& sql)
         : s(sql)
-    {}
+    {
+    }
 
     const QString& s;
     qsizetype at = 0;
@@ -141,9 +142,8 @@ QString withoutLikeEscape(const QString& sql)
         if (end < 0)
             continue;
         scan.at = end;
-        qsizetype next = end;
         SqlScanner look(sql);
-        look.at = next;
+        look.at = end;
         look.skipBlanks();
         if (look.word().compare(QLatin1String("escape"), Qt::CaseInsensitive) == 0)
             continue;

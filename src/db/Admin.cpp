@@ -103,10 +103,11 @@ QString characterTypeFor(QSqlDatabase& admin)
                        "'[.](utf-?8)$' ORDER BY collctype ILIKE 'C.%' DESC, collctype ILIKE "
                        "'ru\\_RU%' DESC, collctype LIMIT 1"));
     if (!utf8.next())
-        throw DataError(QStringLiteral("Сервер создан с локалью C и не знает ни одной локали UTF-8: "
-                                       "в такой базе поиск по фамилии не различал бы строчные и "
-                                       "прописные русские буквы. Установите на сервере локаль "
-                                       "UTF-8 (например, C.UTF-8)"));
+        throw DataError(
+            QStringLiteral("Сервер создан с локалью C и не знает ни одной локали UTF-8: "
+                           "в такой базе поиск по фамилии не различал бы строчные и "
+                           "прописные русские буквы. Установите на сервере локаль "
+                           "UTF-8 (например, C.UTF-8)"));
     return utf8.value(0).toString();
 }
 
@@ -149,8 +150,9 @@ template<typename Work> void buildPostgresDatabase(const ConnectionParams& param
             ScopedConnection target(building);
             work(target.db());
         }
-        execSql(admin.db(), QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"")
-                                .arg(building.databaseName, params.databaseName));
+        execSql(admin.db(),
+                QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"")
+                    .arg(building.databaseName, params.databaseName));
     } catch (...) {
         try {
             dropPostgresDatabase(admin.db(), building.databaseName);
@@ -287,8 +289,8 @@ void buildLocalDatabase(const QString& path)
     // the half-built file and its journals go.
     const QString building = path + QStringLiteral(".building");
     const auto removeBuilding = [&] {
-        for (const QString& suffix :
-             {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                      QStringLiteral("-shm")})
             QFile::remove(building + suffix);
     };
     removeBuilding();

@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
 #include <QScopeGuard>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -36,21 +36,25 @@ void checkHeader(const QString& path, qint64 size)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw DataError(QStringLiteral("Файл «%1» не читается: %2").arg(shown(path), file.errorString()));
+        throw DataError(
+            QStringLiteral("Файл «%1» не читается: %2").arg(shown(path), file.errorString()));
     const QByteArray header = file.read(100);
     if (size == 0)
-        throw DataError(QStringLiteral("Файл «%1» пуст: это не база данных Тавун").arg(shown(path)));
+        throw DataError(
+            QStringLiteral("Файл «%1» пуст: это не база данных Тавун").arg(shown(path)));
     if (header.size() < 100 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
         throw notTavun(path);
     const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
     const quint32 rawPageSize = qFromBigEndian<quint16>(bytes + 16);
     const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
     const quint32 pages = qFromBigEndian<quint32>(bytes + 28);
-    const bool pagesValid = qFromBigEndian<quint32>(bytes + 24) == qFromBigEndian<quint32>(bytes + 92);
+    const bool pagesValid
+        = qFromBigEndian<quint32>(bytes + 24) == qFromBigEndian<quint32>(bytes + 92);
     if (pageSize < 512 || (pagesValid && pages > 0 && size < pageSize * qint64(pages)))
-        throw DataError(QStringLiteral("Файл «%1» поврежден: он короче, чем база данных, которую он "
-                                       "должен хранить")
-                            .arg(shown(path)));
+        throw DataError(
+            QStringLiteral("Файл «%1» поврежден: он короче, чем база данных, которую он "
+                           "должен хранить")
+                .arg(shown(path)));
 }
 
 // What the file holds, read through a read-only connection of its own with none of the system's
@@ -105,9 +109,10 @@ void checkWritable(const QString& path)
     // The journal lives beside the database, so the folder must take new files too.
     const QFileInfo folder(file.absolutePath());
     if (!folder.isWritable())
-        throw DataError(QStringLiteral("Папка «%1» доступна только для чтения: рядом с базой данных "
-                                       "программа ведет ее журнал")
-                            .arg(QDir::toNativeSeparators(folder.absoluteFilePath())));
+        throw DataError(
+            QStringLiteral("Папка «%1» доступна только для чтения: рядом с базой данных "
+                           "программа ведет ее журнал")
+                .arg(QDir::toNativeSeparators(folder.absoluteFilePath())));
 }
 
 } // namespace
@@ -118,8 +123,7 @@ void checkDatabaseFile(const QString& path, FileUse use)
     if (!info.exists())
         throw DataError(QStringLiteral("Файл базы данных «%1» не найден").arg(shown(path)));
     if (info.isDir())
-        throw DataError(
-            QStringLiteral("«%1» — папка, а не файл базы данных").arg(shown(path)));
+        throw DataError(QStringLiteral("«%1» — папка, а не файл базы данных").arg(shown(path)));
     if (!info.isFile())
         throw notTavun(path);
     checkHeader(path, info.size());

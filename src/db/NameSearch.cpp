@@ -11,7 +11,8 @@ QString NameSearch::condition(data::Engine engine, const QString& column)
     // the column than on its upper-case key.
     const QString matched = engine == data::Engine::Sqlite ? column : key;
     // PostgreSQL would take "\" in the pattern as an escape character; SQLite's LIKE has none.
-    const QString noEscape = engine == data::Engine::Postgres ? QStringLiteral(" ESCAPE ''") : QString();
+    const QString noEscape
+        = engine == data::Engine::Postgres ? QStringLiteral(" ESCAPE ''") : QString();
     return QStringLiteral("%1 >= ? AND %1 < ? AND %2 LIKE ?%3").arg(key, matched, noEscape);
 }
 

@@ -121,8 +121,8 @@ DatabaseState databaseState(QSqlDatabase& db)
         return DatabaseState::Unfinished;
     QSqlQuery mark(db);
     if (!mark.exec(QStringLiteral("SELECT COUNT(*) FROM TAVUN_DATABASE")) || !mark.next())
-        throw data::DataError(QStringLiteral("База данных не читается: %1")
-                            .arg(mark.lastError().databaseText()));
+        throw data::DataError(
+            QStringLiteral("База данных не читается: %1").arg(mark.lastError().databaseText()));
     return mark.value(0).toInt() > 0 ? DatabaseState::Complete : DatabaseState::Unfinished;
 }
 
@@ -137,9 +137,10 @@ void requireCompleteDatabase(QSqlDatabase& db, const QString& name)
     case DatabaseState::Complete:
         return;
     case DatabaseState::Unfinished:
-        throw data::DataError(QStringLiteral("База данных «%1» недостроена: ее создание было прервано. "
-                                       "Работать с ней нельзя; создайте базу данных заново")
-                            .arg(name));
+        throw data::DataError(
+            QStringLiteral("База данных «%1» недостроена: ее создание было прервано. "
+                           "Работать с ней нельзя; создайте базу данных заново")
+                .arg(name));
     case DatabaseState::Foreign:
         throw data::DataError(QStringLiteral("«%1» не является базой данных Тавун").arg(name));
     }

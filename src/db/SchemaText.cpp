@@ -41,9 +41,8 @@ QString renderForEngine(const QString& sql, Engine engine)
                    : QStringLiteral("(\\1_KEY, \\2)"));
 
     static const QRegularExpression key(QStringLiteral("\\$NAMEKEY\\((\\w+)\\)"));
-    out.replace(key,
-                pg ? QStringLiteral("(upper(\\1::text)) COLLATE \"C\"")
-                   : QStringLiteral("\\1_KEY"));
+    out.replace(
+        key, pg ? QStringLiteral("(upper(\\1::text)) COLLATE \"C\"") : QStringLiteral("\\1_KEY"));
     return out;
 }
 

@@ -93,9 +93,8 @@ void localDataModuleCreate(app::TdmS& dm, const LocalStore& store)
     // Opening a file would make a database of a missing one and switch any other to the
     // journal the system keeps, so every connect checks the file first, reading only.
     const QString file = store.databaseFile;
-    dm.dbS.beforeConnect = [file](data::ConnectionParams&) {
-        db::checkDatabaseFile(file, db::FileUse::Write);
-    };
+    dm.dbS.beforeConnect
+        = [file](data::ConnectionParams&) { db::checkDatabaseFile(file, db::FileUse::Write); };
     ui::runGuarded(nullptr, [&] {
         if (QFileInfo::exists(store.databaseFile))
             dm.dbS.open();

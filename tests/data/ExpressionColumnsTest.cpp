@@ -26,12 +26,10 @@ private Q_SLOTS:
             << "CASE WHEN ID = 1 THEN 10 ELSE NAME END" << FieldType::Text
             << QVariantList {QStringLiteral("10"), QStringLiteral("Петров"),
                              QStringLiteral("иванов")};
-        QTest::newRow("empty, then fractions")
-            << "CASE WHEN ID = 1 THEN NULL ELSE ID * 1.5 END" << FieldType::Float
-            << QVariantList {none, 3.0, 4.5};
-        QTest::newRow("whole, then fraction")
-            << "CASE WHEN ID = 1 THEN 1 ELSE 2.5 END" << FieldType::Float
-            << QVariantList {1.0, 2.5, 2.5};
+        QTest::newRow("empty, then fractions") << "CASE WHEN ID = 1 THEN NULL ELSE ID * 1.5 END"
+                                               << FieldType::Float << QVariantList {none, 3.0, 4.5};
+        QTest::newRow("whole, then fraction") << "CASE WHEN ID = 1 THEN 1 ELSE 2.5 END"
+                                              << FieldType::Float << QVariantList {1.0, 2.5, 2.5};
         QTest::newRow("empty, then whole numbers")
             << "CASE WHEN ID = 1 THEN NULL ELSE ID * 1000000000000 END" << FieldType::Int64
             << QVariantList {none, qlonglong(2000000000000), qlonglong(3000000000000)};

@@ -198,12 +198,7 @@ void AdminTest::clearErrors()
     QTemporaryDir dir;
     const QString notTavun = dir.filePath(QStringLiteral("notes.dat"));
     QVERIFY(writeFile(notTavun, "just some text, not a database at all"));
-    data::ConnectionParams unreachable;
-    unreachable.engine = Engine::Postgres;
-    unreachable.host = QStringLiteral("127.0.0.1");
-    unreachable.port = 1;
-    unreachable.userName = QStringLiteral("nobody");
-    unreachable.databaseName = QStringLiteral("tavun");
+    const data::ConnectionParams unreachable = unreachableServer();
     QVERIFY(messageOf([&] {
                 db::createPostgresDatabase(unreachable);
             }).startsWith(QStringLiteral("Не удалось подключиться")));

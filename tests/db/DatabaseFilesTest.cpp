@@ -43,22 +43,10 @@ QProcessEnvironment toolEnvironment(const data::ConnectionParams& server)
 
 QStringList serverArguments(const data::ConnectionParams& server)
 {
-    return {QStringLiteral("--host"), server.host, QStringLiteral("--port"),
-            QString::number(server.port), QStringLiteral("--user"), server.userName,
+    return {QStringLiteral("--host"),     server.host,
+            QStringLiteral("--port"),     QString::number(server.port),
+            QStringLiteral("--user"),     server.userName,
             QStringLiteral("--database"), server.databaseName};
-}
-
-// A server that is never reached: the file checks come first.
-data::ConnectionParams unreachableServer()
-{
-    data::ConnectionParams p;
-    p.engine = Engine::Postgres;
-    p.host = QStringLiteral("127.0.0.1");
-    p.port = 1;
-    p.userName = QStringLiteral("nobody");
-    p.password = QStringLiteral("none");
-    p.databaseName = QStringLiteral("tavun");
-    return p;
 }
 
 // Runs tavun-db as an administrator would and waits for it.
@@ -100,17 +88,17 @@ QVariant serverValue(const data::ConnectionParams& params, const QString& sql)
 
 bool serverHasDatabase(const QString& name)
 {
-    return serverValue(postgresPasswordLogin(),
-                       QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = '%1'")
-                           .arg(name))
+    return serverValue(
+               postgresPasswordLogin(),
+               QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = '%1'").arg(name))
                .toInt()
         > 0;
 }
 
 void dropServerDatabase(const data::ConnectionParams& server)
 {
-    serverValue(postgresPasswordLogin(), QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
-                                             .arg(server.databaseName));
+    serverValue(postgresPasswordLogin(),
+                QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server.databaseName));
 }
 
 // A Tavun file with demo persons and their records, its connection closed.
@@ -144,9 +132,9 @@ ToolRun runSqliteShell(const QString& file, const QString& sql)
     shell.start(QStringLiteral("sqlite3"), {file, sql});
     if (!shell.waitForFinished(60000))
         qFatal("sqlite3 did not finish");
-    return {shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1,
-            QString::fromUtf8(shell.readAllStandardOutput() + shell.readAllStandardError())
-                .trimmed()};
+    return {
+        shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1,
+        QString::fromUtf8(shell.readAllStandardOutput() + shell.readAllStandardError()).trimmed()};
 }
 
 } // namespace
@@ -206,8 +194,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QDir(dir.path()).mkdir(QStringLiteral("Tavun.dat"));
         const QString before = folderSnapshot(dir.path());
-        const ToolRun run = runTool({QStringLiteral("build-local"), dir.filePath(target)},
-                                    unreachableServer());
+        const ToolRun run
+            = runTool({QStringLiteral("build-local"), dir.filePath(target)}, unreachableServer());
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.output.contains(message), qPrintable(run.output));
         QCOMPARE(folderSnapshot(dir.path()), before);
@@ -225,8 +213,8 @@ private Q_SLOTS:
         int page = 0;
         int pageSize = 0;
         {
-            QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                           QStringLiteral("pages"));
+            QSqlDatabase plain
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
             plain.setDatabaseName(file);
             QVERIFY(plain.open());
             QSqlQuery q(plain);
@@ -331,7 +319,8 @@ private Q_SLOTS:
             for (const char* name : {"Щукин Иван", "ЩУКИНА АННА", "щукин пётр"})
                 QVERIFY(q.exec(QStringLiteral("INSERT INTO PEOPLE (FIO, NUMBER) VALUES ('%1', 1)")
                                    .arg(QString::fromUtf8(name))));
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO REESTR (FIO, NUMBER) VALUES ('щукин олег', 2)")));
+            QVERIFY(q.exec(
+                QStringLiteral("INSERT INTO REESTR (FIO, NUMBER) VALUES ('щукин олег', 2)")));
             QVERIFY(q.exec(QStringLiteral("SELECT DRUG_NAME FROM DRUGS WHERE DRUG_NAME >= 'А' "
                                           "ORDER BY DRUG_ID LIMIT 1"))
                     && q.next());
@@ -347,8 +336,9 @@ private Q_SLOTS:
         QCOMPARE(runSqliteShell(file, QStringLiteral("PRAGMA integrity_check;")).output,
                  QStringLiteral("ok"));
         // The shell cannot write a name whose key it does not know how to make.
-        QVERIFY(runSqliteShell(file, QStringLiteral("INSERT INTO PEOPLE (FIO) VALUES ('x');")).exitCode
-                != 0);
+        QVERIFY(
+            runSqliteShell(file, QStringLiteral("INSERT INTO PEOPLE (FIO) VALUES ('x');")).exitCode
+            != 0);
 
         {
             QSqlDatabase db = db::openDatabase(params, QStringLiteral("built"));
@@ -407,7 +397,8 @@ private Q_SLOTS:
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("ctype"));
-        serverValue(server, QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(target.databaseName));
+        serverValue(server,
+                    QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(target.databaseName));
     }
 };
 

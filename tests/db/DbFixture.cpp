@@ -4,6 +4,18 @@
 
 namespace tavun::test {
 
+data::ConnectionParams unreachableServer()
+{
+    data::ConnectionParams p;
+    p.engine = Engine::Postgres;
+    p.host = QStringLiteral("127.0.0.1");
+    p.port = 1;
+    p.userName = QStringLiteral("nobody");
+    p.password = QStringLiteral("none");
+    p.databaseName = QStringLiteral("tavun");
+    return p;
+}
+
 QSqlQuery TavunDb::run(const QString& sql, const QVariantList& values)
 {
     QSqlQuery query(db());

@@ -10,12 +10,16 @@
 namespace tavun::test {
 
 // A fresh Tavun database; its test connection is prepared as the system prepares its own.
+// A PostgreSQL server that is never reached (port 1), for errors that must come first.
+data::ConnectionParams unreachableServer();
+
 class TavunDb
 {
 public:
     explicit TavunDb(Engine engine)
         : m_scratch(engine, Contents::Tavun)
-    {}
+    {
+    }
 
     Engine engine() const { return m_scratch.engine(); }
     QSqlDatabase db() { return m_scratch.db(); }

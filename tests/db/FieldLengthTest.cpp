@@ -42,9 +42,9 @@ private Q_SLOTS:
         data::Connection connection(t.scratch().params());
         data::Query people(&connection);
         people.sql().setLines({QStringLiteral("select ID, FIO from PEOPLE")});
-        people.declareFields({{QStringLiteral("ID"), data::FieldType::Integer},
-                              {QStringLiteral("FIO"), data::FieldType::Text, 80,
-                               QStringLiteral("Ф.И.О.")}});
+        people.declareFields(
+            {{QStringLiteral("ID"), data::FieldType::Integer},
+             {QStringLiteral("FIO"), data::FieldType::Text, 80, QStringLiteral("Ф.И.О.")}});
         people.open();
         people.insert();
         data::Field& fio = people.field(QStringLiteral("FIO"));

@@ -43,8 +43,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QStringList>("numbers");
         for (Engine e : engines()) {
-            newEngineRow(e, "ends with a backslash") << QStringLiteral("СЕМЕНОВ%\\")
-                                                     << QStringList {QStringLiteral("3")};
+            newEngineRow(e, "ends with a backslash")
+                << QStringLiteral("СЕМЕНОВ%\\") << QStringList {QStringLiteral("3")};
             newEngineRow(e, "backslash before a wildcard")
                 << QStringLiteral("СЕМЕНОВ\\%") << QStringList {QStringLiteral("2")};
             newEngineRow(e, "backslash anywhere")
@@ -54,8 +54,8 @@ private Q_SLOTS:
             newEngineRow(e, "underscore matches one character")
                 << QStringLiteral("СЕМЕНОВ_ %")
                 << QStringList {QStringLiteral("2"), QStringLiteral("4")};
-            newEngineRow(e, "lower case") << QStringLiteral("семенов и%")
-                                          << QStringList {QStringLiteral("1")};
+            newEngineRow(e, "lower case")
+                << QStringLiteral("семенов и%") << QStringList {QStringLiteral("1")};
         }
     }
     void sameRowsOnBothEngines()

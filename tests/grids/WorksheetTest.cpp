@@ -34,16 +34,15 @@ private Q_SLOTS:
                               << QVariant(QDateTime(QDate(1961, 4, 12), QTime(0, 0)));
         QTest::newRow("date-time") << QVariant(noon) << ReadCell::Date << QVariant(noon);
         // Around the format's fictitious 29.02.1900.
-        for (const QDate day : {QDate(1900, 1, 1), QDate(1900, 2, 28), QDate(1900, 3, 1),
-                                QDate(1900, 3, 2)})
+        for (const QDate day :
+             {QDate(1900, 1, 1), QDate(1900, 2, 28), QDate(1900, 3, 1), QDate(1900, 3, 2)})
             QTest::addRow("date %s", qPrintable(day.toString(Qt::ISODate)))
                 << QVariant(day) << ReadCell::Date << QVariant(QDateTime(day, QTime(0, 0)));
         QTest::newRow("date-time before March 1900")
             << QVariant(QDateTime(QDate(1900, 2, 28), QTime(18, 0))) << ReadCell::Date
             << QVariant(QDateTime(QDate(1900, 2, 28), QTime(18, 0)));
-        QTest::newRow("day before 1900 as text")
-            << QVariant(QDate(1899, 12, 30)) << ReadCell::Text
-            << QVariant(QStringLiteral("30.12.1899"));
+        QTest::newRow("day before 1900 as text") << QVariant(QDate(1899, 12, 30)) << ReadCell::Text
+                                                 << QVariant(QStringLiteral("30.12.1899"));
         QTest::newRow("boolean") << QVariant(true) << ReadCell::Boolean << QVariant(true);
         QTest::newRow("Cyrillic") << QVariant(QStringLiteral("Ёлкина Анна-Мария, ул. Щорса №5"))
                                   << ReadCell::Text

@@ -2,8 +2,8 @@
 #include "PasswordPrompt.h"
 
 #include "db/Admin.h"
-#include "db/DatabaseFile.h"
 #include "db/Database.h"
+#include "db/DatabaseFile.h"
 #include "db/DemoData.h"
 
 #include "data/Errors.h"

@@ -67,8 +67,9 @@ void makeDamagedFile(const QString& kind, const QString& path)
     } else if (kind == QLatin1String("text")) {
         writeBytes(path, "ФИО;Дата рождения\nИванов;01.01.1980\n");
     } else if (kind == QLatin1String("foreign")) {
-        runOnFile(path, {QStringLiteral("CREATE TABLE NOTES (ID INTEGER, TEXT VARCHAR(50))"),
-                         QStringLiteral("INSERT INTO NOTES VALUES (1, 'заметка')")});
+        runOnFile(path,
+                  {QStringLiteral("CREATE TABLE NOTES (ID INTEGER, TEXT VARCHAR(50))"),
+                   QStringLiteral("INSERT INTO NOTES VALUES (1, 'заметка')")});
     } else if (kind == QLatin1String("truncated")) {
         db::buildLocalDatabase(path);
         QFile file(path);
