@@ -1,6 +1,7 @@
 #include "app/dialogs/TfmSetup.h"
 
 #include "forms/WindowRegistry.h"
+#include "forms/address/AddressCascade.h"
 #include "datamodule/OwnerRecord.h"
 #include "datamodule/TdmS.h"
 #include "app/main/TfmMain.h"
@@ -31,22 +32,6 @@ ui::DBEdit* boundEdit(const char* name, const char* field, QWidget* parent)
     return edit;
 }
 
-ui::DBLookupComboDlg* cityLookup(const char* name, data::Dataset& rows, const char* caption,
-                                 const char* nameTitle, const char* codeTitle, QWidget* parent)
-{
-    auto* edit = new ui::DBLookupComboDlg(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setLookupDataset(&rows);
-    edit->setKeyField(QStringLiteral("CITY_CODE"));
-    edit->setColumns({{QStringLiteral("CITY_NAME"), 40, QString::fromUtf8(nameTitle)},
-                      {QStringLiteral("CITY_SOCR"), 10, QString()},
-                      {QStringLiteral("CITY_CODE"), 11, QString::fromUtf8(codeTitle)}});
-    edit->setDisplayField(QStringLiteral("CITY_NAME"));
-    edit->setDialogCaption(QString::fromUtf8(caption));
-    edit->setAutoDropDown(true);
-    return edit;
-}
-
 const bool registered = [] {
     registerWindow(windows::TfmSetup, [](QWidget*, const WindowRequest&) {
         showOwnerSettingsDialog();
@@ -70,9 +55,8 @@ TfmSetup::TfmSetup(QWidget* parent)
     , wwDBEdit11(boundEdit("wwDBEdit11", "OKVED", Panel1))
     , wwDBEdit13(boundEdit("wwDBEdit13", "OKOGU", Panel1))
     , wwDBEdit14(boundEdit("wwDBEdit14", "OKPO", Panel1))
-    , RNEDIT(cityLookup("RNEDIT", dmS->quRn, "Выберите район", "Район", "Код района", Panel1))
-    , NASPEDIT(cityLookup("NASPEDIT", dmS->quNasp, "Выберите населенный пункт", "Населенный пункт",
-                          "Код", Panel1))
+    , RNEDIT(makeDistrictPicker(Panel1))
+    , NASPEDIT(makeSettlementPicker(Panel1))
     , wwDBEdit5(boundEdit("wwDBEdit5", "FIO", Panel1))
 {
     setObjectName(QStringLiteral("fmSetup"));
@@ -88,6 +72,7 @@ TfmSetup::TfmSetup(QWidget* parent)
 
     NASPEDIT->setDataSource(&dmS->dsSetup);
     NASPEDIT->setDataField(QStringLiteral("CODECITY"));
+    m_cascade = std::make_unique<AddressCascade>(AddressCascade::Pickers {nullptr, RNEDIT, NASPEDIT});
     ui::connectGuarded(RNEDIT, &ui::LookupEdit::closeUp, this, [this] { RNEDITCloseUp(); });
 
     auto* form = new QFormLayout(Panel1);
@@ -133,29 +118,15 @@ void TfmSetup::FormActivate()
 void TfmSetup::InitCityLookups()
 {
     const QString city = dmS->taSetup.field(QStringLiteral("CODECITY")).asString();
-    data::Query& districts = dmS->quRn;
-    districts.close();
-    districts.param(QStringLiteral("S")).setText(kOwnerRegion);
-    districts.open();
-    RNEDIT->setValue(QString(city.left(8) + QStringLiteral("000")));
-
-    data::Query& places = dmS->quNasp;
-    if (!places.isOpen() || places.param(QStringLiteral("S")).value().toString() != city.left(8)) {
-        places.close();
-        places.param(QStringLiteral("S")).setText(city.left(8));
-        places.open();
-    }
+    AddressCascade::narrow(dmS->quRn, kOwnerRegion);
+    RNEDIT->setValue(districtCodeOf(city));
+    AddressCascade::narrow(dmS->quNasp, districtPrefix(city), true);
     NASPEDIT->showValue();
 }
 
 void TfmSetup::RNEDITCloseUp()
 {
-    const QString district = dmS->quRn.field(QStringLiteral("CITY_CODE")).asString();
-    data::Query& places = dmS->quNasp;
-    places.close();
-    places.param(QStringLiteral("S")).setText(district.left(8));
-    places.open();
-    NASPEDIT->showValue();
+    m_cascade->districtClosed();
 }
 
 void TfmSetup::CODEEDITButtonClick()

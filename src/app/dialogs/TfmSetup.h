@@ -6,6 +6,8 @@
 
 #include "ui/forms/TfmSingle.h"
 
+#include <memory>
+
 class QLabel;
 
 namespace tavun::ui {
@@ -16,6 +18,7 @@ class DBLookupComboDlg;
 
 namespace tavun::app {
 
+class AddressCascade;
 class TdmS;
 
 class TfmSetup : public ui::TfmSingle
@@ -51,6 +54,9 @@ protected:
     void FormActivate() override;
     void FormClose(int modalResult) override;
     void BitBtn1Click() override;
+
+private:
+    std::unique_ptr<AddressCascade> m_cascade;
 };
 
 // The owner-settings dialog of the run, once created.

@@ -3,10 +3,9 @@
 #include "data/DataSource.h"
 
 #include <QObject>
+#include <QWidget>
 #include <QPointer>
 #include <QString>
-
-class QWidget;
 
 namespace tavun::ui {
 
