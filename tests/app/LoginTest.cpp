@@ -86,6 +86,8 @@ bool runLogin(const QList<Entry>& attempts, Showing& showing,
             if (!w->isVisible())
                 break;
             fill(*w, e);
+            // The focus starts where no failure sends it, so a rule that leaves it is caught.
+            w->btConnect->setFocus();
             w->btConnect->click();
             showing.focus << (w->focusWidget() ? w->focusWidget()->objectName() : QString());
         }
@@ -288,6 +290,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("focus");
+        if (!withServer())
+            QSKIP("no test server");
         const data::ConnectionParams p = postgresPasswordLogin();
         QTest::newRow("wrong password") << p.userName << "wrong" << passwordServer() << "28P01"
                                         << "edPassword";

@@ -211,7 +211,7 @@ void AdminTest::clearErrors()
     QCOMPARE(QFile(notTavun).size(), qint64(37)); // the file is left as it was
 
     if (!engines().contains(Engine::Postgres))
-        return;
+        QSKIP("PostgreSQL cases are switched off; the file checks above passed");
     data::ConnectionParams server = postgresPasswordLogin(QStringLiteral("postgres"));
     QVERIFY(messageOf([&] {
                 db::createPostgresDatabase(server);

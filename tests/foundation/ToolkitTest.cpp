@@ -8,6 +8,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <csignal>
+#include <stdexcept>
+
 using namespace tavun;
 using namespace tavun::test;
 
@@ -58,6 +61,33 @@ private Q_SLOTS:
         QVERIFY(recorder.unexpected().isEmpty());
         QVERIFY(!ui::ask(QStringLiteral("Третий?")));
         QCOMPARE(recorder.unexpected(), QStringList {QStringLiteral("Третий?")});
+    }
+
+    // Run alone by the CTest entries "harness_crash_*" (tests/CMakeLists.txt), which expect the
+    // program to end at once naming this case; skipped in the ordinary run.
+    void crashesWhenTheHarnessCheckAsks()
+    {
+        const QByteArray how = qgetenv("TAVUN_TEST_CRASH");
+        if (how.isEmpty())
+            QSKIP("only the harness check runs this case");
+        if (how == "throw")
+            throw std::runtime_error("escaping exception");
+        std::raise(SIGSEGV);
+    }
+
+    // Every box a case never reads back counts against it, errors and notices too.
+    void recorderFlagsBoxesTheCaseNeverRead()
+    {
+        MessageRecorder recorder;
+        ui::inform(QStringLiteral("Прочитано"));
+        QCOMPARE(recorder.texts(), QStringList {QStringLiteral("Прочитано")});
+        ui::showError(QStringLiteral("Ошибка после проверки"));
+        ui::ask(QStringLiteral("Вопрос без ответа?"));
+        QCOMPARE(recorder.surprises(),
+                 (QStringList {QStringLiteral("Ошибка после проверки."),
+                               QStringLiteral("Вопрос без ответа?"),
+                               QStringLiteral("unanswered: Вопрос без ответа?")}));
+        recorder.clear();
     }
 
     void watcherActsOnTheNextModalDialog()

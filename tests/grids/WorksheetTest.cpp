@@ -30,6 +30,15 @@ private Q_SLOTS:
         QTest::newRow("negative 64-bit")
             << QVariant(qint64(-9000000000)) << ReadCell::Number << QVariant(-9000000000.0);
         QTest::newRow("fraction") << QVariant(0.25) << ReadCell::Number << QVariant(0.25);
+        // Numbers keep every bit of their double: no rounding to shown decimals.
+        for (const auto& [name, value] : std::initializer_list<std::pair<const char*, double>> {
+                 {"one third", 1.0 / 3.0},
+                 {"0.1 + 0.2", 0.1 + 0.2},
+                 {"many digits", 123456789.123456},
+                 {"very small", 1.5e-300},
+                 {"very large", 1.7976931348623157e308},
+                 {"negative fraction", -2.0 / 7.0}})
+            QTest::newRow(name) << QVariant(value) << ReadCell::Number << QVariant(value);
         QTest::newRow("date") << QVariant(QDate(1961, 4, 12)) << ReadCell::Date
                               << QVariant(QDateTime(QDate(1961, 4, 12), QTime(0, 0)));
         QTest::newRow("date-time") << QVariant(noon) << ReadCell::Date << QVariant(noon);
@@ -68,6 +77,9 @@ private Q_SLOTS:
         QVERIFY(cell);
         QCOMPARE(cell->kind, kind);
         QCOMPARE(cell->value, read);
+        if (kind == ReadCell::Number) // exactly, not within a tolerance
+            QVERIFY2(cell->value.toDouble() == read.toDouble(),
+                     qPrintable(QString::number(cell->value.toDouble(), 'g', 17)));
         QVERIFY(!cell->bold);
     }
 

@@ -1,14 +1,22 @@
 // Runs every test class registered in one test program.
 // Arguments: [ClassName] followed by the usual Qt Test arguments (test functions, -v2, ...).
+//
+// Several classes run in one process, so Qt Test's own crash handler (which waits and loops on
+// a second signal) is switched off: a crash, an escaping exception or a fatal message ends the
+// program at once with a line naming the class and the case, and the classes after it are
+// reported as not run.
 #include "support/TestDatabase.h"
 #include "support/TestRegistry.h"
 
 #include <QApplication>
 #include <QTest>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 namespace tavun::test {
 
@@ -23,6 +31,44 @@ bool registerTest(const char* name, TestFactory factory)
     registry().emplace(name, std::move(factory));
     return true;
 }
+
+namespace {
+
+const char* g_runningClass = "";
+
+void writeOut(const char* text)
+{
+    const ssize_t ignored = ::write(STDERR_FILENO, text, std::strlen(text));
+    (void)ignored;
+}
+
+// Only async-signal-safe calls, but for the name of the running case, which Qt Test keeps in a
+// plain string.
+void onFatalSignal(int signal)
+{
+    writeOut("\nFAIL!  : crashed in ");
+    writeOut(g_runningClass);
+    writeOut("::");
+    const char* function = QTest::currentTestFunction();
+    writeOut(function ? function : "(outside a test function)");
+    const char* tag = QTest::currentDataTag();
+    if (tag) {
+        writeOut("(");
+        writeOut(tag);
+        writeOut(")");
+    }
+    writeOut(signal == SIGABRT ? " (aborted: an escaping exception or a fatal message)\n"
+                               : " (fatal signal)\n");
+    ::_exit(128 + signal);
+}
+
+void installCrashHandler()
+{
+    for (int signal : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL})
+        std::signal(signal, onFatalSignal);
+}
+
+} // namespace
 
 } // namespace tavun::test
 
@@ -42,12 +88,15 @@ int main(int argc, char* argv[])
             args.removeAt(1);
         }
     }
+    args.insert(1, QStringLiteral("-nocrashhandler"));
+    tavun::test::installCrashHandler();
 
     int failures = 0;
     int classes = 0;
     for (auto& [name, factory] : tavun::test::registry()) {
         if (!only.empty() && name != only)
             continue;
+        tavun::test::g_runningClass = name.c_str();
         std::unique_ptr<QObject> test = factory();
         failures += QTest::qExec(test.get(), args);
         ++classes;

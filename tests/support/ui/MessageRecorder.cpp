@@ -1,5 +1,7 @@
 #include "support/ui/MessageRecorder.h"
 
+#include <QTest>
+
 namespace tavun::test {
 
 MessageRecorder::MessageRecorder()
@@ -10,6 +12,34 @@ MessageRecorder::MessageRecorder()
 MessageRecorder::~MessageRecorder()
 {
     ui::MessageService::install(nullptr);
+    const QStringList unread = surprises();
+    if (!unread.isEmpty() && QTest::currentTestFunction() && !QTest::currentTestFailed())
+        QTest::qFail(qPrintable(QStringLiteral("boxes the case did not expect: ")
+                                + unread.join(QStringLiteral("; "))),
+                     __FILE__, __LINE__);
+}
+
+QStringList MessageRecorder::surprises() const
+{
+    QStringList out;
+    for (qsizetype i = m_read; i < m_messages.size(); ++i)
+        out << m_messages[i].text;
+    if (!m_unexpectedRead)
+        for (const QString& question : m_unexpected)
+            out << QStringLiteral("unanswered: ") + question;
+    return out;
+}
+
+const QList<MessageRecorder::Message>& MessageRecorder::messages() const
+{
+    m_read = m_messages.size();
+    return m_messages;
+}
+
+const QStringList& MessageRecorder::unexpected() const
+{
+    m_unexpectedRead = true;
+    return m_unexpected;
 }
 
 void MessageRecorder::answer(std::initializer_list<bool> answers)
@@ -20,6 +50,7 @@ void MessageRecorder::answer(std::initializer_list<bool> answers)
 
 QStringList MessageRecorder::texts() const
 {
+    m_read = m_messages.size();
     QStringList out;
     for (const Message& m : m_messages)
         out << m.text;
@@ -31,6 +62,8 @@ void MessageRecorder::clear()
     m_messages.clear();
     m_answers.clear();
     m_unexpected.clear();
+    m_read = 0;
+    m_unexpectedRead = false;
 }
 
 void MessageRecorder::inform(const QString& text, QWidget*)

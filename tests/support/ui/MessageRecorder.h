@@ -9,8 +9,9 @@
 namespace tavun::test {
 
 // Replaces the message service while it lives: records every box and answers questions from a
-// list given in advance. A question with no answer left, or any box when none is expected, is
-// recorded as unexpected; verify() fails the test on such a box.
+// list given in advance. A case expects the boxes it reads back (messages(), texts()); a question
+// with no answer left is unexpected. When the recorder goes, the running case fails on every box
+// it never read back and on every unexpected question, naming them.
 class MessageRecorder final : public ui::MessageService
 {
 public:
@@ -27,12 +28,14 @@ public:
     // Answers for the next questions, in order (true = Yes).
     void answer(std::initializer_list<bool> answers);
 
-    const QList<Message>& messages() const { return m_messages; }
+    const QList<Message>& messages() const;
     // The texts of the boxes shown so far, in order.
     QStringList texts() const;
     void clear();
     // Unexpected boxes: questions asked with no answer prepared.
-    const QStringList& unexpected() const { return m_unexpected; }
+    const QStringList& unexpected() const;
+    // What the running case would fail on if the recorder went now (reading this marks nothing).
+    QStringList surprises() const;
 
     void inform(const QString& text, QWidget* parent) override;
     void error(const QString& text, QWidget* parent) override;
@@ -46,6 +49,9 @@ private:
     QList<Message> m_messages;
     QList<bool> m_answers;
     QStringList m_unexpected;
+    // How many boxes the case has read back, and whether it looked at the unexpected ones.
+    mutable qsizetype m_read = 0;
+    mutable bool m_unexpectedRead = false;
 };
 
 } // namespace tavun::test
