@@ -61,6 +61,7 @@ private Q_SLOTS:
         QVERIFY(recorder.unexpected().isEmpty());
         QVERIFY(!ui::ask(QStringLiteral("Третий?")));
         QCOMPARE(recorder.unexpected(), QStringList {QStringLiteral("Третий?")});
+        QCOMPARE(recorder.texts().constLast(), QStringLiteral("Третий?"));
     }
 
     // Run alone by the CTest entries "harness_crash_*" (tests/CMakeLists.txt), which expect the

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -98,7 +99,15 @@ int main(int argc, char* argv[])
             continue;
         tavun::test::g_runningClass = name.c_str();
         std::unique_ptr<QObject> test = factory();
-        failures += QTest::qExec(test.get(), args);
+        try {
+            failures += QTest::qExec(test.get(), args);
+        } catch (const std::exception& e) {
+            // Qt Test has already logged the case ("Caught unhandled exception") and rethrown.
+            std::fprintf(stderr, "\nFAIL!  : crashed in %s: an exception escaped the case above: %s\n",
+                         name.c_str(), e.what());
+            std::fflush(nullptr);
+            ::_exit(1);
+        }
         ++classes;
     }
     tavun::test::dropTemplateDatabases();
