@@ -117,8 +117,7 @@ void TdmS::declareImmunizationBooks()
         taOtv, "taOtv", {"select * from SPROTV", "order by OTV_NAME"},
         {editedBy(textField("OTV_NAME", 40, "Причина непривитости (заболевание)"), "OTVNAMEEDIT"),
          intField("OTV_CODE", "Код"), intField("OTV_PARENT", "", hidden)});
-    taOtv.setUpdateTable(QStringLiteral("SPROTV"));
-    taOtv.setKeyFields(QStringLiteral("OTV_CODE"));
+    taOtv.setTreeKey(QStringLiteral("SPROTV"), QStringLiteral("OTV_CODE"));
 
     declare(taInf, "taInf", {"select * from SPRINF", "ORDER BY NAME"},
             {textField("NAME", 40, "Инфекция"), textField("N_SOCR", 15, "Кр.название"),

@@ -14,8 +14,7 @@ void TdmS::declareReferenceDatasets()
 
     declare(taAdm, "taAdm", {"select * from SPRRN"},
             {intField("RN_ID", "Код"), textField("RN_NAME", 50, "Район"), intField("PARENT")});
-    taAdm.setUpdateTable(QStringLiteral("SPRRN"));
-    taAdm.setKeyFields(QStringLiteral("RN_ID"));
+    taAdm.setTreeKey(QStringLiteral("SPRRN"), QStringLiteral("RN_ID"));
 
     declare(taOrg, "taOrg", {"select * from ORGV"},
             {intField("ORG_ID", "Код", FieldFlag::Identity | ro),
@@ -59,8 +58,7 @@ void TdmS::declareReferenceDatasets()
             {intField("SPRRAB_ID"), editedBy(textField("SPRRAB_NAME", 50), "RABEDIT"),
              intField("PARENT"), editedBy(intField("ORGTYPE_ID"), "ORGTYPE_IDEDIT"),
              textField("ORGTYPE_NAME", 50, "", ro), textField("PARENT_NAME", 50, "", ro)});
-    taMestorab.setUpdateTable(QStringLiteral("SPRRAB"));
-    taMestorab.setKeyFields(QStringLiteral("SPRRAB_ID"));
+    taMestorab.setTreeKey(QStringLiteral("SPRRAB"), QStringLiteral("SPRRAB_ID"));
 
     declare(taSMO, "taSMO", {"select * from SMO", "order by SMO_NAME", ""},
             {textField("SMO_NAME", 30, "Страховая организация"), intField("SMO_ID", "Код СМО")});

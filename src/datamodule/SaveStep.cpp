@@ -152,9 +152,25 @@ void TdmS::taVacmedAfterPost(data::Dataset& D)
 
 void TdmS::relocateAfterWrite(data::Dataset& D, const QString& keyField, int key)
 {
+    if (const auto held = m_heldRelocations.find(&D); held != m_heldRelocations.end()) {
+        *held = {keyField, key};
+        return;
+    }
     D.close();
     D.open();
     D.locate(keyField, key);
+}
+
+void TdmS::holdRelocation(data::Dataset& D)
+{
+    m_heldRelocations.insert(&D, {});
+}
+
+void TdmS::releaseRelocation(data::Dataset& D)
+{
+    const HeldRelocation held = m_heldRelocations.take(&D);
+    if (held.key)
+        relocateAfterWrite(D, held.keyField, *held.key);
 }
 
 // The book's keys are 32-bit: a key above 32767 is found again like any other.

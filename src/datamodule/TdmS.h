@@ -6,6 +6,7 @@
 // the dataset layer's operations.
 
 #include "datamodule/OwnerRecord.h"
+#include "datamodule/TreeKeys.h"
 
 #include "data/Command.h"
 #include "data/Connection.h"
@@ -13,6 +14,7 @@
 #include "data/Query.h"
 #include "data/StoredProc.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -88,6 +90,11 @@ public:
     data::PostErrorAction taUchPostError(data::Dataset& D, const data::DataError& error);
     void dsUchstreetDataChange(data::Field* field);
 
+    // While a drop writes many rows of a tree book that is reopened after each post, the reopen
+    // waits: each post only notes its key, and the release reopens once on the last one.
+    void holdRelocation(data::Dataset& D);
+    void releaseRelocation(data::Dataset& D);
+
     // The connection.
     data::Connection dbS;
 
@@ -137,9 +144,9 @@ public:
     data::DataSource dsSpr {&taSpr};
 
     // Administrative districts, organizations, workplaces, insurance companies.
-    data::Query taAdm {&dbS};
+    TreeBookQuery taAdm {&dbS};
     data::Query taOrg {&dbS};
-    data::Query taMestorab {&dbS};
+    TreeBookQuery taMestorab {&dbS};
     data::Query taSMO {&dbS};
     data::DataSource dsAdm {&taAdm};
     data::DataSource dsOrg {&taOrg};
@@ -161,7 +168,7 @@ public:
     data::Query taVacpr {&dbS};
     data::Query taVacmed {&dbS};
     data::StoredProc taDrug {&dbS};
-    data::Query taOtv {&dbS};
+    TreeBookQuery taOtv {&dbS};
     data::Query taInf {&dbS};
     data::Query taVinf {&dbS};
     data::Query taSovm {&dbS};
@@ -226,7 +233,14 @@ private:
                                       KeyRule rule = KeyRule::ByStatus);
     static void reopenAndLocate(data::Dataset& D, const QString& keyField,
                                 const std::optional<int>& key);
-    static void relocateAfterWrite(data::Dataset& D, const QString& keyField, int key);
+    void relocateAfterWrite(data::Dataset& D, const QString& keyField, int key);
+
+    struct HeldRelocation
+    {
+        QString keyField;
+        std::optional<int> key;
+    };
+    QHash<data::Dataset*, HeldRelocation> m_heldRelocations;
 };
 
 // The program's data module, while it exists.

@@ -122,6 +122,16 @@ reporting::PreparedReport prepareGridList(const ui::PlainGrid& grid)
         reporting::gridListForm(listColumns(grid.printColumns()), kRows), sources);
 }
 
+reporting::PreparedReport prepareTablePrintout(const QString& title, const data::Dataset& dataset)
+{
+    reporting::DatasetReportData rows(dataset);
+    reporting::DataSources sources;
+    sources.add(kRows, &rows);
+    return reporting::prepareReport(
+        reporting::tableForm(title, reporting::visibleColumns(dataset), rows, kRows), sources, {},
+        title);
+}
+
 void previewGridPrintout(const ui::GroupingGrid& grid, QWidget* parent)
 {
     showPreview([&] { return prepareGridPrintout(grid); }, parent);
@@ -130,6 +140,11 @@ void previewGridPrintout(const ui::GroupingGrid& grid, QWidget* parent)
 void previewGridList(const ui::PlainGrid& grid, QWidget* parent)
 {
     showPreview([&] { return prepareGridList(grid); }, parent);
+}
+
+void previewTablePrintout(const QString& title, const data::Dataset& dataset, QWidget* parent)
+{
+    showPreview([&] { return prepareTablePrintout(title, dataset); }, parent);
 }
 
 } // namespace tavun::app

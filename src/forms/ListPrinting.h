@@ -7,6 +7,10 @@
 
 class QWidget;
 
+namespace tavun::data {
+class Dataset;
+}
+
 namespace tavun::ui {
 class GroupingGrid;
 class PlainGrid;
@@ -21,9 +25,14 @@ reporting::PreparedReport prepareGridPrintout(const ui::GroupingGrid& grid);
 // from the first. Throws ReportError.
 reporting::PreparedReport prepareGridList(const ui::PlainGrid& grid);
 
+// A dataset as a table under a title: a framed column per visible field headed by its label, a
+// row per row in the dataset's order. Throws ReportError.
+reporting::PreparedReport prepareTablePrintout(const QString& title, const data::Dataset& dataset);
+
 // Prepares and shows the printout in the modal preview "Предварительный просмотр"; a failure is
 // shown in the standard error box.
 void previewGridPrintout(const ui::GroupingGrid& grid, QWidget* parent);
 void previewGridList(const ui::PlainGrid& grid, QWidget* parent);
+void previewTablePrintout(const QString& title, const data::Dataset& dataset, QWidget* parent);
 
 } // namespace tavun::app

@@ -17,7 +17,15 @@ QHash<QByteArray, WindowOpener>& openers()
 
 void registerWindow(WindowName name, WindowOpener opener)
 {
-    openers().insert(QByteArray(name.text), std::move(opener));
+    if (opener)
+        openers().insert(QByteArray(name.text), std::move(opener));
+    else
+        openers().remove(QByteArray(name.text));
+}
+
+WindowOpener registeredOpener(WindowName name)
+{
+    return openers().value(QByteArray(name.text));
 }
 
 bool isWindowRegistered(WindowName name)

@@ -34,7 +34,10 @@ struct WindowRequest
 using WindowChoice = std::optional<QVariant>;
 using WindowOpener = std::function<WindowChoice(QWidget* parent, const WindowRequest& request)>;
 
+// An empty opener takes the name's registration away.
 void registerWindow(WindowName name, WindowOpener opener);
+// The opener registered under the name; empty when none is.
+WindowOpener registeredOpener(WindowName name);
 bool isWindowRegistered(WindowName name);
 // Opens the window and returns what was chosen; nothing when the window is not registered.
 WindowChoice openWindow(WindowName name, QWidget* parent,

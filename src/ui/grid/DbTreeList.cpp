@@ -272,19 +272,28 @@ bool DbTreeList::dropNodes(const QList<qint64>& keys, std::optional<qint64> targ
             tops << key;
     }
 
+    // Every dragged subtree is read whole before the first copy is written, so a copy dropped
+    // inside another dragged subtree is never copied again.
+    std::vector<Subtree> copies;
+    if (copy) {
+        for (qint64 key : tops)
+            copies.push_back(readSubtree(key));
+    }
+
     data::Connection* connection = dataset->connection();
     const bool ownTransaction
         = connection && !dataset->cachedUpdates() && !connection->inTransaction();
-    if (ownTransaction)
-        connection->startTransaction();
+    Q_EMIT writesStarting();
     m_suspended = true;
     try {
+        if (ownTransaction)
+            connection->startTransaction();
         qint64 next = m_model->nextKey();
-        for (qint64 key : tops) {
-            // The subtree is read whole before the first insert moves the dataset's rows.
-            if (copy)
-                insertSubtree(readSubtree(key), *parent, next);
-            else
+        if (copy) {
+            for (const Subtree& subtree : copies)
+                insertSubtree(subtree, *parent, next);
+        } else {
+            for (qint64 key : tops)
                 moveNode(key, *parent);
         }
         if (ownTransaction)
@@ -292,15 +301,17 @@ bool DbTreeList::dropNodes(const QList<qint64>& keys, std::optional<qint64> targ
     } catch (...) {
         if (dataset->isEditing())
             dataset->cancel();
-        if (ownTransaction) {
+        if (ownTransaction && connection->inTransaction()) {
             connection->rollback();
             dataset->refresh(); // the rows as the database has them again
         }
         m_suspended = false;
+        Q_EMIT writesFinished();
         rebuildKeepingState();
         throw;
     }
     m_suspended = false;
+    Q_EMIT writesFinished();
     rebuildKeepingState();
     return true;
 }
@@ -335,13 +346,16 @@ DbTreeList::Subtree DbTreeList::readSubtree(qint64 key) const
 void DbTreeList::insertSubtree(const Subtree& node, qint64 parent, qint64& next)
 {
     data::Dataset& dataset = *m_columns.openDataset();
-    const qint64 copyKey = next++;
     dataset.insert();
-    dataset.setValue(m_model->keyField(), copyKey);
+    dataset.setValue(m_model->keyField(), next);
     dataset.setValue(m_model->parentField(), parent);
     for (const auto& [name, value] : node.values)
         dataset.setValue(name, value);
     dataset.post();
+    // The write may have taken another key than the one proposed (another workstation took
+    // that one): the copy's children hang under the key written.
+    const qint64 copyKey = dataset.field(m_model->keyField()).asInt64();
+    next = std::max(next, copyKey) + 1;
     for (const Subtree& child : node.children)
         insertSubtree(child, copyKey, next);
 }

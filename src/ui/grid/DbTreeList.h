@@ -52,11 +52,17 @@ public:
     std::optional<qint64> dropParent(const QList<qint64>& keys, std::optional<qint64> target,
                                      DropPlace place) const;
     // Moves the nodes under the parent the drop gives, or with `copy` copies each with its
-    // subtree under new keys. Every change is posted; without cached updates the drop runs in one
+    // subtree under new keys (the subtrees as they were before the drop; each copy's children
+    // hang under the key its copy was written with). Every change is posted; without cached updates the drop runs in one
     // transaction, and a failure takes back all of it. Returns false for a refused drop, which
     // changes nothing. Errors of the dataset are thrown.
     bool dropNodes(const QList<qint64>& keys, std::optional<qint64> target, DropPlace place,
                    bool copy);
+
+Q_SIGNALS:
+    // A drop is about to write rows, and has finished writing them (also when it failed).
+    void writesStarting();
+    void writesFinished();
 
 protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -86,6 +92,7 @@ private:
         std::vector<Subtree> children;
     };
     Subtree readSubtree(qint64 key) const;
+    // Writes the copy of a subtree; `next` is the key proposed for the next copy.
     void insertSubtree(const Subtree& node, qint64 parent, qint64& next);
 
     BoundColumns m_columns;

@@ -1,0 +1,100 @@
+#pragma once
+
+// A workstation for the reference-book tests: the data module connected to a scratch Tavun
+// database whose owner is set (so the connection asks nothing), a second connection of the
+// test's own (another workstation), and the small helpers the book tests share.
+
+#include "datamodule/ProgramValues.h"
+#include "datamodule/TdmS.h"
+#include "forms/WindowRegistry.h"
+#include "support/TestDatabase.h"
+#include "support/ui/ModalDialogs.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <map>
+
+namespace tavun::test {
+
+struct BooksDesk
+{
+    explicit BooksDesk(Engine engine, const QStringList& before = {})
+        : db(engine, Contents::Tavun)
+    {
+        app::programValues() = app::ProgramValues();
+        db.exec(QStringLiteral("INSERT INTO SETUP (ORG_ID, CODECITY) VALUES (0, '74000001000')"));
+        for (const QString& sql : before)
+            db.exec(sql);
+        dm.dbS.setParams(db.params());
+        dm.dbS.open();
+    }
+    ~BooksDesk() { dm.dbS.close(); }
+
+    // A value read by the other workstation.
+    QVariant scalar(const QString& sql)
+    {
+        QSqlQuery q(db.db());
+        if (!q.exec(sql) || !q.next())
+            return QVariant();
+        return q.value(0);
+    }
+    int count(const QString& sql) { return scalar(sql).toInt(); }
+
+    ScratchDatabase db;
+    app::TdmS dm;
+};
+
+// The record dialog's buttons and editors, found by name.
+inline void clickButton(QWidget* dialog, const char* name)
+{
+    auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(name));
+    QVERIFY2(button, name);
+    button->click();
+}
+
+inline QLineEdit* editorOf(QWidget* dialog, const QString& name)
+{
+    return dialog->findChild<QLineEdit*>(name);
+}
+
+// Replaces the openers of some windows by one that records what was asked, and puts the real
+// ones back when it goes.
+class RecordingOpeners
+{
+public:
+    struct Call
+    {
+        QString window;
+        QVariant key;
+    };
+
+    explicit RecordingOpeners(std::initializer_list<app::WindowName> names)
+    {
+        for (app::WindowName name : names) {
+            m_saved.emplace(name.text, std::pair {name, app::registeredOpener(name)});
+            app::registerWindow(name, [this, name](QWidget*, const app::WindowRequest& request) {
+                calls.append({QString::fromLatin1(name.text), request.key});
+                if (onOpen)
+                    onOpen();
+                return app::WindowChoice();
+            });
+        }
+    }
+    ~RecordingOpeners()
+    {
+        for (const auto& [text, saved] : m_saved)
+            app::registerWindow(saved.first, saved.second);
+    }
+
+    QList<Call> calls;
+    std::function<void()> onOpen;
+
+private:
+    std::map<const char*, std::pair<app::WindowName, app::WindowOpener>> m_saved;
+};
+
+} // namespace tavun::test
