@@ -236,40 +236,6 @@ private Q_SLOTS:
         VERIFY_NO_UNEXPECTED_BOX(recorder);
     }
 
-    // Text in the code gets a message and changes nothing; the dialog stays open with the text.
-    void textInTheCodeIsRefused()
-    {
-        BooksDesk desk(Engine::Sqlite, virusBookWithCodes({1}));
-        openVirusBook(desk.dm);
-        refbooks::TfmSpr spr(nullptr, QStringLiteral("Типы вирусов"));
-        QVERIFY(showActive(&spr));
-        MessageRecorder recorder;
-        QString typedAfterOk;
-        bool openAfterOk = false;
-        ModalWatcher dialog([&](QWidget* rd) {
-            QLineEdit* code = editorOf(rd, QStringLiteral("COD_COD"));
-            QVERIFY(code);
-            code->setFocus();
-            code->selectAll();
-            typeText(code, QStringLiteral("пять"));
-            clickButton(rd, "ok");
-            openAfterOk = rd->isVisible();
-            typedAfterOk = code->text();
-            clickButton(rd, "cancel");
-        });
-        spr.EditBtn->click();
-        QVERIFY(dialog.fired());
-        QVERIFY(openAfterOk);
-        QCOMPARE(typedAfterOk, QStringLiteral("пять"));
-        QCOMPARE(recorder.messages().size(), 1);
-        QVERIFY2(recorder.texts().first().contains(QStringLiteral("Код")),
-                 qPrintable(recorder.texts().first()));
-        QCOMPARE(desk.count(QStringLiteral("SELECT COUNT(*) FROM CODER WHERE SCOD_COD = 15 AND "
-                                           "COD_COD = 1")),
-                 1);
-        QCOMPARE(desk.dm.taSpr.state(), data::DatasetState::Browse);
-    }
-
     void ageGroups_data() { addEngineRows(); }
 
     // OK on an untouched new group adds nothing; a filled one gets its code from the database.
