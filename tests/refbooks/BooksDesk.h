@@ -31,6 +31,7 @@ struct BooksDesk
             db.exec(sql);
         dm.dbS.setParams(db.params());
         dm.dbS.open();
+        dm.taCoder.open(); // the main window opens the general books' list before the list
     }
     ~BooksDesk() { dm.dbS.close(); }
 

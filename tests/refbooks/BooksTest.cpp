@@ -266,7 +266,7 @@ private Q_SLOTS:
                 QLineEdit* years = editorOf(rd, QStringLiteral("Y_MAX"));
                 years->setFocus();
                 typeText(years, QStringLiteral("2,5"));
-                clickButton(rd, "ok");
+                QTest::keyClick(years, Qt::Key_Return); // takes the number, then OK
             });
             QTest::keyClick(window.DBGrid1->view(), Qt::Key_Insert);
             QVERIFY(filled.fired());
