@@ -358,13 +358,17 @@ private Q_SLOTS:
         dm.taSinf.post();
         QCOMPARE(dm.taSinf.value(QStringLiteral("INF_ID")).toInt(), key);
 
+        // A workplace's key is taken from the table when it is written (the largest plus one),
+        // whatever the row proposed; the book reopens on the key written.
         dm.taMestorab.insert();
         QCOMPARE(dm.taMestorab.value(QStringLiteral("ORGTYPE_ID")).toInt(), 0);
         dm.taMestorab.setValue(QStringLiteral("SPRRAB_ID"), key);
         dm.taMestorab.setValue(QStringLiteral("SPRRAB_NAME"), QStringLiteral("ЦЕХ №2"));
         dm.taMestorab.setValue(QStringLiteral("PARENT"), -1);
         dm.taMestorab.post();
-        QCOMPARE(dm.taMestorab.value(QStringLiteral("SPRRAB_ID")).toInt(), key);
+        QCOMPARE(dm.taMestorab.value(QStringLiteral("SPRRAB_NAME")).toString(),
+                 QStringLiteral("ЦЕХ №2"));
+        QCOMPARE(dm.taMestorab.value(QStringLiteral("SPRRAB_ID")).toInt(), 22);
     }
 
 private:
