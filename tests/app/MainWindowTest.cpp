@@ -161,10 +161,16 @@ private Q_SLOTS:
         w.addOwner(1, QStringLiteral("74000001000"));
         w.dm.dbS.open();
         app::TfmMain main;
-        main.item(QStringLiteral("dxBarButton33"))->click();
+        // The list opens modally over the level's books; closing it keeps them open.
+        const auto showLevel = [&](const char* item) {
+            ModalWatcher list([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+            main.item(QString::fromLatin1(item))->click();
+            QVERIFY(list.fired());
+        };
+        showLevel("dxBarButton33");
         QCOMPARE(app::programValues().SprLevel, 1);
         const int general = w.dm.taCoder.recordCount();
-        main.item(QStringLiteral("dxBarButton34"))->click();
+        showLevel("dxBarButton34");
         QCOMPARE(app::programValues().SprLevel, 2);
         QVERIFY(w.dm.taCoder.isOpen());
         QCOMPARE(w.dm.taCoder.param(QStringLiteral("LEVEL")).asInteger(), 2);
