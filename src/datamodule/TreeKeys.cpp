@@ -2,7 +2,6 @@
 
 #include "data/Connection.h"
 #include "data/SqlErrors.h"
-#include "data/StatementRunner.h"
 
 #include <QSqlQuery>
 
@@ -48,7 +47,13 @@ public:
     }
 
 private:
-    void run(const QString& sql) { data::execStatement(m_connection, sql, {}); }
+    // Savepoint commands run unprepared: the PostgreSQL driver cannot prepare them.
+    void run(const QString& sql)
+    {
+        QSqlQuery query(m_connection.db());
+        if (!query.exec(sql))
+            throw data::toDataError(query.lastError());
+    }
 
     data::Connection& m_connection;
     bool m_own;
