@@ -7,7 +7,12 @@
 #include "data/Errors.h"
 #include "ui/grid/DbTreeList.h"
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
+
+#include <memory>
 
 using namespace tavun;
 using namespace tavun::test;
@@ -210,6 +215,60 @@ private Q_SLOTS:
         QVERIFY(!f.tree.dropNodes(dragged, target, place, copy));
         QCOMPARE(f.stored(), original);
         QCOMPARE(f.keysUnder(f.node(1)), (QList<qint64> {2, 3}));
+    }
+
+    // Dragging through the view's own drag events, as a drag over the tree delivers them: the
+    // move event tells whether the tree takes the nodes there and how, the drop changes the rows.
+    void draggingOverTheViewMovesCopiesOrRefuses_data()
+    {
+        QTest::addColumn<qint64>("dragged");
+        QTest::addColumn<qint64>("target");
+        QTest::addColumn<bool>("ctrl");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("storedAfter");
+        QStringList moved = original;
+        moved[3] = QStringLiteral("4:3:Село");
+        QTest::newRow("move onto another node") << qint64(4) << qint64(3) << false << true << moved;
+        QTest::newRow("copy with Ctrl")
+            << qint64(4) << qint64(6) << true << true
+            << original + QStringList {QStringLiteral("7:6:Село"), QStringLiteral("8:7:Хутор")};
+        QTest::newRow("onto its own child") << qint64(2) << qint64(4) << false << false << original;
+    }
+    void draggingOverTheViewMovesCopiesOrRefuses()
+    {
+        QFETCH(qint64, dragged);
+        QFETCH(qint64, target);
+        QFETCH(bool, ctrl);
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, storedAfter);
+        DistrictTree f(data::Engine::Sqlite);
+        f.tree.resize(400, 300);
+        f.tree.expandAll();
+        f.tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.tree));
+        std::unique_ptr<QMimeData> mime(f.tree.treeModel()->mimeData({f.node(dragged)}));
+        const QPoint at = f.tree.visualRect(f.node(target)).center();
+        const Qt::KeyboardModifiers modifiers = ctrl ? Qt::ControlModifier : Qt::NoModifier;
+        const Qt::DropActions actions = Qt::MoveAction | Qt::CopyAction;
+
+        QDragEnterEvent enter(at, actions, mime.get(), Qt::LeftButton, modifiers);
+        QApplication::sendEvent(f.tree.viewport(), &enter);
+        QDragMoveEvent move(at, actions, mime.get(), Qt::LeftButton, modifiers);
+        QApplication::sendEvent(f.tree.viewport(), &move);
+        QCOMPARE(move.isAccepted(), accepted);
+        if (accepted)
+            QCOMPARE(move.dropAction(), ctrl ? Qt::CopyAction : Qt::MoveAction);
+        QDropEvent drop(at, move.dropAction(), mime.get(), Qt::LeftButton, modifiers);
+        QApplication::sendEvent(f.tree.viewport(), &drop);
+        QCOMPARE(f.stored(), storedAfter);
+
+        // Data dragged in from anywhere else is never taken.
+        QMimeData foreign;
+        foreign.setData(QLatin1String(ui::treeKeysMimeType),
+                        mime->data(QLatin1String(ui::treeKeysMimeType)));
+        QDragMoveEvent stranger(at, actions, &foreign, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(f.tree.viewport(), &stranger);
+        QVERIFY(!stranger.isAccepted());
     }
 
     void failedCopyTakesBackTheWholeDrop_data() { addEngineRows(); }

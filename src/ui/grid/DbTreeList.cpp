@@ -400,7 +400,8 @@ void DbTreeList::dragMoveEvent(QDragMoveEvent* event)
     QTreeView::dragMoveEvent(event); // auto-expand, auto-scroll and the drop indicator
     const QList<qint64> keys = draggedKeys(event->mimeData());
     const DropTarget target = dropTargetAt(event->position().toPoint());
-    if (event->source() != this || keys.isEmpty() || !dropParent(keys, target.key, target.place)) {
+    if (!m_model->draggedFromHere(event->mimeData()) || keys.isEmpty()
+        || !dropParent(keys, target.key, target.place)) {
         event->ignore();
         return;
     }
@@ -415,7 +416,7 @@ void DbTreeList::dropEvent(QDropEvent* event)
     const DropTarget target = dropTargetAt(event->position().toPoint());
     const bool copy = event->modifiers() & Qt::ControlModifier;
     event->ignore(); // the rows change through the dataset; the view moves nothing itself
-    if (event->source() != this || keys.isEmpty())
+    if (!m_model->draggedFromHere(event->mimeData()) || keys.isEmpty())
         return;
     runGuarded(this, [&] { dropNodes(keys, target.key, target.place, copy); });
     stopAutoScroll();

@@ -328,7 +328,14 @@ QMimeData* TreeListModel::mimeData(const QModelIndexList& indexes) const
     }
     auto* mime = new QMimeData;
     mime->setData(QLatin1String(treeKeysMimeType), keys.join(QLatin1Char(',')).toLatin1());
+    mime->setData(QLatin1String(treeOwnerMimeType), QByteArray::number(quintptr(this)));
     return mime;
+}
+
+bool TreeListModel::draggedFromHere(const QMimeData* mime) const
+{
+    return mime
+        && mime->data(QLatin1String(treeOwnerMimeType)) == QByteArray::number(quintptr(this));
 }
 
 } // namespace tavun::ui

@@ -65,6 +65,8 @@ public:
     Qt::DropActions supportedDropActions() const override;
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    // Whether the dragged data came from this model: nodes are dragged only within their tree.
+    bool draggedFromHere(const QMimeData* mime) const;
 
 private:
     struct Node
@@ -95,5 +97,6 @@ private:
 };
 
 inline constexpr char treeKeysMimeType[] = "application/x-tavun-tree-keys";
+inline constexpr char treeOwnerMimeType[] = "application/x-tavun-tree-owner";
 
 } // namespace tavun::ui
