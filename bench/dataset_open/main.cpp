@@ -1,15 +1,23 @@
-// Opens 100,000 rows of 58 columns of a person-like view from SQLite in a query dataset and
-// reports the time and the memory the rows take, beside the sqlite3 shell running the same SELECT.
+// Opens rows of 58 columns of a person-like view in a query dataset, on SQLite and on a private
+// PostgreSQL server it starts, and reports the time and the memory the rows take beside the
+// engine's own client (the sqlite3 shell, psql) running the same SELECT.
 //
-//   bench_dataset_open [rows]     (the sqlite3 shell must be on the PATH)
+//   bench_dataset_open [rows] [--sqlite-only | --pg-only]     (default 1,000,000 rows;
+//   the sqlite3 shell and psql must be on the PATH)
+
+#include "PgServer.h"
 
 #include "data/Connection.h"
+#include "data/PostgresHandle.h"
+#include "data/QtConnection.h"
 #include "data/Query.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -79,7 +87,7 @@ const Column kPersonColumns[] = {
 };
 static_assert(std::size(kPersonColumns) == kColumns);
 
-const char* sqlType(char kind)
+const char* sqlType(char kind, bool postgres)
 {
     switch (kind) {
     case 'I':
@@ -87,9 +95,9 @@ const char* sqlType(char kind)
     case 'B':
         return "BOOLEAN";
     case 'F':
-        return "FLOAT";
+        return postgres ? "DOUBLE PRECISION" : "FLOAT";
     case 'D':
-        return "DATETIME";
+        return postgres ? "TIMESTAMP" : "DATETIME";
     case 'S':
         return "VARCHAR(15)";
     default:
@@ -97,43 +105,54 @@ const char* sqlType(char kind)
     }
 }
 
-void bindValue(sqlite3_stmt* stmt, int position, char kind, int row, int column)
+// The value of a generated cell as text; an empty array for null.
+QByteArray cellText(char kind, int row, int column)
 {
     static const char* const names[]
         = {"Иванов Иван Иванович",    "Петрова Мария Сергеевна",  "Сидоров Петр Алексеевич",
            "Кузнецова Анна Павловна", "ул. Ленина, д. 12, кв. 7", "ООО \"Медицина\""};
-    if (kind != 'I' && (row + column) % 9 == 0) {
-        sqlite3_bind_null(stmt, position);
-        return;
-    }
+    if (kind != 'I' && (row + column) % 9 == 0)
+        return QByteArray();
     switch (kind) {
     case 'I':
-        sqlite3_bind_int(stmt, position, (row * 31 + column) % 100000);
-        break;
+        return QByteArray::number((row * 31 + column) % 100000);
     case 'B':
-        sqlite3_bind_int(stmt, position, row % 2);
-        break;
+        return QByteArray::number(row % 2);
     case 'F':
-        sqlite3_bind_double(stmt, position, (row % 1000) / 8.0);
-        break;
+        return QByteArray::number((row % 1000) / 8.0);
     case 'D': {
         char date[24];
         std::snprintf(date, sizeof date, "%04d-%02d-%02d", 1930 + row % 90, 1 + row % 12,
                       1 + (row + column) % 28);
-        sqlite3_bind_text(stmt, position, date, -1, SQLITE_TRANSIENT);
-        break;
+        return date;
     }
-    case 'S': {
-        const QByteArray code = QByteArray::number(row * 13 + column);
-        sqlite3_bind_text(stmt, position, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-        break;
+    case 'S':
+        return QByteArray::number(row * 13 + column);
+    default:
+        return QByteArray(names[(row + column) % 6]) + ' ' + QByteArray::number(row);
     }
-    default: {
-        const QByteArray text
-            = QByteArray(names[(row + column) % 6]) + ' ' + QByteArray::number(row);
+}
+
+void bindValue(sqlite3_stmt* stmt, int position, char kind, int row, int column)
+{
+    const QByteArray text = cellText(kind, row, column);
+    if (text.isEmpty())
+        sqlite3_bind_null(stmt, position);
+    else if (kind == 'I' || kind == 'B')
+        sqlite3_bind_int(stmt, position, text.toInt());
+    else if (kind == 'F')
+        sqlite3_bind_double(stmt, position, text.toDouble());
+    else
         sqlite3_bind_text(stmt, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    }
+}
+
+QByteArray createTable(bool postgres)
+{
+    QByteArray create = "CREATE TABLE PEOPLE_B (ID INTEGER PRIMARY KEY";
+    for (int c = 1; c < kColumns; ++c)
+        create += QByteArray(", ") + kPersonColumns[c].name + ' '
+            + sqlType(kPersonColumns[c].kind, postgres);
+    return create + ")";
 }
 
 // Fills the person table and its view with generated rows.
@@ -141,15 +160,11 @@ void generate(const QString& path, int rows)
 {
     sqlite3* db = nullptr;
     check(sqlite3_open(path.toUtf8().constData(), &db), db);
-    QByteArray create = "CREATE TABLE PEOPLE_B (ID INTEGER PRIMARY KEY";
     QByteArray insert = "INSERT INTO PEOPLE_B VALUES (?";
-    for (int c = 1; c < kColumns; ++c) {
-        create += QByteArray(", ") + kPersonColumns[c].name + ' ' + sqlType(kPersonColumns[c].kind);
+    for (int c = 1; c < kColumns; ++c)
         insert += ", ?";
-    }
-    create += ")";
     insert += ")";
-    check(sqlite3_exec(db, create.constData(), nullptr, nullptr, nullptr), db);
+    check(sqlite3_exec(db, createTable(false).constData(), nullptr, nullptr, nullptr), db);
     check(sqlite3_exec(db, "CREATE VIEW PEOPLEV_B AS SELECT * FROM PEOPLE_B", nullptr, nullptr,
                        nullptr),
           db);
@@ -188,27 +203,50 @@ double shellSeconds(const QString& path)
     return best;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// Fills the person table and its view on PostgreSQL with the same rows, by COPY.
+void generatePostgres(QSqlDatabase& db, int rows)
 {
-    QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.db"));
-    generate(path, rows);
+    QSqlQuery query(db);
+    if (!query.exec(QString::fromLatin1(createTable(true)))
+        || !query.exec(QStringLiteral("CREATE VIEW PEOPLEV_B AS SELECT * FROM PEOPLE_B"))) {
+        std::fprintf(stderr, "PostgreSQL: %s\n", qPrintable(query.lastError().text()));
+        std::exit(1);
+    }
+    QByteArray copy;
+    for (int r = 1; r <= rows; ++r) {
+        copy += QByteArray::number(r);
+        for (int c = 1; c < kColumns; ++c) {
+            const QByteArray text = cellText(kPersonColumns[c].kind, r, c);
+            copy += '\t';
+            if (text.isEmpty())
+                copy += "\\N";
+            else if (kPersonColumns[c].kind == 'B')
+                copy += text == "1" ? "t" : "f";
+            else
+                copy += text;
+        }
+        copy += '\n';
+        if (copy.size() > (8 << 20) || r == rows) {
+            tavun::data::copyIn(db, "COPY PEOPLE_B FROM STDIN", copy);
+            copy.clear();
+        }
+    }
+    query.exec(QStringLiteral("VACUUM ANALYZE PEOPLE_B"));
+}
 
-    const double shell = shellSeconds(path);
-
-    ConnectionParams params;
-    params.engine = Engine::Sqlite;
-    params.databaseName = path;
-    Connection connection(params);
-    connection.open();
-    double best = -1;
+struct OpenFigures
+{
+    double seconds = -1;
     long rowsKb = 0;
     long peakKb = 0;
-    int count = 0;
+};
+
+// The best of three opens of the SELECT in a query dataset, and the memory the rows take.
+OpenFigures openDataset(const ConnectionParams& params, int rows)
+{
+    Connection connection(params);
+    connection.open();
+    OpenFigures figures;
     for (int run = 0; run < 3; ++run) {
         Query query(&connection);
         query.sql().setText(QString::fromLatin1(kSelect));
@@ -218,23 +256,79 @@ int main(int argc, char* argv[])
         timer.start();
         query.open();
         const double seconds = timer.nsecsElapsed() / 1e9;
-        best = best < 0 ? seconds : std::min(best, seconds);
-        rowsKb = statusKb("VmRSS:") - before;
-        peakKb = statusKb("VmHWM:") - before;
-        count = query.recordCount();
-        if (query.fieldCount() != kColumns || count != rows) {
-            std::fprintf(stderr, "read %d rows of %d columns\n", count, query.fieldCount());
-            return 1;
+        figures.seconds = figures.seconds < 0 ? seconds : std::min(figures.seconds, seconds);
+        figures.rowsKb = statusKb("VmRSS:") - before;
+        figures.peakKb = statusKb("VmHWM:") - before;
+        if (query.fieldCount() != kColumns || query.recordCount() != rows) {
+            std::fprintf(stderr, "read %d rows of %d columns\n", query.recordCount(),
+                         query.fieldCount());
+            std::exit(1);
         }
     }
+    return figures;
+}
 
-    std::printf("rows %d x %d columns\n", count, kColumns);
-    std::printf("dataset open: %.3f s (best of 3)\n", best);
-    std::printf("sqlite3 shell, same SELECT: %.3f s (best of 3)\n", shell);
-    if (shell > 0)
-        std::printf("ratio: %.2f (target: within 2)\n", best / shell);
+void report(const char* engine, const char* client, int rows, const OpenFigures& figures,
+            double clientSeconds)
+{
+    std::printf("\n%s: %d rows x %d columns\n", engine, rows, kColumns);
+    std::printf("dataset open: %.3f s (best of 3)\n", figures.seconds);
+    std::printf("%s, same SELECT: %.3f s (best of 3)\n", client, clientSeconds);
+    if (clientSeconds > 0)
+        std::printf("ratio: %.2f (target: at most 1.5)\n", figures.seconds / clientSeconds);
     std::printf("memory of the rows: %.1f MB resident, %.1f MB peak during the open (target: "
-                "under 150 MB)\n",
-                rowsKb / 1024.0, peakKb / 1024.0);
+                "under 500 MB for 1,000,000 rows)\n",
+                figures.rowsKb / 1024.0, figures.peakKb / 1024.0);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    int rows = 1000000;
+    bool sqlite = true;
+    bool postgres = true;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--sqlite-only") == 0)
+            postgres = false;
+        else if (qstrcmp(argv[i], "--pg-only") == 0)
+            sqlite = false;
+        else
+            rows = std::atoi(argv[i]);
+    }
+
+    if (sqlite) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bench.db"));
+        generate(path, rows);
+        const double shell = shellSeconds(path);
+        ConnectionParams params;
+        params.engine = Engine::Sqlite;
+        params.databaseName = path;
+        report("SQLite", "sqlite3 shell", rows, openDataset(params, rows), shell);
+    }
+
+    if (postgres) {
+        BenchPgServer server;
+        if (server.params().port <= 0)
+            return 1;
+        ConnectionParams params = server.params();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(qtDriverName(Engine::Postgres),
+                                                        QStringLiteral("bench_fill"));
+            applyLogin(db, params);
+            if (!db.open()) {
+                std::fprintf(stderr, "PostgreSQL: %s\n", qPrintable(db.lastError().text()));
+                return 1;
+            }
+            generatePostgres(db, rows);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
+        const double psql = server.psqlSeconds(params.databaseName, QString::fromLatin1(kSelect));
+        report("PostgreSQL", "psql", rows, openDataset(params, rows), psql);
+    }
     return 0;
 }

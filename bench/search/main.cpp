@@ -1,13 +1,19 @@
 // Search latency over 1,000,000 generated persons and 1,000,000 rows of the fund's register,
-// on SQLite and PostgreSQL: the median of 20 runs of each search.
+// on SQLite and PostgreSQL: the median of 20 runs of each search. With --pg the benchmark starts
+// a private PostgreSQL server of its own, builds the database there (the time of the demo data
+// is printed), and beside each search prints psql's median for the same statement with the same
+// values (taken from the server's log) and the ratio.
 //
-//   bench_search [--sqlite FILE] [--pg-database NAME --host H --port P --user U] [--runs N]
+//   bench_search [--sqlite FILE] [--pg | --pg-database NAME --host H --port P --user U]
+//                [--runs N]
 //
 // A database that does not exist yet is built first with the demo-data generator (seed 7).
 // The PostgreSQL password comes from PGPASSWORD.
 #include "db/Admin.h"
 #include "db/Database.h"
 #include "db/DemoData.h"
+
+#include "PgServer.h"
 
 #include "data/Errors.h"
 #include "data/Routines.h"
@@ -16,6 +22,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -32,7 +39,51 @@ struct Search
 {
     const char* title;
     std::function<int(QSqlDatabase&, data::Engine)> run; // returns the rows found
+    // For psql, a search that is no routine: its statement and values as literals.
+    QString sql = QString();
+    QStringList literals = QStringList();
 };
+
+// A statement the server ran, as its log shows it.
+struct LoggedStatement
+{
+    QString sql;
+    QStringList literals;
+};
+
+// The slowest statement run through the extended protocol in the log's text: the statement a
+// routine runs for its rows.
+LoggedStatement slowestExecute(const QString& log)
+{
+    static const QRegularExpression entryStart(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d "));
+    static const QRegularExpression execute(
+        QStringLiteral("duration: ([0-9.]+) ms  execute [^:]*: (.*)$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression parameter(QStringLiteral("\\$\\d+ = (NULL|'(?:[^']|'')*')"));
+    QStringList entries;
+    for (const QString& line : log.split(u'\n')) {
+        if (entryStart.match(line).hasMatch() || entries.isEmpty())
+            entries << line;
+        else
+            entries.last() += u'\n' + line;
+    }
+    LoggedStatement best;
+    double slowest = -1;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QRegularExpressionMatch m = execute.match(entries.at(i));
+        if (!m.hasMatch() || m.captured(1).toDouble() <= slowest)
+            continue;
+        slowest = m.captured(1).toDouble();
+        best.sql = m.captured(2).trimmed();
+        best.literals.clear();
+        if (i + 1 < entries.size() && entries.at(i + 1).contains(QLatin1String("parameters: "))) {
+            auto it = parameter.globalMatch(entries.at(i + 1));
+            while (it.hasNext())
+                best.literals << it.next().captured(1);
+        }
+    }
+    return best;
+}
 
 int callRoutine(QSqlDatabase& db, data::Engine engine, const char* name,
                 const data::RoutineInputs& inputs)
@@ -89,7 +140,10 @@ QList<Search> searches()
              while (q.next())
                  ++n;
              return n;
-         }},
+         },
+         QStringLiteral("select * from PEOPLEV where (ID>0) AND ((FIO LIKE $1) OR (NUMBER=$2) OR "
+                        "(NKART=$3)) ORDER BY FIO"),
+         {QStringLiteral("'ИВАНОВ% И%'"), QStringLiteral("-111"), QStringLiteral("-111")}},
     };
 }
 
@@ -134,18 +188,34 @@ bool postgresDatabaseExists(const data::ConnectionParams& params)
     return exists;
 }
 
-void measure(const data::ConnectionParams& params, int runs)
+void measure(const data::ConnectionParams& params, int runs, const BenchPgServer* server = nullptr)
 {
     const QString name = QStringLiteral("bench_search");
     {
         QSqlDatabase db = db::openDatabase(params, name);
         std::printf("\n%s (%s)\n", qPrintable(data::engineName(params.engine)),
                     qPrintable(params.databaseName));
-        std::printf("%-40s %8s %12s\n", "search", "rows", "median ms");
+        if (server)
+            std::printf("%-40s %8s %12s %12s %7s\n", "search", "rows", "median ms", "psql ms",
+                        "ratio");
+        else
+            std::printf("%-40s %8s %12s\n", "search", "rows", "median ms");
         for (const Search& s : searches()) {
             QList<double> times;
             int rows = 0;
+            QFile log(server ? server->logPath() : QString());
+            const qint64 logStart = server && log.open(QIODevice::ReadOnly) ? log.size() : 0;
             s.run(db, params.engine); // warm-up
+            double psql = -1;
+            if (server) {
+                LoggedStatement statement {s.sql, s.literals};
+                if (statement.sql.isEmpty()) {
+                    log.seek(logStart);
+                    statement = slowestExecute(QString::fromUtf8(log.readAll()));
+                }
+                psql = server->psqlMedianMs(params.databaseName, statement.sql,
+                                            statement.literals, runs);
+            }
             for (int i = 0; i < runs; ++i) {
                 QElapsedTimer timer;
                 timer.start();
@@ -155,7 +225,11 @@ void measure(const data::ConnectionParams& params, int runs)
             std::sort(times.begin(), times.end());
             const double median
                 = runs % 2 ? times.at(runs / 2) : (times.at(runs / 2 - 1) + times.at(runs / 2)) / 2;
-            std::printf("%-40s %8d %12.2f\n", s.title, rows, median);
+            if (server)
+                std::printf("%-40s %8d %12.2f %12.2f %7.2f\n", s.title, rows, median, psql,
+                            psql > 0 ? median / psql : 0.0);
+            else
+                std::printf("%-40s %8d %12.2f\n", s.title, rows, median);
             std::fflush(stdout);
         }
         db.close();
@@ -180,6 +254,8 @@ int main(int argc, char* argv[])
         {QStringLiteral("user"), QStringLiteral("user"), QStringLiteral("user")},
         {QStringLiteral("runs"), QStringLiteral("runs per search"), QStringLiteral("n"),
          QStringLiteral("20")},
+        {QStringLiteral("pg"), QStringLiteral("start a private PostgreSQL server and compare "
+                                              "with psql")},
     });
     args.process(app);
     db::registerWithDataLayer();
@@ -208,6 +284,17 @@ int main(int argc, char* argv[])
                 fill(p);
             }
             measure(p, runs);
+        }
+        if (args.isSet(QStringLiteral("pg"))) {
+            BenchPgServer server;
+            if (server.params().port <= 0)
+                return 1;
+            data::ConnectionParams p = server.params();
+            p.databaseName = QStringLiteral("tavun_bench");
+            db::createPostgresDatabase(p);
+            fill(p);
+            BenchPgServer::logStatements();
+            measure(p, runs, &server);
         }
     } catch (const data::DataError& e) {
         std::fprintf(stderr, "error: %s\n", e.what());

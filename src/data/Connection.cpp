@@ -4,6 +4,7 @@
 #include "data/QtConnection.h"
 #include "data/Routines.h"
 #include "data/SqlErrors.h"
+#include "data/Transaction.h"
 
 #include <QAtomicInteger>
 #include <QSqlQuery>
@@ -81,7 +82,6 @@ void Connection::openWith(const ConnectionParams& params)
         throw DataError(QStringLiteral("Не удалось соединиться с базой данных: ") + error.message(),
                         error.code());
     }
-    m_inTransaction = false;
     try {
         if (sqlite) {
             execSetting(db, QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -102,9 +102,8 @@ void Connection::close()
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (m_inTransaction)
+    if (data::inTransaction(db))
         db.rollback();
-    m_inTransaction = false;
     db.close();
 }
 
@@ -119,32 +118,34 @@ QSqlDatabase Connection::db() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+bool Connection::inTransaction() const
+{
+    return isOpen() && data::inTransaction(db());
+}
+
 void Connection::startTransaction()
 {
     open();
-    if (m_inTransaction)
+    if (inTransaction())
         throw DataError(QStringLiteral("Транзакция уже начата"));
     QSqlDatabase d = db();
     if (!d.transaction())
         throw toDataError(d.lastError());
-    m_inTransaction = true;
 }
 
 void Connection::commit()
 {
-    if (!m_inTransaction)
+    if (!inTransaction())
         throw DataError(QStringLiteral("Нет начатой транзакции"));
     QSqlDatabase d = db();
     if (!d.commit())
         throw toDataError(d.lastError());
-    m_inTransaction = false;
 }
 
 void Connection::rollback()
 {
-    if (!m_inTransaction)
+    if (!inTransaction())
         return;
-    m_inTransaction = false;
     QSqlDatabase d = db();
     if (!d.rollback())
         throw toDataError(d.lastError());

@@ -52,16 +52,17 @@ public:
     QSqlDatabase db() const;
     QString qtConnectionName() const { return m_connectionName; }
 
-    // Transactions of the save step. Errors are thrown as DataError.
+    // Transactions begun and ended by hand (work that must be all or nothing uses a
+    // TransactionScope). Errors are thrown as DataError.
     void startTransaction();
     void commit();
     void rollback();
-    bool inTransaction() const { return m_inTransaction; }
+    // Read from the engine's handle: a transaction begun by a routine on db() counts too.
+    bool inTransaction() const;
 
 private:
     ConnectionParams m_params;
     QString m_connectionName;
-    bool m_inTransaction = false;
 };
 
 } // namespace tavun::data

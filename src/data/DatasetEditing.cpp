@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/RowStore.h"
+#include "data/Transaction.h"
 
 #include <algorithm>
 
@@ -253,33 +254,18 @@ void Dataset::applyUpdates()
 {
     requireOpen();
     postIfEditing();
-    Connection& connection = requireConnection();
-    const bool ownTransaction = !connection.inTransaction();
-    if (ownTransaction)
-        connection.startTransaction();
+    TransactionScope transaction(requireConnection());
     std::vector<std::pair<int, QVariant>> keys;
-    try {
-        for (const Pending& p : m_pending) {
-            const QVariantList current = storedRow(p.storageRow);
-            const QVariantList old = p.status == UpdateStatus::Inserted
-                ? emptyRow()
-                : storedRow(p.originalRow >= 0 ? p.originalRow : p.storageRow);
-            const QVariant key = writeRow(p.status, current, old);
-            if (p.status == UpdateStatus::Inserted && !key.isNull())
-                keys.emplace_back(p.storageRow, key);
-        }
-        if (ownTransaction)
-            connection.commit();
-    } catch (...) {
-        if (ownTransaction) {
-            try {
-                connection.rollback();
-            } catch (const DataError&) {
-                // the first error is the one to report
-            }
-        }
-        throw;
+    for (const Pending& p : m_pending) {
+        const QVariantList current = storedRow(p.storageRow);
+        const QVariantList old = p.status == UpdateStatus::Inserted
+            ? emptyRow()
+            : storedRow(p.originalRow >= 0 ? p.originalRow : p.storageRow);
+        const QVariant key = writeRow(p.status, current, old);
+        if (p.status == UpdateStatus::Inserted && !key.isNull())
+            keys.emplace_back(p.storageRow, key);
     }
+    transaction.commit();
     // Rows take their new keys only once every change went through.
     for (const auto& [storage, key] : keys) {
         setKeyInRow(storage, key);

@@ -1,6 +1,7 @@
 #include "data/Field.h"
 
 #include "data/Dataset.h"
+#include "data/DateText.h"
 #include "data/Errors.h"
 
 #include <algorithm>
@@ -134,13 +135,10 @@ QVariant convertToFieldType(const QVariant& value, FieldType type, const QString
     case FieldType::DateTime:
         return toDateTime(value, fieldName);
     case FieldType::Text:
-        if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate) {
-            const QDateTime dt = value.typeId() == QMetaType::QDate
-                ? QDateTime(value.toDate(), QTime(0, 0))
-                : value.toDateTime();
-            return dt.toString(dt.time() == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
-                                                        : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        }
+        if (value.typeId() == QMetaType::QDate)
+            return isoDateText(value.toDate());
+        if (value.typeId() == QMetaType::QDateTime)
+            return isoDateText(value.toDateTime());
         return value.toString();
     }
     return value;

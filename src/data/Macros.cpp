@@ -1,5 +1,6 @@
 #include "data/Macros.h"
 
+#include "data/DateText.h"
 #include "data/Errors.h"
 
 namespace tavun::data {
@@ -20,10 +21,7 @@ void Macro::setDateTime(const QDateTime& value)
         setRawText(QStringLiteral("NULL"));
         return;
     }
-    const QTime time = value.time();
-    const QString format = time == QTime(0, 0) ? QStringLiteral("yyyy-MM-dd")
-                                               : QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    setRawText(QLatin1Char('\'') + value.toString(format) + QLatin1Char('\''));
+    setRawText(QLatin1Char('\'') + isoDateText(value) + QLatin1Char('\''));
 }
 
 void Macro::setText(const QString& value)

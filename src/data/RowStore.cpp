@@ -1,13 +1,36 @@
 #include "data/RowStore.h"
 
+#include "data/Errors.h"
+
+#include <QHash>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace tavun::data {
 
 namespace {
 
-constexpr qint64 kMsecsPerDay = 86400000;
+constexpr int kBlockShift = 12;
+constexpr int kBlockRows = 1 << kBlockShift;
+constexpr int kBlockWords = kBlockRows / 64;
+
+int widthOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::Bool:
+        return 1;
+    case FieldType::Int64:
+    case FieldType::Float:
+        return 8;
+    case FieldType::Integer:
+    case FieldType::DateTime:
+    case FieldType::Text:
+        return 4;
+    }
+    return 8;
+}
 
 int digits(QByteArrayView text, qsizetype from, qsizetype count, bool& ok)
 {
@@ -27,20 +50,20 @@ int digits(QByteArrayView text, qsizetype from, qsizetype count, bool& ok)
     return value;
 }
 
-// Reads an ISO date with an optional time of day as days and milliseconds packed the way the
-// store keeps them. No QDateTime here: making one asks the system for the time zone.
-bool parseIsoDateTime(QByteArrayView text, qint64& packed)
+// Reads an ISO date with an optional time of day as a day number and milliseconds. No
+// QDateTime here: making one asks the system for the time zone.
+bool parseIsoDateTime(QByteArrayView text, qint64& day, int& msecs)
 {
     bool ok = true;
     const int year = digits(text, 0, 4, ok);
     const int month = digits(text, 5, 2, ok);
-    const int day = digits(text, 8, 2, ok);
+    const int dayOfMonth = digits(text, 8, 2, ok);
     if (!ok || text[4] != '-' || text[7] != '-')
         return false;
-    const QDate date(year, month, day);
+    const QDate date(year, month, dayOfMonth);
     if (!date.isValid())
         return false;
-    int msecs = 0;
+    msecs = 0;
     if (text.size() > 10) {
         if (text[10] != ' ' && text[10] != 'T')
             return false;
@@ -50,38 +73,263 @@ bool parseIsoDateTime(QByteArrayView text, qint64& packed)
         int msec = 0;
         if (text.size() >= 19 && text[16] == ':')
             second = digits(text, 17, 2, ok);
-        if (text.size() >= 23 && text[19] == '.')
-            msec = digits(text, 20, 3, ok);
+        // a fraction of a second of any length: ".5" is 500 ms
+        if (text.size() > 20 && text[19] == '.') {
+            int scale = 100;
+            for (qsizetype i = 20; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+                msec += (text[i] - '0') * scale;
+                scale /= 10;
+            }
+        }
         if (!ok || hour > 23 || minute > 59 || second > 59)
             return false;
         msecs = ((hour * 60 + minute) * 60 + second) * 1000 + msec;
     }
-    packed = date.toJulianDay() * kMsecsPerDay + msecs;
+    day = date.toJulianDay();
     return true;
+}
+
+// Text that reads back the same from the number it spells: digits without a leading zero,
+// small enough for the cell.
+bool isPlainNumber(QByteArrayView text, quint32& value)
+{
+    if (text.isEmpty() || text.size() > 9 || (text[0] == '0' && text.size() > 1))
+        return false;
+    quint32 v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + quint32(c - '0');
+    }
+    value = v;
+    return true;
+}
+
+// The one-byte Cyrillic code page (Windows-1251) for the letters of the Russian alphabet;
+// text with any other character outside ASCII stays UTF-8.
+bool toOneByteCyrillic(QByteArrayView utf8, QByteArray& out)
+{
+    out.resize(utf8.size());
+    char* o = out.data();
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto c = uchar(utf8[i]);
+        if (c < 0x80) {
+            *o++ = char(c);
+            continue;
+        }
+        if ((c != 0xD0 && c != 0xD1) || i + 1 >= utf8.size())
+            return false;
+        const int code = ((c & 0x1F) << 6) | (uchar(utf8[++i]) & 0x3F);
+        if (code >= 0x410 && code <= 0x44F)
+            *o++ = char(0xC0 + code - 0x410);
+        else if (code == 0x401)
+            *o++ = char(0xA8);
+        else if (code == 0x451)
+            *o++ = char(0xB8);
+        else
+            return false;
+    }
+    out.resize(o - out.data());
+    return true;
+}
+
+QString fromOneByteCyrillic(const char* bytes, qsizetype size)
+{
+    QString text(size, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = uchar(bytes[i]);
+        if (c < 0x80)
+            out[i] = QChar(c);
+        else if (c == 0xA8)
+            out[i] = QChar(0x401);
+        else if (c == 0xB8)
+            out[i] = QChar(0x451);
+        else
+            out[i] = QChar(0x410 + c - 0xC0);
+    }
+    return text;
 }
 
 } // namespace
 
+// Texts in chunks of a few megabytes, each behind a header of its length and code page. A
+// reference is the chunk and offset of the text, or, with the top bit set, the number the
+// text spells.
+class RowStore::TextArena
+{
+public:
+    quint32 add(QByteArrayView utf8)
+    {
+        quint32 number;
+        if (isPlainNumber(utf8, number))
+            return kNumberBit | number;
+        bool oneByte = false;
+        QByteArrayView bytes = utf8;
+        if (!isAscii(utf8) && toOneByteCyrillic(utf8, m_converted)) {
+            oneByte = true;
+            bytes = m_converted;
+        }
+        const quint32 header = quint32(bytes.size()) << 1 | (oneByte ? 1u : 0u);
+        if (!m_recent)
+            m_recent.reset(static_cast<quint64*>(std::calloc(kRecentSlots, sizeof(quint64))));
+        const size_t hash = qHash(bytes, header);
+        quint64& slot = m_recent[hash & (kRecentSlots - 1)];
+        if (slot && quint32(slot >> 32) == quint32(hash) && sameText(quint32(slot) - 1, header, bytes))
+            return quint32(slot) - 1;
+        const quint32 ref = append(header, bytes);
+        slot = quint64(quint32(hash)) << 32 | (ref + 1);
+        return ref;
+    }
+
+    QString text(quint32 ref) const
+    {
+        if (ref & kNumberBit)
+            return QString::number(ref & ~kNumberBit);
+        quint32 header;
+        const char* bytes = entry(ref, header);
+        const qsizetype size = qsizetype(header >> 1);
+        return header & 1 ? fromOneByteCyrillic(bytes, size) : QString::fromUtf8(bytes, size);
+    }
+
+private:
+    static constexpr quint32 kNumberBit = 0x80000000u;
+    static constexpr int kOffsetBits = 22;
+    static constexpr size_t kChunkBytes = size_t(1) << kOffsetBits;
+    static constexpr size_t kMaxChunks = size_t(1) << (31 - kOffsetBits);
+    static constexpr size_t kRecentSlots = 1 << 16;
+
+    struct Chunk
+    {
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0;
+        size_t used = 0;
+    };
+
+    static bool isAscii(QByteArrayView text)
+    {
+        for (const char c : text)
+            if (uchar(c) >= 0x80)
+                return false;
+        return true;
+    }
+
+    // A header is a varint: seven bits a byte, the high bit set while more follow.
+    static size_t headerSize(quint32 header)
+    {
+        size_t n = 1;
+        while (header >= 0x80) {
+            header >>= 7;
+            ++n;
+        }
+        return n;
+    }
+
+    const char* entry(quint32 ref, quint32& header) const
+    {
+        const Chunk& chunk = m_chunks[ref >> kOffsetBits];
+        const char* p = chunk.bytes.get() + (ref & (kChunkBytes - 1));
+        header = 0;
+        int shift = 0;
+        for (;;) {
+            const auto b = uchar(*p++);
+            header |= quint32(b & 0x7F) << shift;
+            if (!(b & 0x80))
+                break;
+            shift += 7;
+        }
+        return p;
+    }
+
+    bool sameText(quint32 ref, quint32 header, QByteArrayView bytes) const
+    {
+        quint32 stored;
+        const char* p = entry(ref, stored);
+        return stored == header && std::memcmp(p, bytes.data(), size_t(bytes.size())) == 0;
+    }
+
+    quint32 append(quint32 header, QByteArrayView bytes)
+    {
+        const size_t need = headerSize(header) + size_t(bytes.size());
+        if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < need) {
+            if (m_chunks.size() >= kMaxChunks)
+                throw DataError(QStringLiteral("Набор данных слишком велик для памяти программы"));
+            Chunk chunk;
+            chunk.size = std::max(kChunkBytes, need);
+            chunk.bytes.reset(new char[chunk.size]);
+            m_chunks.push_back(std::move(chunk));
+        }
+        Chunk& chunk = m_chunks.back();
+        const quint32 ref = quint32((m_chunks.size() - 1) << kOffsetBits | chunk.used);
+        char* p = chunk.bytes.get() + chunk.used;
+        quint32 h = header;
+        while (h >= 0x80) {
+            *p++ = char(0x80 | (h & 0x7F));
+            h >>= 7;
+        }
+        *p++ = char(h);
+        if (!bytes.isEmpty())
+            std::memcpy(p, bytes.data(), size_t(bytes.size()));
+        chunk.used += need;
+        return ref;
+    }
+
+    std::vector<Chunk> m_chunks;
+    // The texts added lately by their hash, so that a repeated text is kept once.
+    // (allocated zeroed by the system on first use, untouched until a slot is written)
+    struct Free
+    {
+        void operator()(quint64* p) const { std::free(p); }
+    };
+    std::unique_ptr<quint64[], Free> m_recent;
+    QByteArray m_converted;
+};
+
+struct RowStore::Column
+{
+    struct Block
+    {
+        std::unique_ptr<char[]> values;
+        std::unique_ptr<quint64[]> present;
+        // Milliseconds of the day, only in blocks of a date column that hold a time.
+        std::unique_ptr<qint32[]> times;
+    };
+
+    FieldType type = FieldType::Text;
+    int width = 8;
+    std::vector<Block> blocks;
+};
+
+RowStore::RowStore()
+    : m_text(std::make_unique<TextArena>())
+{
+}
+
+RowStore::~RowStore() = default;
+
+int RowStore::columnCount() const
+{
+    return int(m_columns.size());
+}
+
 void RowStore::reset(std::vector<FieldType> types)
 {
-    m_types = std::move(types);
-    m_blocks.clear();
-    m_chunks.clear();
+    m_columns.clear();
+    m_columns.resize(types.size());
+    for (size_t c = 0; c < types.size(); ++c) {
+        m_columns[c].type = types[c];
+        m_columns[c].width = widthOf(types[c]);
+    }
+    m_text = std::make_unique<TextArena>();
     m_rows = 0;
-    m_nullWords = (size_t(kRowsPerBlock) * m_types.size() + 63) / 64;
 }
 
 int RowStore::appendRow()
 {
     const int row = m_rows;
-    if (row / kRowsPerBlock >= int(m_blocks.size())) {
-        Block block;
-        // Every cell of a new block starts empty: zero with its null bit set.
-        block.cells.reset(new Cell[size_t(kRowsPerBlock) * m_types.size()]());
-        block.nulls.reset(new quint64[m_nullWords]);
-        std::fill_n(block.nulls.get(), m_nullWords, ~quint64(0));
-        m_blocks.push_back(std::move(block));
-    }
+    if ((row & (kBlockRows - 1)) == 0)
+        for (Column& column : m_columns)
+            column.blocks.emplace_back();
     ++m_rows;
     return row;
 }
@@ -90,127 +338,169 @@ int RowStore::copyRow(int row)
 {
     const int copy = appendRow();
     for (int c = 0; c < columnCount(); ++c) {
-        // Text cells share the arena bytes: they are never changed in place.
-        cell(copy, c) = cell(row, c);
-        setNullBit(copy, c, isNull(row, c));
+        if (isNull(row, c))
+            continue;
+        const Column& column = m_columns[size_t(c)];
+        const Column::Block& from = column.blocks[size_t(row >> kBlockShift)];
+        // Text references share the arena bytes: texts are never changed in place.
+        std::memcpy(cells(copy, c),
+                    from.values.get() + size_t(row & (kBlockRows - 1)) * size_t(column.width),
+                    size_t(column.width));
+        if (column.type == FieldType::DateTime) {
+            const qint32 msecs = from.times ? from.times[row & (kBlockRows - 1)] : 0;
+            qint32 day;
+            std::memcpy(&day, cells(copy, c), sizeof day);
+            setDay(copy, c, day, msecs);
+        }
+        setPresent(copy, c, true);
     }
     return copy;
 }
 
-size_t RowStore::bitIndex(int row, int column) const
+void* RowStore::cells(int row, int column)
 {
-    return size_t(row % kRowsPerBlock) * m_types.size() + size_t(column);
-}
-
-RowStore::Cell& RowStore::cell(int row, int column)
-{
-    return m_blocks[size_t(row / kRowsPerBlock)].cells[bitIndex(row, column)];
-}
-
-const RowStore::Cell& RowStore::cell(int row, int column) const
-{
-    return m_blocks[size_t(row / kRowsPerBlock)].cells[bitIndex(row, column)];
+    Column& c = m_columns[size_t(column)];
+    Column::Block& block = c.blocks[size_t(row >> kBlockShift)];
+    // Left uninitialized: a value is read only once its presence bit is set.
+    if (!block.values)
+        block.values.reset(new char[size_t(kBlockRows) * size_t(c.width)]);
+    return block.values.get() + size_t(row & (kBlockRows - 1)) * size_t(c.width);
 }
 
 bool RowStore::isNull(int row, int column) const
 {
-    const size_t bit = bitIndex(row, column);
-    return (m_blocks[size_t(row / kRowsPerBlock)].nulls[bit / 64] >> (bit % 64)) & 1u;
+    const Column::Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
+    const int bit = row & (kBlockRows - 1);
+    return !block.present || !((block.present[bit >> 6] >> (bit & 63)) & 1u);
 }
 
-void RowStore::setNullBit(int row, int column, bool null)
+void RowStore::setPresent(int row, int column, bool present)
 {
-    const size_t bit = bitIndex(row, column);
-    quint64& word = m_blocks[size_t(row / kRowsPerBlock)].nulls[bit / 64];
-    if (null)
-        word |= quint64(1) << (bit % 64);
+    Column::Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
+    if (!block.present) {
+        if (!present)
+            return;
+        block.present.reset(new quint64[kBlockWords]());
+    }
+    const int bit = row & (kBlockRows - 1);
+    if (present)
+        block.present[bit >> 6] |= quint64(1) << (bit & 63);
     else
-        word &= ~(quint64(1) << (bit % 64));
+        block.present[bit >> 6] &= ~(quint64(1) << (bit & 63));
 }
 
 void RowStore::setNull(int row, int column)
 {
-    cell(row, column).i = 0;
-    setNullBit(row, column, true);
+    setPresent(row, column, false);
 }
 
 void RowStore::setInt(int row, int column, qint64 value)
 {
-    cell(row, column).i = value;
-    setNullBit(row, column, false);
+    void* cell = cells(row, column);
+    switch (m_columns[size_t(column)].type) {
+    case FieldType::Bool:
+        *static_cast<char*>(cell) = value != 0;
+        break;
+    case FieldType::Int64:
+        std::memcpy(cell, &value, sizeof value);
+        break;
+    case FieldType::Float: {
+        const double d = double(value);
+        std::memcpy(cell, &d, sizeof d);
+        break;
+    }
+    default: {
+        const auto narrow = qint32(value);
+        std::memcpy(cell, &narrow, sizeof narrow);
+    }
+    }
+    setPresent(row, column, true);
 }
 
 void RowStore::setDouble(int row, int column, double value)
 {
-    cell(row, column).d = value;
-    setNullBit(row, column, false);
+    if (m_columns[size_t(column)].type != FieldType::Float) {
+        setInt(row, column, qRound64(value));
+        return;
+    }
+    std::memcpy(cells(row, column), &value, sizeof value);
+    setPresent(row, column, true);
 }
 
 void RowStore::setText(int row, int column, QByteArrayView utf8)
 {
-    const size_t need = sizeof(quint32) + size_t(utf8.size());
-    if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < need) {
-        Chunk chunk;
-        chunk.size = std::max(kChunkBytes, need);
-        chunk.bytes.reset(new char[chunk.size]);
-        m_chunks.push_back(std::move(chunk));
-    }
-    Chunk& chunk = m_chunks.back();
-    const auto length = quint32(utf8.size());
-    std::memcpy(chunk.bytes.get() + chunk.used, &length, sizeof length);
-    if (length)
-        std::memcpy(chunk.bytes.get() + chunk.used + sizeof length, utf8.data(), length);
-    Cell& c = cell(row, column);
-    c.text.chunk = quint32(m_chunks.size() - 1);
-    c.text.offset = quint32(chunk.used);
-    chunk.used += need;
-    setNullBit(row, column, false);
+    const quint32 ref = m_text->add(utf8);
+    std::memcpy(cells(row, column), &ref, sizeof ref);
+    setPresent(row, column, true);
+}
+
+void RowStore::setDay(int row, int column, qint32 day, qint32 msecs)
+{
+    std::memcpy(cells(row, column), &day, sizeof day);
+    Column::Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
+    if (msecs && !block.times)
+        block.times.reset(new qint32[kBlockRows]());
+    if (block.times)
+        block.times[row & (kBlockRows - 1)] = msecs;
+    setPresent(row, column, true);
 }
 
 void RowStore::setDateTimeText(int row, int column, QByteArrayView text)
 {
-    qint64 packed;
-    if (parseIsoDateTime(text, packed))
-        setInt(row, column, packed);
+    qint64 day;
+    int msecs;
+    if (parseIsoDateTime(text, day, msecs))
+        setDay(row, column, qint32(day), msecs);
     else
         setNull(row, column);
 }
 
 void RowStore::setDateTime(int row, int column, const QDateTime& value)
 {
-    if (!value.isValid()) {
+    const qint64 day = value.isValid() ? value.date().toJulianDay() : 0;
+    if (!value.isValid() || day != qint32(day)) {
         setNull(row, column);
         return;
     }
-    setInt(row, column,
-           value.date().toJulianDay() * kMsecsPerDay + value.time().msecsSinceStartOfDay());
+    setDay(row, column, qint32(day), value.time().msecsSinceStartOfDay());
 }
 
 QVariant RowStore::value(int row, int column) const
 {
     if (isNull(row, column))
         return QVariant();
-    const Cell& c = cell(row, column);
-    switch (m_types[size_t(column)]) {
-    case FieldType::Integer:
-        return int(c.i);
-    case FieldType::Int64:
-        return qlonglong(c.i);
+    const Column& c = m_columns[size_t(column)];
+    const Column::Block& block = c.blocks[size_t(row >> kBlockShift)];
+    const int index = row & (kBlockRows - 1);
+    const char* cell = block.values.get() + size_t(index) * size_t(c.width);
+    switch (c.type) {
+    case FieldType::Integer: {
+        qint32 v;
+        std::memcpy(&v, cell, sizeof v);
+        return int(v);
+    }
+    case FieldType::Int64: {
+        qint64 v;
+        std::memcpy(&v, cell, sizeof v);
+        return qlonglong(v);
+    }
     case FieldType::Bool:
-        return c.i != 0;
-    case FieldType::Float:
-        return c.d;
+        return *cell != 0;
+    case FieldType::Float: {
+        double v;
+        std::memcpy(&v, cell, sizeof v);
+        return v;
+    }
     case FieldType::DateTime: {
-        const qint64 day = c.i / kMsecsPerDay;
-        return QDateTime(QDate::fromJulianDay(day),
-                         QTime::fromMSecsSinceStartOfDay(int(c.i - day * kMsecsPerDay)));
+        qint32 day;
+        std::memcpy(&day, cell, sizeof day);
+        const int msecs = block.times ? block.times[index] : 0;
+        return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(msecs));
     }
     case FieldType::Text: {
-        const Chunk& chunk = m_chunks[c.text.chunk];
-        quint32 length;
-        std::memcpy(&length, chunk.bytes.get() + c.text.offset, sizeof length);
-        return QString::fromUtf8(chunk.bytes.get() + c.text.offset + sizeof length,
-                                 qsizetype(length));
+        quint32 ref;
+        std::memcpy(&ref, cell, sizeof ref);
+        return m_text->text(ref);
     }
     }
     return QVariant();
@@ -222,7 +512,7 @@ void RowStore::setValue(int row, int column, const QVariant& value)
         setNull(row, column);
         return;
     }
-    switch (m_types[size_t(column)]) {
+    switch (m_columns[size_t(column)].type) {
     case FieldType::Integer:
     case FieldType::Int64:
         setInt(row, column, value.toLongLong());

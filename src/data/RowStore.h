@@ -1,7 +1,12 @@
 #pragma once
 
-// The rows of a dataset held compactly: one 8-byte cell per value in blocks of rows, a null bit
-// per cell, and text kept as UTF-8 in an arena of large chunks. No QVariant is kept per cell.
+// The rows of a dataset held lean, column by column in blocks of rows: each column's values
+// packed by its type (flags in a byte, integers in four bytes, dates as day numbers with the
+// time of day kept only in blocks that have one), a presence bit per value, and text in an
+// arena of large chunks. Text that is a plain number is kept in the cell itself, one-byte
+// Cyrillic text in a one-byte code page, and a text repeated in the store (the names that
+// reference books give many rows) is kept once. Nothing is allocated for a column of a block
+// before a value is written to it. No QVariant is kept per cell.
 
 #include "data/DatasetTypes.h"
 
@@ -17,13 +22,14 @@ namespace tavun::data {
 class RowStore
 {
 public:
-    RowStore() = default;
+    RowStore();
+    ~RowStore();
     RowStore(const RowStore&) = delete;
     RowStore& operator=(const RowStore&) = delete;
 
     // Drops every row and sets the column types.
     void reset(std::vector<FieldType> types);
-    int columnCount() const { return int(m_types.size()); }
+    int columnCount() const;
     int rowCount() const { return m_rows; }
 
     // Adds a row of empty values; returns its index.
@@ -48,40 +54,17 @@ public:
     void setValue(int row, int column, const QVariant& value);
 
 private:
-    union Cell {
-        qint64 i;
-        double d;
-        struct
-        {
-            quint32 chunk;
-            quint32 offset;
-        } text;
-    };
-    static constexpr int kRowsPerBlock = 1024;
-    static constexpr size_t kChunkBytes = 4u << 20;
+    struct Column;
+    class TextArena;
 
-    struct Block
-    {
-        std::unique_ptr<Cell[]> cells;
-        std::unique_ptr<quint64[]> nulls;
-    };
-    struct Chunk
-    {
-        std::unique_ptr<char[]> bytes;
-        size_t size = 0;
-        size_t used = 0;
-    };
+    void setPresent(int row, int column, bool present);
+    // The column's storage for the row's block, allocated on first use.
+    void* cells(int row, int column);
+    void setDay(int row, int column, qint32 day, qint32 msecs);
 
-    Cell& cell(int row, int column);
-    const Cell& cell(int row, int column) const;
-    void setNullBit(int row, int column, bool null);
-    size_t bitIndex(int row, int column) const;
-
-    std::vector<FieldType> m_types;
-    std::vector<Block> m_blocks;
-    std::vector<Chunk> m_chunks;
+    std::vector<Column> m_columns;
+    std::unique_ptr<TextArena> m_text;
     int m_rows = 0;
-    size_t m_nullWords = 0;
 };
 
 } // namespace tavun::data

@@ -175,7 +175,7 @@ RoutineResult crInReestr(QSqlDatabase& db, Engine engine, const RoutineInputs&)
     }
     transaction.commit();
     // Fresh statistics; on PostgreSQL a vacuum also lets the searches read the index alone.
-    if (engine == Engine::Postgres && !connectionInTransaction(db))
+    if (engine == Engine::Postgres && !data::inTransaction(db))
         execSql(db, QStringLiteral("VACUUM ANALYZE REESTR"));
     else
         execSql(db, QStringLiteral("ANALYZE REESTR"));

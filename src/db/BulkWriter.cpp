@@ -1,16 +1,16 @@
 #include "db/BulkWriter.h"
 
-#include "db/DateText.h"
-#include "db/SqlExec.h"
 #include "db/SqliteFunctions.h"
 #include "db/SqliteStatement.h"
 
+#include "data/DateText.h"
 #include "data/Errors.h"
+#include "data/PostgresHandle.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QLocale>
 
-#include <cstdio>
+#include <cmath>
+#include <utility>
 
 namespace tavun::db {
 
@@ -53,56 +53,124 @@ private:
     SqliteStatement m_statement;
 };
 
+// The rows in COPY's text format: tab between values, a line per row, \N for null, and
+// backslash escapes for the characters that would break the layout.
+void appendCopyText(QByteArray& out, QByteArrayView utf8)
+{
+    for (const char c : utf8) {
+        switch (c) {
+        case '\\':
+            out.append("\\\\", 2);
+            break;
+        case '\n':
+            out.append("\\n", 2);
+            break;
+        case '\r':
+            out.append("\\r", 2);
+            break;
+        case '\t':
+            out.append("\\t", 2);
+            break;
+        default:
+            out.append(c);
+        }
+    }
+}
+
+} // namespace
+
+void appendCopyValue(QByteArray& out, const QVariant& value)
+{
+    if (value.isNull()) {
+        out.append("\\N", 2);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        out.append(value.toBool() ? 't' : 'f');
+        break;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        out.append(QByteArray::number(value.toLongLong()));
+        break;
+    case QMetaType::ULongLong:
+        out.append(QByteArray::number(value.toULongLong()));
+        break;
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (std::isnan(d))
+            out.append("NaN");
+        else if (std::isinf(d))
+            out.append(d > 0 ? "Infinity" : "-Infinity");
+        else
+            out.append(QByteArray::number(d, 'g', QLocale::FloatingPointShortest));
+        break;
+    }
+    case QMetaType::QDate:
+        data::appendIsoDateText(out, value.toDate());
+        break;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        data::appendIsoDateText(out, dt.date(), dt.time());
+        break;
+    }
+    case QMetaType::QByteArray:
+        // bytea in its hex form; the backslash itself is escaped for COPY.
+        out.append("\\\\x", 3);
+        out.append(value.toByteArray().toHex());
+        break;
+    default:
+        appendCopyText(out, value.toString().toUtf8());
+    }
+}
+
+namespace {
+
 class PostgresWriter : public BulkWriter
 {
 public:
     PostgresWriter(QSqlDatabase& db, const QString& table, const QStringList& columns)
         : m_db(db)
-        , m_table(table)
-        , m_columns(columns)
+        , m_command(QStringLiteral("COPY %1 (%2) FROM STDIN")
+                        .arg(table, columns.join(QStringLiteral(", ")))
+                        .toUtf8())
+        , m_columnCount(columns.size())
     {
     }
-    ~PostgresWriter() override = default;
 
     void add(const QVariantList& row) override
     {
-        m_rows << row;
-        if (m_rows.size() >= batchRows)
+        if (row.size() != m_columnCount)
+            throw data::DataError(
+                QStringLiteral("Число значений строки не совпадает с числом столбцов"));
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                m_rows.append('\t');
+            appendCopyValue(m_rows, row.at(i));
+        }
+        m_rows.append('\n');
+        if (m_rows.size() >= kFlushBytes)
             flush();
     }
+
     void flush() override
     {
         if (m_rows.isEmpty())
             return;
-        if (m_preparedRows != m_rows.size()) {
-            QStringList groups;
-            const QString one = placeholders(m_columns.size());
-            for (qsizetype i = 0; i < m_rows.size(); ++i)
-                groups << one;
-            m_query = QSqlQuery(m_db);
-            if (!m_query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                     .arg(m_table, m_columns.join(QStringLiteral(", ")),
-                                          groups.join(QStringLiteral(", ")))))
-                throw data::DataError(m_query.lastError().databaseText());
-            m_preparedRows = m_rows.size();
-        }
-        int index = 0;
-        for (const QVariantList& row : std::as_const(m_rows))
-            for (const QVariant& value : row)
-                m_query.bindValue(index++, value);
-        if (!m_query.exec())
-            throw data::DataError(m_query.lastError().databaseText());
-        m_rows.clear();
+        const QByteArray rows = std::exchange(m_rows, QByteArray());
+        data::copyIn(m_db, m_command, rows);
     }
 
 private:
-    static constexpr qsizetype batchRows = 500;
+    static constexpr qsizetype kFlushBytes = 4 << 20;
     QSqlDatabase& m_db;
-    QString m_table;
-    QStringList m_columns;
-    QList<QVariantList> m_rows;
-    QSqlQuery m_query;
-    qsizetype m_preparedRows = -1;
+    QByteArray m_command;
+    qsizetype m_columnCount;
+    QByteArray m_rows;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "db/DateText.h"
 
+#include "data/DateText.h"
+
 #include <QRegularExpression>
 
 namespace tavun::db {
@@ -37,9 +39,7 @@ std::optional<QDateTime> parseDateText(const QString& text, bool* ok)
 
 QString sqliteDateText(const QDateTime& value)
 {
-    if (value.time() == QTime(0, 0))
-        return value.date().toString(QStringLiteral("yyyy-MM-dd"));
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return data::isoDateText(value);
 }
 
 QDateTime shiftDate(const QDateTime& value, int years, int months, int days)

@@ -3,6 +3,8 @@
 #include "db/SqliteFunctions.h"
 #include "db/SqliteStatement.h"
 
+#include "data/PostgresCursor.h"
+
 namespace tavun::db {
 
 using data::RoutineResult;
@@ -38,16 +40,16 @@ RoutineResult selectRows(QSqlDatabase& db, const QString& sql, const QVariantLis
 {
     if (sqlite3* handle = sqliteHandle(db))
         return sqliteRows(handle, sql, values, columns);
-    QSqlQuery query = execBound(db, sql, values);
+    // PostgreSQL rows are read through libpq on the same connection, as the datasets read them.
+    auto cursor = data::openPostgresSelect(db, sql, values);
     RoutineResult result;
     result.columns = columns;
-    if (query.size() > 0)
-        result.rows.reserve(query.size());
-    while (query.next()) {
+    const int count = int(columns.size());
+    while (cursor->next()) {
         QVariantList row;
-        row.reserve(columns.size());
-        for (int i = 0; i < columns.size(); ++i)
-            row << query.value(i);
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row << cursor->variantValue(i);
         result.rows << row;
     }
     return result;

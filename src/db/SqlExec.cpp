@@ -1,8 +1,7 @@
 #include "db/SqlExec.h"
 
-#include "db/SqliteFunctions.h"
-
 #include "data/Errors.h"
+#include "data/SqlErrors.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -13,26 +12,10 @@ namespace {
 
 [[noreturn]] void fail(const QSqlError& error)
 {
-    QString text = error.databaseText();
-    if (text.isEmpty())
-        text = error.text();
-    throw data::DataError(text.trimmed(), error.nativeErrorCode());
+    throw data::toDataError(error);
 }
 
 } // namespace
-
-bool connectionInTransaction(QSqlDatabase& db)
-{
-    if (db.driverName() == QLatin1String("QSQLITE")) {
-        sqlite3* handle = sqliteHandle(db);
-        return handle && !sqlite3_get_autocommit(handle);
-    }
-    // PostgreSQL: only the first statement of a transaction starts at the transaction's time.
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT now() <> statement_timestamp()")) || !query.next())
-        fail(query.lastError());
-    return query.value(0).toBool();
-}
 
 void execSql(QSqlDatabase& db, const QString& sql)
 {
@@ -74,33 +57,6 @@ void insertRows(QSqlDatabase& db, const QString& table, const QStringList& colum
         if (!query.exec())
             fail(query.lastError());
     }
-}
-
-Transaction::Transaction(QSqlDatabase& db)
-    : m_db(db)
-{
-    if (connectionInTransaction(m_db))
-        return; // the work joins the caller's transaction; the caller commits
-    if (!m_db.transaction())
-        fail(m_db.lastError());
-    m_own = true;
-}
-
-Transaction::~Transaction()
-{
-    if (m_own && !m_done)
-        m_db.rollback();
-}
-
-void Transaction::commit()
-{
-    if (m_own && !m_db.commit()) {
-        const QSqlError error = m_db.lastError();
-        m_db.rollback();
-        m_done = true;
-        fail(error);
-    }
-    m_done = true;
 }
 
 } // namespace tavun::db

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Transaction.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -17,24 +19,7 @@ QSqlQuery execBound(QSqlDatabase& db, const QString& sql, const QVariantList& va
 void insertRows(QSqlDatabase& db, const QString& table, const QStringList& columns,
                 const QList<QVariantList>& rows);
 
-// Whether the connection is inside a transaction that someone began.
-bool connectionInTransaction(QSqlDatabase& db);
-
-// Runs the work in a transaction of its own: commits when it returns, rolls back and passes
-// the error on when it throws. Joins the caller's transaction when one is open already.
-class Transaction
-{
-public:
-    explicit Transaction(QSqlDatabase& db);
-    ~Transaction();
-    void commit();
-    // Whether this object began the transaction (false: it joined the caller's).
-    bool ownsTransaction() const { return m_own; }
-
-private:
-    QSqlDatabase& m_db;
-    bool m_own = false;
-    bool m_done = false;
-};
+// Work in a transaction of its own, or in the caller's when one is open already.
+using Transaction = data::TransactionScope;
 
 } // namespace tavun::db

@@ -1,0 +1,142 @@
+#pragma once
+
+// A private PostgreSQL server for a benchmark, started with scripts/pg-server.sh in a temporary
+// folder and stopped when the object goes, and the engine's own client run against it.
+
+#include "data/ConnectionParams.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+class BenchPgServer
+{
+public:
+    // Starts the server; check params().port > 0.
+    BenchPgServer()
+    {
+        m_dir.setAutoRemove(false);
+        QProcess start;
+        start.start(script(), {QStringLiteral("start"), m_dir.path()});
+        start.waitForFinished(-1);
+        const QString out = QString::fromLocal8Bit(start.readAllStandardOutput());
+        for (const QString& word : out.split(QRegularExpression(QStringLiteral("\\s+")))) {
+            const QString key = word.section(u'=', 0, 0);
+            const QString value = word.section(u'=', 1);
+            if (key == QLatin1String("TAVUN_TEST_PG_PORT"))
+                m_params.port = value.toInt();
+            else if (key == QLatin1String("TAVUN_TEST_PG_USER"))
+                m_params.userName = value;
+            else if (key == QLatin1String("TAVUN_TEST_PG_PASSWORD"))
+                m_params.password = value;
+        }
+        m_params.engine = tavun::data::Engine::Postgres;
+        m_params.host = QStringLiteral("127.0.0.1");
+        m_params.databaseName = QStringLiteral("postgres");
+        if (m_params.port <= 0)
+            std::fprintf(stderr, "PostgreSQL did not start: %s\n",
+                         start.readAllStandardError().constData());
+    }
+    ~BenchPgServer()
+    {
+        QProcess::execute(script(), {QStringLiteral("stop"), m_dir.path()});
+    }
+
+    const tavun::data::ConnectionParams& params() const { return m_params; }
+    // The server's log (statements are logged for connections made with logStatements()).
+    QString logPath() const { return m_dir.path() + QStringLiteral("/server.log"); }
+    // Makes the server log every statement of the connections this process opens from now on.
+    static void logStatements()
+    {
+        qputenv("PGOPTIONS", "-c log_min_duration_statement=0");
+    }
+
+    // The median time psql reports (\timing) for running a statement `runs` times as a prepared
+    // statement with the given parameter literals, after one run to warm up; -1 on failure.
+    double psqlMedianMs(const QString& database, const QString& sql, const QStringList& literals,
+                        int runs) const
+    {
+        QString script = QStringLiteral("\\timing on\nPREPARE bench_q AS ") + sql
+            + QStringLiteral(";\n");
+        const QString execute = QStringLiteral("EXECUTE bench_q") +
+            (literals.isEmpty() ? QString() : QStringLiteral("(") + literals.join(u',') + u')')
+            + QStringLiteral(";\n");
+        for (int i = 0; i <= runs; ++i)
+            script += execute;
+        QProcess psql;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), m_params.password);
+        env.remove(QStringLiteral("PGOPTIONS"));
+        psql.setProcessEnvironment(env);
+        psql.start(QStringLiteral("psql"),
+                   {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
+                    QStringLiteral("-t"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                    QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                    QStringLiteral("-h"), m_params.host, QStringLiteral("-p"),
+                    QString::number(m_params.port), QStringLiteral("-U"), m_params.userName,
+                    QStringLiteral("-d"), database});
+        psql.write(script.toUtf8());
+        psql.closeWriteChannel();
+        if (!psql.waitForFinished(-1) || psql.exitCode() != 0) {
+            std::fprintf(stderr, "psql failed: %s\n", psql.readAllStandardError().constData());
+            return -1;
+        }
+        QList<double> times;
+        static const QRegularExpression time(QStringLiteral("^Time: ([0-9.]+) ms"));
+        for (const QString& line : QString::fromUtf8(psql.readAllStandardOutput()).split(u'\n')) {
+            const QRegularExpressionMatch m = time.match(line);
+            if (m.hasMatch())
+                times << m.captured(1).toDouble();
+        }
+        if (times.size() < 3)
+            return -1;
+        times = times.mid(2); // the PREPARE and the warm-up run
+        std::sort(times.begin(), times.end());
+        const qsizetype n = times.size();
+        return n % 2 ? times.at(n / 2) : (times.at(n / 2 - 1) + times.at(n / 2)) / 2;
+    }
+
+    // Seconds psql takes to run the statements of a script (unaligned output, thrown away),
+    // process start and login included; the best of `runs`.
+    double psqlSeconds(const QString& database, const QString& script, int runs = 3) const
+    {
+        double best = -1;
+        for (int run = 0; run < runs; ++run) {
+            QProcess psql;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PGPASSWORD"), m_params.password);
+            psql.setProcessEnvironment(env);
+            psql.setStandardOutputFile(QProcess::nullDevice());
+            QElapsedTimer timer;
+            timer.start();
+            psql.start(QStringLiteral("psql"),
+                       {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
+                        QStringLiteral("-t"), QStringLiteral("-h"), m_params.host,
+                        QStringLiteral("-p"), QString::number(m_params.port),
+                        QStringLiteral("-U"), m_params.userName, QStringLiteral("-d"), database,
+                        QStringLiteral("-c"), script});
+            if (!psql.waitForFinished(-1) || psql.exitCode() != 0) {
+                std::fprintf(stderr, "psql failed: %s\n", psql.readAllStandardError().constData());
+                return -1;
+            }
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            best = best < 0 ? seconds : std::min(best, seconds);
+        }
+        return best;
+    }
+
+private:
+    static QString script()
+    {
+        return QStringLiteral(TAVUN_SOURCE_DIR "/scripts/pg-server.sh");
+    }
+
+    QTemporaryDir m_dir {QDir::tempPath() + QStringLiteral("/tavun-bench-pg.XXXXXX")};
+    tavun::data::ConnectionParams m_params;
+};

@@ -1,0 +1,75 @@
+#include "data/PostgresLibpq.h"
+
+#include <QSqlDriver>
+
+#include <optional>
+
+namespace tavun::data {
+
+PGconn* postgresHandle(const QSqlDatabase& db)
+{
+    if (!db.isValid() || !db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.data());
+}
+
+DataError postgresError(PGconn* conn, const PGresult* result)
+{
+    QString message;
+    QString code;
+    if (result) {
+        message = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+        code = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+        if (message.isEmpty())
+            message = QString::fromUtf8(PQresultErrorMessage(result));
+    }
+    if (message.isEmpty() && conn)
+        message = QString::fromUtf8(PQerrorMessage(conn));
+    message = message.trimmed();
+    if (message.isEmpty())
+        message = QStringLiteral("Ошибка базы данных");
+    return DataError(message, code);
+}
+
+std::optional<DataError> drainResults(PGconn* conn)
+{
+    std::optional<DataError> error;
+    while (PGresult* raw = PQgetResult(conn)) {
+        PgResult result(raw);
+        const ExecStatusType status = PQresultStatus(raw);
+        if (!error && (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE))
+            error = postgresError(conn, raw);
+    }
+    return error;
+}
+
+void copyIn(const QSqlDatabase& db, QByteArrayView command, QByteArrayView rows)
+{
+    PGconn* conn = postgresHandle(db);
+    if (!conn)
+        throw DataError(QStringLiteral("Соединение не открыто"));
+    drainResults(conn);
+    const QByteArray text = command.toByteArray();
+    PgResult start(PQexec(conn, text.constData()));
+    if (PQresultStatus(start.get()) != PGRES_COPY_IN)
+        throw postgresError(conn, start.get());
+    // A failed send still ends the COPY, so the connection is left ready; the server's answer
+    // to the end then carries the reason.
+    const bool sent = PQputCopyData(conn, rows.data(), int(rows.size())) == 1;
+    PQputCopyEnd(conn, sent ? nullptr : "не удалось передать строки");
+    PgResult end(PQgetResult(conn));
+    std::optional<DataError> error;
+    if (!end || PQresultStatus(end.get()) != PGRES_COMMAND_OK)
+        error = postgresError(conn, end.get());
+    end.reset();
+    const std::optional<DataError> later = drainResults(conn);
+    if (error)
+        throw *error;
+    if (later)
+        throw *later;
+}
+
+} // namespace tavun::data

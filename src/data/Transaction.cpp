@@ -1,0 +1,76 @@
+#include "data/Transaction.h"
+
+#include "data/Connection.h"
+#include "data/PostgresLibpq.h"
+#include "data/SqlErrors.h"
+
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace tavun::data {
+
+namespace {
+
+sqlite3* sqliteHandleOf(const QSqlDatabase& db)
+{
+    if (!db.isValid() || !db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+} // namespace
+
+bool inTransaction(const QSqlDatabase& db)
+{
+    if (sqlite3* handle = sqliteHandleOf(db))
+        return !sqlite3_get_autocommit(handle);
+    if (PGconn* conn = postgresHandle(db))
+        return PQtransactionStatus(conn) == PQTRANS_INTRANS
+            || PQtransactionStatus(conn) == PQTRANS_INERROR;
+    return false;
+}
+
+TransactionScope::TransactionScope(Connection& connection)
+    : m_db((connection.ensureOpen(), connection.db()))
+{
+    begin();
+}
+
+TransactionScope::TransactionScope(QSqlDatabase db)
+    : m_db(std::move(db))
+{
+    begin();
+}
+
+void TransactionScope::begin()
+{
+    if (inTransaction(m_db))
+        return; // the work joins the caller's transaction; the caller commits
+    if (!m_db.transaction())
+        throw toDataError(m_db.lastError());
+    m_own = true;
+}
+
+TransactionScope::~TransactionScope()
+{
+    if (m_own && !m_done)
+        m_db.rollback();
+}
+
+void TransactionScope::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_own && !m_db.commit()) {
+        const DataError error = toDataError(m_db.lastError());
+        m_db.rollback();
+        throw error;
+    }
+}
+
+} // namespace tavun::data
