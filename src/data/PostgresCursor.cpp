@@ -112,6 +112,20 @@ QDate parseDate(QByteArrayView text)
     return QDate(year, month, day);
 }
 
+// The bytes of a bytea column in either of the server's output forms.
+QByteArray byteaValue(QByteArrayView text)
+{
+    const QByteArray escaped(text.data(), text.size());
+    size_t length = 0;
+    unsigned char* bytes
+        = PQunescapeBytea(reinterpret_cast<const unsigned char*>(escaped.constData()), &length);
+    if (!bytes)
+        throw DataError(QStringLiteral("Недостаточно памяти"));
+    QByteArray value(reinterpret_cast<const char*>(bytes), qsizetype(length));
+    PQfreemem(bytes);
+    return value;
+}
+
 class PostgresCursor : public ResultCursor
 {
 public:
@@ -170,8 +184,11 @@ public:
         switch (type) {
         case QMetaType::Bool:
             return t == "t";
-        case QMetaType::LongLong:
-            return qlonglong(parseInt(t));
+        case QMetaType::LongLong: {
+            // Qt's driver gives a bigint that is not negative as unsigned.
+            const qint64 value = parseInt(t);
+            return value < 0 ? QVariant(qlonglong(value)) : QVariant(qulonglong(value));
+        }
         case QMetaType::Int:
             return int(parseInt(t));
         case QMetaType::Double:
@@ -184,8 +201,7 @@ public:
             return t.size() > 11 ? QDateTime(parseDate(t), parseTime(t.sliced(11)))
                                  : QDateTime(parseDate(t), QTime(0, 0));
         case QMetaType::QByteArray:
-            // the server's hex form "\x..."
-            return QByteArray::fromHex(QByteArray(t.sliced(2).data(), t.size() - 2));
+            return byteaValue(text(column));
         default:
             return QString::fromUtf8(t);
         }

@@ -1,6 +1,7 @@
 #include "data/PostgresLibpq.h"
 
 #include <QSqlDriver>
+#include <QVariant>
 
 #include <optional>
 

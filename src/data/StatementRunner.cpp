@@ -62,7 +62,7 @@ std::unique_ptr<ResultCursor> openSelect(Connection& connection, const QString& 
             bound << bindValue(v, Engine::Sqlite);
         return openSqliteSelect(connection.db(), sql, bound);
     }
-    return openPostgresSelect(connection.db(), sql, values);
+    return openPostgresSelect(connection.db(), withoutLikeEscape(sql), values);
 }
 
 ExecResult execStatement(Connection& connection, const QString& sql, const QVariantList& values,

@@ -5,6 +5,7 @@
 #include "data/SqlErrors.h"
 
 #include <QSqlDriver>
+#include <QVariant>
 
 #include <sqlite3.h>
 

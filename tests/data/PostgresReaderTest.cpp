@@ -106,9 +106,9 @@ private Q_SLOTS:
             QSKIP("the PostgreSQL cases are switched off");
         TimeZone zone("Asia/Vladivostok");
         ScratchDatabase scratch(Engine::Postgres);
-        scratch.exec(QLatin1String(kCreate));
+        scratch.exec(QString::fromUtf8(kCreate));
         for (const char* row : kRows)
-            scratch.exec(QLatin1String(row));
+            scratch.exec(QString::fromUtf8(row));
         const QString select = QStringLiteral("SELECT * FROM KINDS WHERE N > ? ORDER BY N");
 
         QSqlQuery expected(scratch.db());
