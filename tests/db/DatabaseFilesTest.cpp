@@ -277,9 +277,11 @@ private Q_SLOTS:
         QVERIFY(copy.waitForStarted());
         const QString condition = moment == QLatin1String("made")
             ? QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = '%1'").arg(building)
+            // Rows go by COPY, one table after another in one transaction: between two
+            // tables the session waits in its transaction with the last COPY as its query.
             : QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = '%1' AND "
-                             "state = 'active' AND (query ILIKE 'insert%' OR query ILIKE "
-                             "'execute%')")
+                             "state IN ('active', 'idle in transaction') AND (query ILIKE "
+                             "'copy%' OR query ILIKE 'insert%' OR query ILIKE 'execute%')")
                   .arg(building);
         QElapsedTimer waited;
         waited.start();
