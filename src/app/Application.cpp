@@ -3,12 +3,11 @@
 #include "datamodule/TdmS.h"
 #include "app/dialogs/TfmSetup.h"
 #include "app/main/TfmMain.h"
+#include "data/RussianTranslation.h"
+#include "ui/DialogPlacement.h"
 
 #include <QApplication>
 #include <QScreen>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <map>
 #include <memory>
@@ -27,15 +26,6 @@ LoginPrompt& loginPrompt()
 {
     static LoginPrompt prompt;
     return prompt;
-}
-
-void installRussianTranslations(QApplication& application)
-{
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    auto* qtTranslator = new QTranslator(&application);
-    if (qtTranslator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(qtTranslator);
 }
 
 std::unique_ptr<QWidget> createStartupWindow(StartupWindow which)
@@ -61,9 +51,10 @@ void registerLoginPrompt(LoginPrompt prompt)
 int runApplication(QApplication& application, Edition edition,
                    const DataModuleCreateStep& createDataModule)
 {
+    // No display name: the platform would append it to every window's caption.
     QApplication::setApplicationName(kAppTitle);
-    QApplication::setApplicationDisplayName(kAppTitle);
-    installRussianTranslations(application);
+    data::installRussianTranslation();
+    ui::installDialogPlacement();
 
     // The main window's creation sets the work date, the program code and the period.
     auto mainWindow = std::make_unique<app::TfmMain>(edition);

@@ -13,8 +13,11 @@ namespace {
 
 [[noreturn]] void refuse(const QVariant& value, const QString& fieldName, const char* what)
 {
-    throw DataError(QStringLiteral("«%1» не является %2 (поле %3)")
-                        .arg(value.toString(), QString::fromUtf8(what), fieldName));
+    if (fieldName.isEmpty())
+        throw DataError(QStringLiteral("«%1» не является %2")
+                            .arg(value.toString(), QString::fromUtf8(what)));
+    throw DataError(QStringLiteral("«%1» не является правильным значением поля «%2»")
+                        .arg(value.toString(), fieldName));
 }
 
 QVariant toWhole(const QVariant& value, const QString& fieldName, bool wide)
@@ -218,7 +221,7 @@ QDateTime Field::asDateTime() const
         return emptyDateTime();
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime();
-    const QVariant converted = convertToFieldType(v, FieldType::DateTime, name());
+    const QVariant converted = convertToFieldType(v, FieldType::DateTime, displayLabel());
     return converted.isNull() ? emptyDateTime() : converted.toDateTime();
 }
 
@@ -242,7 +245,7 @@ void Field::setValue(const QVariant& value)
 
 QVariant Field::convert(const QVariant& value) const
 {
-    return convertToFieldType(value, m_def.type, m_def.name);
+    return convertToFieldType(value, m_def.type, displayLabel());
 }
 
 } // namespace tavun::data

@@ -123,7 +123,7 @@ private:
     FieldDef m_def;
 };
 
-// Converts a value to a field type; null stays null. Throws DataError naming the field.
+// Converts a value to a field type; null stays null. Throws DataError naming the field's label.
 QVariant convertToFieldType(const QVariant& value, FieldType type, const QString& fieldName);
 
 } // namespace tavun::data

@@ -34,6 +34,7 @@ ListWindow::ListWindow(Layout layout, QWidget* parent)
 {
     buildItems(layout);
     buildBars(layout);
+    dxBarManager1->setCategoryOrder({kMenu, kNavigator, kFile, kSearch, kView});
 
     auto* slotLayout = new QVBoxLayout(m_gridSlot);
     slotLayout->setContentsMargins(0, 0, 0, 0);

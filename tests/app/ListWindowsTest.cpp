@@ -327,8 +327,8 @@ private Q_SLOTS:
         QVERIFY(!w.dxBarManager1->isLinked(w.dxBarButton3));
         QVERIFY(w.dxBarButton10 == nullptr && w.subView == nullptr);
         QCOMPARE(w.dxBarManager1->categories(),
-                 (QStringList {QStringLiteral("Навигатор"), QStringLiteral("Файл"),
-                               QStringLiteral("Поиск"), QStringLiteral("Меню")}));
+                 (QStringList {QStringLiteral("Меню"), QStringLiteral("Навигатор"),
+                               QStringLiteral("Файл"), QStringLiteral("Поиск")}));
     }
 
     // "&3 - Сохранить" proposes ExpGrid.xls in the program folder and writes the file chosen.

@@ -2,6 +2,7 @@
 // its picker, and the organizations book on its own.
 #include "Workplace.h"
 
+#include "data/Errors.h"
 #include "forms/WindowRegistry.h"
 #include "app/main/TfmMain.h"
 #include "refbooks/TfmOrg.h"
@@ -243,6 +244,53 @@ private Q_SLOTS:
             QStringLiteral("Данное учреждение не может быть удалено!!!")));
         QCOMPARE(w.scalar(QStringLiteral("SELECT COUNT(*) FROM SPRORG WHERE ORG_ID = 0")).toInt(),
                  1);
+    }
+
+    void ownerItemBeforeAnyWindowConnectsFirst_data()
+    {
+        QTest::addColumn<bool>("ownerThere");
+        QTest::newRow("fresh database, no owner") << false;
+        QTest::newRow("owner there") << true;
+    }
+
+    // "Владелец программы" chosen before anything has connected: the dialog connects as the first
+    // dataset opened does and shows the districts, once per choice and without an error, however
+    // often it is cancelled and chosen again.
+    void ownerItemBeforeAnyWindowConnectsFirst()
+    {
+        QFETCH(bool, ownerThere);
+        Workplace w(Engine::Sqlite);
+        if (ownerThere)
+            w.addOwner(2, QStringLiteral("74000001000"));
+        MessageRecorder recorder;
+        for (int round = 0; round < 2; ++round) {
+            int shown = 0;
+            int districts = -1;
+            ModalWatcher watcher([&](QWidget* dialog) {
+                ++shown;
+                districts = w.dm.quRn.isOpen() ? w.dm.quRn.recordCount() : -1;
+                static_cast<QDialog*>(dialog)->reject();
+            });
+            ui::runGuarded(nullptr, [] { app::openWindow(app::windows::TfmSetup, nullptr); });
+            QTest::qWait(20);
+            QVERIFY(watcher.fired());
+            QCOMPARE(shown, 1);
+            QVERIFY2(districts > 0, qPrintable(QString::number(districts)));
+            QVERIFY(w.dm.taSetup.isOpen());
+        }
+        QCOMPARE(recorder.texts(), QStringList());
+    }
+
+    // Without a connection (a cancelled login) the item says so in words, naming no dataset.
+    void ownerItemWithoutAConnectionSaysSo()
+    {
+        Workplace w(Engine::Sqlite);
+        w.dm.dbS.beforeConnect = [](data::ConnectionParams&) { throw data::SilentAbort(); };
+        MessageRecorder recorder;
+        ui::runGuarded(nullptr, [] { app::openWindow(app::windows::TfmSetup, nullptr); });
+        QCOMPARE(recorder.texts(),
+                 QStringList {QStringLiteral("Нет соединения с базой данных. Настройки программы "
+                                             "можно изменить после входа в базу.")});
     }
 };
 

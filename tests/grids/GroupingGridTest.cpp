@@ -213,6 +213,55 @@ private Q_SLOTS:
             QVERIFY(!f.grid.view()->isExpanded(f.topRow(r)));
     }
 
+    // On screen, with a data row focused inside a group: every group closes, the focused one too,
+    // and the dataset stays on its row.
+    void collapseAllClosesTheFocusedRowsGroupToo()
+    {
+        PeopleGrid f;
+        f.grid.groupBy(QStringLiteral("UCH_NAME"));
+        f.grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+        f.grid.expandAll();
+        const QModelIndex group = f.topRow(1);
+        f.grid.view()->setCurrentIndex(f.grid.model()->index(1, 0, group));
+        f.grid.view()->setFocus();
+        const int row = f.query.recNo();
+        f.grid.collapseAll();
+        QCoreApplication::processEvents();
+        for (int r = 0; r < f.grid.model()->rowCount(); ++r)
+            QVERIFY2(!f.grid.view()->isExpanded(f.topRow(r)), qPrintable(QString::number(r)));
+        QCOMPARE(f.query.recNo(), row);
+    }
+
+    // A column has the width its window gives in characters, one without a width is never
+    // narrower than its heading, and a width the user drags stays through a refresh until the
+    // window gives new columns.
+    void columnWidthsFromCharactersAndTheUsersLast()
+    {
+        PeopleGrid f;
+        GridColumn fio = GridColumn::text(QStringLiteral("FIO"), QStringLiteral("Ф.И.О."));
+        fio.width = 30;
+        const QString longHeading = QStringLiteral("Краткое наименование учреждения");
+        f.grid.setColumns({fio, GridColumn::text(QStringLiteral("UCH_NAME"), longHeading),
+                           GridColumn::text(QStringLiteral("ID"))});
+        QHeaderView* header = f.grid.view()->header();
+        const int thirty = 30 * f.grid.view()->fontMetrics().averageCharWidth();
+        QVERIFY2(header->sectionSize(0) >= thirty && header->sectionSize(0) < thirty + 20,
+                 qPrintable(QString::number(header->sectionSize(0))));
+        QVERIFY(header->sectionSize(1)
+                > f.grid.view()->fontMetrics().horizontalAdvance(longHeading));
+        QVERIFY(header->sectionSize(2) > 0);
+
+        header->resizeSection(0, 333);
+        f.query.refresh();
+        f.query.close();
+        f.query.open();
+        QCOMPARE(header->sectionSize(0), 333);
+
+        f.grid.setColumns({fio});
+        QVERIFY(header->sectionSize(0) < thirty + 20);
+    }
+
     void focusedRowKind()
     {
         PeopleGrid f;

@@ -1,5 +1,6 @@
 // Bar manager: shortcut precedence over controls and the key handler, linking, customizing.
 #include "support/ui/WidgetTestUtil.h"
+#include "support/ui/BarChecks.h"
 #include "data/Errors.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
@@ -10,11 +11,13 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace tavun;
@@ -292,6 +295,100 @@ private Q_SLOTS:
         w.edit->setFocus();
         QTest::keyClick(w.edit, Qt::Key_F2);
         QCOMPARE(w.clicks.value(QStringLiteral("VybBtn")), 1);
+    }
+
+    // However narrow the window, toolbars that do not fit start a new row below the others, and
+    // every item shows whole inside the bar area.
+    void toolbarsWrapSoEveryItemShows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("800") << 800;
+        QTest::newRow("420") << 420;
+    }
+
+    void toolbarsWrapSoEveryItemShows()
+    {
+        QFETCH(int, width);
+        BarWindow w;
+        for (const char* caption : {"Файл", "Поиск", "Вид"}) {
+            Bar* bar = w.bars->addBar(QString::fromUtf8(caption), Bar::Kind::Toolbar);
+            for (const char* item : {"&1 - Печать списка", "&3 - Сохранить", "Просмотр записи"})
+                bar->addLink(w.bars->addButton(QString::fromUtf8(caption) + QString::fromUtf8(item),
+                                               QString::fromUtf8(item)));
+        }
+        w.window.resize(width, 500);
+        QVERIFY(showActive(&w.window));
+        QCoreApplication::processEvents();
+        QCOMPARE(itemsOutOfSight(*w.bars), QStringList());
+        // The controls below the bars start below the last row of toolbars.
+        QVERIFY(w.edit->geometry().top() >= w.bars->topDock()->geometry().bottom());
+    }
+
+    // Every item has a picture: the window's own, else one from its caption; a toolbar shows the
+    // caption beside it unless the item asks for the picture alone. Menus name shortcuts as
+    // users know the keys.
+    void itemsShowIconsAndShortcutNames()
+    {
+        BarWindow w;
+        BarItem* print = w.bars->addButton(QStringLiteral("PrintBtn"),
+                                           QStringLiteral("&1 - Печать списка"));
+        w.bars->bar(QStringLiteral("Навигатор"))->addLink(print);
+        BarItem* own = w.bars->item(QStringLiteral("InsBtn"));
+        own->setIconName(QStringLiteral("go-last"));
+        own->setCaptionShown(false);
+        for (const char* name : {"EditBtn", "DelBtn", "InsBtn", "PrintBtn", "ExpandBtn"})
+            QVERIFY2(!w.bars->item(QString::fromLatin1(name))->icon().isNull(), name);
+        QCOMPARE(print->iconName(), QStringLiteral("document-print"));
+        QCOMPARE(own->iconName(), QStringLiteral("go-last"));
+        QCOMPARE(w.bars->item(QStringLiteral("ExpandBtn"))->iconName(),
+                 QStringLiteral("arrow-down-double"));
+
+        QToolBar* tools = w.bars->barWidget(w.bars->bar(QStringLiteral("Навигатор")));
+        auto style = [&](const char* name) {
+            for (QAction* action : tools->actions())
+                if (action->objectName() == QLatin1String(name))
+                    return qobject_cast<QToolButton*>(tools->widgetForAction(action))
+                        ->toolButtonStyle();
+            return Qt::ToolButtonFollowStyle;
+        };
+        QCOMPARE(style("PrintBtn"), Qt::ToolButtonTextBesideIcon);
+        QCOMPARE(style("InsBtn"), Qt::ToolButtonIconOnly);
+
+        QCOMPARE(ui::shortcutText(QKeySequence(Qt::Key_Return)), QStringLiteral("Enter"));
+        QCOMPARE(ui::shortcutText(QKeySequence(Qt::CTRL | Qt::Key_Return)),
+                 QStringLiteral("Ctrl+Enter"));
+        QCOMPARE(ui::shortcutText(QKeySequence(Qt::Key_F7)), QStringLiteral("F7"));
+        QMenu* view = w.bars->menuBarWidget()->findChild<QMenu*>(QStringLiteral("ViewMenu"));
+        QVERIFY(view);
+        w.bars->item(QStringLiteral("ExpandBtn"))->setShortcut(QKeySequence(Qt::Key_Return));
+        QCOMPARE(view->actions().first()->text(), QStringLiteral("&1 - Развернуть все\tEnter"));
+    }
+
+    // The customizing dialog lists the categories in the order the window gives and is wide
+    // enough for the longest caption.
+    void customizingListsCategoriesInOrderAndWholeCaptions()
+    {
+        BarWindow w;
+        const QString longest = QStringLiteral("&3 - Административно-территориальное деление");
+        w.bars->addButton(QStringLiteral("Long"), longest, QStringLiteral("Справочники"));
+        QCOMPARE(w.bars->categories(),
+                 (QStringList {QStringLiteral("Навигатор"), QStringLiteral("Меню"),
+                               QStringLiteral("Справочники")}));
+        w.bars->setCategoryOrder({QStringLiteral("Меню"), QStringLiteral("Справочники"),
+                                  QStringLiteral("Нет такой")});
+        QCOMPARE(w.bars->categories(),
+                 (QStringList {QStringLiteral("Меню"), QStringLiteral("Справочники"),
+                               QStringLiteral("Навигатор")}));
+        ui::BarCustomizeDialog dialog(w.bars);
+        dialog.show();
+        auto* categories = dialog.findChild<QListWidget*>(QStringLiteral("categories"));
+        QCOMPARE(categories->item(0)->text(), QStringLiteral("Меню"));
+        auto* commands = dialog.findChild<QListWidget*>(QStringLiteral("commands"));
+        dialog.selectCategory(QStringLiteral("Справочники"));
+        QVERIFY(commands->viewport()->width()
+                > commands->fontMetrics().horizontalAdvance(ui::BarItem::stripAccelerator(longest))
+                      + commands->iconSize().width());
     }
 
     void contextMenuOffersCustomizing()

@@ -3,6 +3,7 @@
 #include "support/ui/WidgetTestUtil.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
+#include "data/Errors.h"
 #include "ui/editors/CheckListBox.h"
 #include "ui/editors/DBButtonEdit.h"
 #include "ui/editors/DBCheckBox.h"
@@ -92,6 +93,42 @@ private Q_SLOTS:
         QVERIFY(!edit.commit());
         QCOMPARE(recorder.texts(), QStringList {message});
         QCOMPARE(t.cards.field(field).value(), before);
+    }
+
+    // A value longer than the edit is wide shows from its first character, whether loaded at
+    // opening or on moving to another row.
+    void longValueShowsFromItsFirstCharacter()
+    {
+        CardTables t;
+        t.cards.open();
+        t.cards.edit();
+        t.cards.field(QStringLiteral("FIO")).setValue(QStringLiteral("ГОРОДСКАЯ ПОЛИКЛИНИКА №1 ИМЕНИ"));
+        t.cards.post();
+        ui::DBEdit edit;
+        edit.setFixedWidth(60);
+        bind(edit, t, "FIO");
+        QVERIFY(showActive(&edit));
+        QCOMPARE(edit.cursorPosition(), 0);
+        t.cards.next();
+        t.cards.prior();
+        QVERIFY(edit.text().startsWith(QStringLiteral("ГОРОДСКАЯ")));
+        QCOMPARE(edit.cursorPosition(), 0);
+    }
+
+    // A value refused by the field itself (set by code, not typed) names the field's label too.
+    void fieldRefusalNamesTheLabel()
+    {
+        CardTables t;
+        t.cards.open();
+        t.cards.edit();
+        try {
+            t.cards.field(QStringLiteral("STREET")).setValue(QStringLiteral("7701abc"));
+            QFAIL("the value was taken");
+        } catch (const data::DataError& e) {
+            QCOMPARE(e.message(),
+                     QStringLiteral("«7701abc» не является правильным значением поля «Улица»"));
+        }
+        t.cards.cancel();
     }
 
     void readOnlyFieldGivesReadOnlyEdit()

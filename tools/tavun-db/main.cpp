@@ -7,6 +7,7 @@
 #include "db/DemoData.h"
 
 #include "data/Errors.h"
+#include "data/RussianTranslation.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -99,6 +100,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavun-db"));
+    data::installRussianTranslation(); // "--help" in Russian
     QCommandLineParser args;
     args.setApplicationDescription(QString::fromUtf8(usage));
     args.addHelpOption();

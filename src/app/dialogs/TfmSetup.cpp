@@ -3,6 +3,7 @@
 #include "forms/WindowRegistry.h"
 #include "forms/address/AddressCascade.h"
 #include "datamodule/OwnerRecord.h"
+#include "data/Errors.h"
 #include "datamodule/TdmS.h"
 #include "app/main/TfmMain.h"
 #include "ui/ActionGuard.h"
@@ -164,6 +165,26 @@ void showOwnerSettingsDialog()
 {
     if (!fmSetup)
         fmSetup = new TfmSetup(fmMain);
+    if (fmSetup->isVisible())
+        return;
+    // The dialog edits the owner record, so it connects first, as the first dataset opened does.
+    // A connection that finds no owner record shows the dialog itself (from its own steps); it
+    // is not shown a second time then.
+    static int shown = 0;
+    const int shownBefore = shown;
+    if (!dmS->dbS.isOpen()) {
+        try {
+            dmS->dbS.open();
+        } catch (const data::SilentAbort&) {
+            // the user cancelled the login
+        }
+        if (!dmS->dbS.isOpen())
+            throw data::DataError(QStringLiteral("Нет соединения с базой данных. Настройки "
+                                                 "программы можно изменить после входа в базу"));
+        if (shown != shownBefore)
+            return;
+    }
+    ++shown;
     fmSetup->exec();
 }
 

@@ -49,6 +49,8 @@ TfmMain::TfmMain(Edition edition, QWidget* parent)
     setWindowTitle(QStringLiteral("Лотвен - Тавун Нордальской области"));
     buildItems();
     buildBars();
+    dxBarManager1->setCategoryOrder({kMenu, kDocuments, kBooks, kSettings, kStatus, kReports,
+                                     kRegistry, kImmunization});
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
@@ -165,6 +167,11 @@ void TfmMain::buildItems()
                                       combo->setCalendarPopup(true);
                                       combo->setDisplayFormat(QStringLiteral("ddd dd.MM.yyyy"));
                                       combo->setMinimumWidth(100);
+                                      // The weekday is shown, the day is what the keys change:
+                                      // the combo takes the focus only when clicked, and then
+                                      // highlights the day, never the weekday.
+                                      combo->setCurrentSection(QDateTimeEdit::DaySection);
+                                      combo->setFocusPolicy(Qt::ClickFocus);
                                       combo->setToolTip(QStringLiteral("Выбор текущей даты"));
                                       return combo;
                                   });
@@ -183,6 +190,19 @@ void TfmMain::buildItems()
     submenu("dxBarSubItem5", "&5 - Настройки", "Установка и изменение настроек программы");
     submenu("dxBarSubItem6", "&6 - Сервис", nullptr);
     submenu("dxBarSubItem7", "&5 - Регистратура", nullptr);
+
+    // The sections' pictures; "Выход", "Импорт" and "Экспорт" take theirs from their captions.
+    static const std::pair<const char*, const char*> icons[] = {
+        {"dxBarButton1", "view-pim-contacts"},      {"dxBarButton7", "view-pim-journal"},
+        {"dxBarButton33", "accessories-dictionary"}, {"dxBarButton34", "view-calendar-list"},
+        {"dxBarButton26", "view-bank"},              {"dxBarButton25", "applications-internet"},
+        {"dxBarButton28", "view-pim-tasks"},         {"dxBarButton29", "applications-science"},
+        {"dxBarButton30", "applications-science"},   {"dxBarButton17", "office-chart-bar"},
+        {"dxBarButton9", "office-calendar"},         {"dxBarButton22", "user-identity"},
+        {"dxBarButton15", m_edition == Edition::Local ? "system-users" : "server-database"},
+    };
+    for (const auto& [name, icon] : icons)
+        item(QString::fromLatin1(name))->setIconName(QString::fromLatin1(icon));
 }
 
 void TfmMain::buildBars()

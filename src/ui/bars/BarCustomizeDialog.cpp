@@ -1,5 +1,6 @@
 #include "ui/bars/BarCustomizeDialog.h"
 
+#include "ui/ActionGuard.h"
 #include "ui/bars/BarManager.h"
 
 #include <QCheckBox>
@@ -9,7 +10,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavun::ui {
 
@@ -85,19 +89,32 @@ BarCustomizeDialog::BarCustomizeDialog(BarManager* manager, QWidget* parent)
     layout->addLayout(grid);
     layout->addWidget(close);
 
-    connect(m_categories, &QListWidget::currentRowChanged, this, [this] { fillCommands(); });
-    connect(m_target, &QComboBox::currentIndexChanged, this, [this] { fillLinks(); });
-    connect(m_visible, &QCheckBox::toggled, this, [this](bool on) {
+    connectGuarded(m_categories, &QListWidget::currentRowChanged, this, [this] { fillCommands(); });
+    connectGuarded(m_target, &QComboBox::currentIndexChanged, this, [this] { fillLinks(); });
+    connectGuarded(m_visible, &QCheckBox::toggled, this, [this](bool on) {
         const int index = m_target->currentIndex();
         if (index >= 0 && index < m_targetBars.size())
             m_targetBars[index]->setVisible(on);
     });
-    connect(add, &QPushButton::clicked, this, &BarCustomizeDialog::addCommand);
-    connect(remove, &QPushButton::clicked, this, &BarCustomizeDialog::removeLink);
-    connect(up, &QPushButton::clicked, this, [this] { moveLink(-1); });
-    connect(down, &QPushButton::clicked, this, [this] { moveLink(1); });
-    connect(group, &QPushButton::clicked, this, &BarCustomizeDialog::toggleGroup);
-    connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connectGuarded(add, &QPushButton::clicked, this, [this] { addCommand(); });
+    connectGuarded(remove, &QPushButton::clicked, this, [this] { removeLink(); });
+    connectGuarded(up, &QPushButton::clicked, this, [this] { moveLink(-1); });
+    connectGuarded(down, &QPushButton::clicked, this, [this] { moveLink(1); });
+    connectGuarded(group, &QPushButton::clicked, this, [this] { toggleGroup(); });
+    connectGuarded(close, &QDialogButtonBox::rejected, this, [this] { reject(); });
+
+    // Both lists are wide enough for the longest caption of the window, whichever category or
+    // bar is chosen.
+    int widest = 0;
+    for (const BarItem* item : manager->items())
+        widest = std::max(widest, fontMetrics().horizontalAdvance(
+                                      QStringLiteral("| ") + BarItem::stripAccelerator(item->caption())));
+    for (QListWidget* list : {m_commands, m_links}) {
+        list->setIconSize(QSize(16, 16));
+        list->setMinimumWidth(widest + list->iconSize().width() + 6 * list->spacing()
+                              + 2 * list->frameWidth()
+                              + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16);
+    }
 
     m_categories->setCurrentRow(0);
     fillLinks();
@@ -157,7 +174,8 @@ void BarCustomizeDialog::fillCommands()
     for (BarItem* item : m_manager->items()) {
         if (item->category() != current->text())
             continue;
-        auto* row = new QListWidgetItem(BarItem::stripAccelerator(item->caption()), m_commands);
+        auto* row = new QListWidgetItem(item->icon(), BarItem::stripAccelerator(item->caption()),
+                                        m_commands);
         row->setData(Qt::UserRole, item->name());
     }
     m_commands->setCurrentRow(0);
@@ -179,7 +197,7 @@ void BarCustomizeDialog::fillLinks()
         QString text = BarItem::stripAccelerator(link.item->caption());
         if (link.beginGroup)
             text = QStringLiteral("| ") + text;
-        m_links->addItem(text);
+        m_links->addItem(new QListWidgetItem(link.item->icon(), text));
     }
 }
 

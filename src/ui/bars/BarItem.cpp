@@ -1,5 +1,7 @@
 #include "ui/bars/BarItem.h"
 
+#include "ui/bars/BarIcons.h"
+
 namespace tavun::ui {
 
 BarItem::BarItem(const QString& name, Kind kind, const QString& caption, QObject* parent)
@@ -38,6 +40,28 @@ void BarItem::setEnabled(bool enabled)
     if (m_enabled == enabled)
         return;
     m_enabled = enabled;
+    Q_EMIT changed();
+}
+
+QString BarItem::iconName() const
+{
+    return m_iconName.isEmpty() ? iconNameForCaption(m_caption) : m_iconName;
+}
+
+void BarItem::setIconName(const QString& name)
+{
+    m_iconName = name;
+    Q_EMIT changed();
+}
+
+QIcon BarItem::icon() const
+{
+    return barIcon(iconName());
+}
+
+void BarItem::setCaptionShown(bool shown)
+{
+    m_captionShown = shown;
     Q_EMIT changed();
 }
 

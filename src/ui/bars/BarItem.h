@@ -2,6 +2,7 @@
 
 #include "ui/bars/BarLinkList.h"
 
+#include <QIcon>
 #include <QKeySequence>
 #include <QString>
 
@@ -40,6 +41,16 @@ public:
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 
+    // The icon's name in the program's icon set (ui/bars/BarIcons.h): the one the window gave,
+    // else the one the caption's words call for.
+    QString iconName() const;
+    void setIconName(const QString& name);
+    QIcon icon() const;
+    // Whether a toolbar shows the caption beside the icon (true) or the icon alone, with the
+    // caption as its tool tip. Menus always show the caption.
+    bool isCaptionShown() const { return m_captionShown; }
+    void setCaptionShown(bool shown);
+
     // The window's own click handler. Without one, a click runs the default action (the
     // navigator's move, for instance); with one, only the handler runs.
     void setHandler(Handler handler) { m_handler = std::move(handler); }
@@ -58,7 +69,7 @@ public:
     static QString stripAccelerator(const QString& caption);
 
 Q_SIGNALS:
-    // The caption, hint, shortcut or enabled state changed.
+    // The caption, hint, shortcut, icon or enabled state changed.
     void changed();
 
 private:
@@ -68,6 +79,8 @@ private:
     QKeySequence m_shortcut;
     QString m_category;
     bool m_enabled = true;
+    QString m_iconName;
+    bool m_captionShown = true;
     Handler m_handler;
     Handler m_defaultAction;
     WidgetFactory m_widgetFactory;

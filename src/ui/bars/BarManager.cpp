@@ -3,6 +3,7 @@
 #include "ui/ActionGuard.h"
 #include "ui/WindowKeys.h"
 #include "ui/bars/BarCustomizeDialog.h"
+#include "ui/bars/ToolbarFlowLayout.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -38,7 +39,23 @@ QKeyCombination normalizedShortcut(const QKeySequence& shortcut)
                            combination.key());
 }
 
+// Every toolbar uses the size the icon set has.
+constexpr QSize ToolbarIconSize(22, 22);
+
 } // namespace
+
+QString shortcutText(const QKeySequence& shortcut)
+{
+    // Users know the big key as "Enter", whichever of Qt's two keys the shortcut names.
+    QKeyCombination keys[4] = {QKeyCombination::fromCombined(0), QKeyCombination::fromCombined(0),
+                               QKeyCombination::fromCombined(0), QKeyCombination::fromCombined(0)};
+    for (int i = 0; i < shortcut.count(); ++i) {
+        const QKeyCombination key = shortcut[i];
+        keys[i] = key.key() == Qt::Key_Return ? QKeyCombination(key.keyboardModifiers(), Qt::Key_Enter)
+                                              : key;
+    }
+    return QKeySequence(keys[0], keys[1], keys[2], keys[3]).toString(QKeySequence::NativeText);
+}
 
 BarManager::BarManager(QWidget* window)
     : QObject(window)
@@ -117,6 +134,12 @@ Bar* BarManager::bar(const QString& caption) const
 QStringList BarManager::categories() const
 {
     QStringList out;
+    for (const QString& category : m_categoryOrder)
+        for (const BarItem* item : m_items)
+            if (item->category() == category) {
+                out << category;
+                break;
+            }
     for (const BarItem* item : m_items)
         if (!out.contains(item->category()))
             out << item->category();
@@ -166,9 +189,8 @@ QWidget* BarManager::topDock()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         m_toolRow = new QWidget(m_top);
-        auto* row = new QHBoxLayout(m_toolRow);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(2);
+        m_toolRow->setObjectName(QStringLiteral("barToolRow"));
+        new ToolbarFlowLayout(m_toolRow);
         layout->addWidget(m_toolRow);
         watchBarWidget(m_top);
         watchBarWidget(m_toolRow);
@@ -253,11 +275,16 @@ void BarManager::updateActions(BarItem* item)
         // Menus show the shortcut after a tab; no Qt shortcut is registered, so the key goes
         // through the window's key route only.
         if (action->property("inMenu").toBool() && !item->shortcut().isEmpty())
-            text += QLatin1Char('\t') + item->shortcut().toString(QKeySequence::NativeText);
+            text += QLatin1Char('\t') + shortcutText(item->shortcut());
         action->setText(text);
+        action->setIcon(item->icon());
         action->setToolTip(item->hint());
         action->setStatusTip(item->hint());
         action->setEnabled(item->isEnabled());
+        if (auto* toolBar = qobject_cast<QToolBar*>(action->parent()))
+            if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action)))
+                button->setToolButtonStyle(item->isCaptionShown() ? Qt::ToolButtonTextBesideIcon
+                                                                  : Qt::ToolButtonIconOnly);
     }
 }
 
@@ -268,7 +295,7 @@ void BarManager::fillMenu(QMenu* menu, const QList<BarLink>& links, int depth)
             menu->addSeparator();
         BarItem* item = link.item;
         if (item->kind() == BarItem::Kind::Submenu) {
-            QMenu* sub = menu->addMenu(item->caption());
+            QMenu* sub = menu->addMenu(item->icon(), item->caption());
             sub->setObjectName(item->name());
             sub->setEnabled(item->isEnabled());
             if (depth < MaxMenuDepth)
@@ -286,13 +313,19 @@ void BarManager::fillToolBar(QToolBar* toolBar, const QList<BarLink>& links)
             toolBar->addSeparator();
         BarItem* item = link.item;
         switch (item->kind()) {
-        case BarItem::Kind::Button:
-            toolBar->addAction(makeAction(item, toolBar, false));
+        case BarItem::Kind::Button: {
+            QAction* action = makeAction(item, toolBar, false);
+            toolBar->addAction(action);
+            updateActions(item); // the button exists now: it takes the item's style
             break;
+        }
         case BarItem::Kind::Submenu: {
             auto* button = new QToolButton(toolBar);
             button->setObjectName(item->name());
             button->setText(item->caption());
+            button->setIcon(item->icon());
+            button->setToolButtonStyle(item->isCaptionShown() ? Qt::ToolButtonTextBesideIcon
+                                                              : Qt::ToolButtonIconOnly);
             button->setToolTip(item->hint());
             button->setPopupMode(QToolButton::InstantPopup);
             auto* menu = new QMenu(button);
@@ -360,22 +393,17 @@ void BarManager::rebuild()
         auto* toolBar = new QToolBar(bar->caption(), host);
         toolBar->setObjectName(bar->caption());
         toolBar->setMovable(false);
-        toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        toolBar->setIconSize(ToolbarIconSize);
         toolBar->setVisible(bar->isVisible());
         fillToolBar(toolBar, bar->links());
         if (bar->kind() == Bar::Kind::Toolbar)
             watchBarWidget(toolBar);
-        auto* layout = static_cast<QBoxLayout*>(host->layout());
-        layout->addWidget(toolBar, bar->kind() == Bar::Kind::StatusBar ? 1 : 0);
+        if (bar->kind() == Bar::Kind::StatusBar)
+            static_cast<QBoxLayout*>(host->layout())->addWidget(toolBar, 1);
+        else
+            host->layout()->addWidget(toolBar);
         m_barWidgets.insert(bar, toolBar);
-    }
-    if (m_toolRow) {
-        auto* row = static_cast<QBoxLayout*>(m_toolRow->layout());
-        // Keep the toolbars packed to the left.
-        for (int i = row->count() - 1; i >= 0; --i)
-            if (row->itemAt(i)->spacerItem())
-                delete row->takeAt(i);
-        row->addStretch(1);
     }
 }
 

@@ -17,6 +17,9 @@ class QWidget;
 
 namespace tavun::ui {
 
+// A shortcut as menus and dialogs show it: "Ctrl+Enter", never Qt's "Return".
+QString shortcutText(const QKeySequence& shortcut);
+
 // The commands of one window: its items, the bars that show them (main menu, toolbars, status
 // bar) and their submenus. The manager builds the bar widgets, runs an item's shortcut before
 // the focused control and the window's key handler see the key, and lets the user customize
@@ -44,8 +47,10 @@ public:
     const QList<BarItem*>& items() const { return m_items; }
     const QList<Bar*>& bars() const { return m_bars; }
     Bar* bar(const QString& caption) const;
-    // The categories in the order their first items were added.
+    // The categories as the customizing dialog lists them: those of setCategoryOrder first, in
+    // that order, then the rest in the order their first items were added.
     QStringList categories() const;
+    void setCategoryOrder(const QStringList& order) { m_categoryOrder = order; }
 
     // True when the item stands in a visible bar, or in a submenu that does.
     bool isLinked(const BarItem* item) const;
@@ -93,6 +98,7 @@ private:
     QPointer<QMenuBar> m_menuBar;
     QHash<const Bar*, QPointer<QToolBar>> m_barWidgets;
     bool m_customizingAllowed = true;
+    QStringList m_categoryOrder;
 };
 
 } // namespace tavun::ui

@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "ui/ActionGuard.h"
+#include "ui/CharWidths.h"
 #include "ui/dialogs/DialogTexts.h"
 
 #include <QHBoxLayout>
@@ -33,11 +34,11 @@ LookupDialog::LookupDialog(data::Dataset* dataset, const QList<LookupColumn>& co
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    const int charWidth = fontMetrics().averageCharWidth();
     int width = 0;
     for (int c = 0; c < columns.size(); ++c) {
-        m_grid->setColumnWidth(c, columns[c].width * charWidth + 8);
-        width += columns[c].width * charWidth + 8;
+        const int pixels = columnPixels(m_grid, columns[c].width, columns[c].title);
+        m_grid->setColumnWidth(c, pixels);
+        width += pixels;
     }
     resize(qMax(width + 60, 300), 360);
 

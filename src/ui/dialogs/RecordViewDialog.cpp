@@ -1,6 +1,7 @@
 #include "ui/dialogs/RecordViewDialog.h"
 
 #include "data/DataSource.h"
+#include "ui/CharWidths.h"
 #include "ui/MessageService.h"
 #include "ui/dialogs/DialogTexts.h"
 #include "ui/editors/DBCheckBox.h"
@@ -30,6 +31,8 @@ struct Borrowed
     QPointer<QWidget> control;
     QPointer<QWidget> parent;
     bool hidden;
+    QSize minimumSize;
+    QSize maximumSize;
 };
 
 class RecordViewWindow : public ModalForm
@@ -97,21 +100,22 @@ bool RecordViewDialog::execute()
     area->setWidget(page);
 
     QList<Borrowed> borrowed;
-    const int charWidth = window.fontMetrics().averageCharWidth();
     const QList<RecordViewField> lines = m_fields.isEmpty() ? allFields(*dataset) : m_fields;
     for (const RecordViewField& line : lines) {
         data::Field* field = dataset->findField(line.field);
         if (!field)
             continue;
         const QString label = line.label.isEmpty() ? field->displayLabel() : line.label;
-        const int chars = qMin(line.width > 0 ? line.width : qMax(field->size(), 10), MaxEditChars);
+        const int chars
+            = line.width > 0 ? line.width : qMin(qMax(field->size(), 10), MaxEditChars);
         const data::RecordViewEditor& named = field->editor();
         QWidget* editor = nullptr;
         QWidget* control = !line.readOnly && !named.checkBox && !named.controlName.isEmpty()
             ? m_finder(named.controlName)
             : nullptr;
         if (control) {
-            borrowed.append({control, control->parentWidget(), control->isHidden()});
+            borrowed.append({control, control->parentWidget(), control->isHidden(),
+                             control->minimumSize(), control->maximumSize()});
             editor = control;
         } else if (!line.readOnly && named.checkBox) {
             auto* box = new DBCheckBox(page);
@@ -137,8 +141,10 @@ bool RecordViewDialog::execute()
             edit->setEditReadOnly(line.readOnly);
             editor = edit;
         }
-        if (!control && !qobject_cast<DBMemo*>(editor))
-            editor->setMaximumWidth(chars * charWidth + 24);
+        // An editor has the width its line gives (a window's own control while it is lent);
+        // a memo takes the dialog's width.
+        if (!qobject_cast<DBMemo*>(editor))
+            editor->setFixedWidth(editorPixels(editor, chars));
         editor->setObjectName(editor->objectName().isEmpty() ? field->name()
                                                              : editor->objectName());
         form->addRow(label, editor);
@@ -169,6 +175,8 @@ bool RecordViewDialog::execute()
             continue;
         form->removeWidget(lent.control);
         lent.control->setParent(lent.parent);
+        lent.control->setMinimumSize(lent.minimumSize);
+        lent.control->setMaximumSize(lent.maximumSize);
         lent.control->setVisible(!lent.hidden);
     }
     return accepted;

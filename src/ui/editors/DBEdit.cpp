@@ -51,6 +51,7 @@ void DBEdit::load()
                          ? field->size()
                          : 32767);
         setText(field ? valueToText(field->value(), field->type()) : QString());
+        setCursorPosition(0); // a long value shows from its first character
         m_dirty = false;
     }
     setReadOnly(m_readOnlyByChoice || (bound && !m_link->canModify()));

@@ -1,6 +1,7 @@
 #include "ui/editors/DBLookupCombo.h"
 
 #include "data/Dataset.h"
+#include "ui/CharWidths.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -54,10 +55,11 @@ void DBLookupCombo::dropDown(const QString& typed)
 {
     if (isReadOnly() || isListShown() || !lookupDataset() || !lookupDataset()->isOpen())
         return;
-    const QFontMetrics metrics = fontMetrics();
     int width = 0;
     for (int c = 0; c < rowsModel()->columnCount(); ++c) {
-        const int w = metrics.averageCharWidth() * columns().value(c).width + 8;
+        const LookupColumn column = columns().value(c);
+        const int w = columnPixels(m_view, column.width,
+                                   m_view->horizontalHeader()->isHidden() ? QString() : column.title);
         m_view->setColumnWidth(c, w);
         width += w;
     }

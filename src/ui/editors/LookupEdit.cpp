@@ -96,6 +96,7 @@ void LookupEdit::showValue()
     data::Dataset* lookup = lookupDataset();
     const int row = rowOfKey(value());
     setText(row >= 0 ? m_model->text(row, displayField()) : QString());
+    setCursorPosition(0); // a long value shows from its first character
     if (lookup && lookup->isOpen() && !lookup->isEditing()) {
         runGuarded(this, [&] {
             if (row >= 0)

@@ -80,12 +80,10 @@ void DbTreeList::setKeyFields(const QString& keyField, const QString& parentFiel
 void DbTreeList::setColumns(QList<GridColumn> columns)
 {
     m_columns.setColumns(std::move(columns));
+    m_sizing.reset();
     datasetReset();
-    for (int i = 0; i < m_columns.count(); ++i) {
+    for (int i = 0; i < m_columns.count(); ++i)
         setColumnHidden(i, !m_columns.columns()[i].visible);
-        if (m_columns.columns()[i].width > 0)
-            setColumnWidth(i, m_columns.columns()[i].width);
-    }
 }
 
 void DbTreeList::setHeaderColors(const QColor& background, const QColor& text)
@@ -136,6 +134,8 @@ void DbTreeList::datasetReset()
     m_syncing = true;
     m_model->rebuild();
     m_syncing = false;
+    m_sizing.apply(m_columns, this,
+                   [this](int column, int pixels) { setColumnWidth(column, pixels); });
     m_selectionOrder.clear();
     followDataset();
 }

@@ -7,6 +7,7 @@
 // a header click sorts; the selection keeps the order in which nodes were selected.
 
 #include "ui/grid/BoundColumns.h"
+#include "ui/grid/ColumnSizing.h"
 #include "ui/grid/TreeListModel.h"
 
 #include <QTreeView>
@@ -96,6 +97,7 @@ private:
     void insertSubtree(const Subtree& node, qint64 parent, qint64& next);
 
     BoundColumns m_columns;
+    ColumnSizing m_sizing;
     TreeListModel* m_model;
     QList<qint64> m_selectionOrder;
     bool m_syncing = false;

@@ -16,7 +16,7 @@ struct GridColumn
     // The column's own caption; empty: the field's display label.
     QString caption;
     bool visible = true;
-    // Pixels; 0: the grid's default.
+    // Characters of the grid's font (never narrower than the heading); 0: from the field's size.
     int width = 0;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     // Index into the grid's bands; -1: no band.

@@ -185,6 +185,7 @@ void GroupingGrid::focusChanged(const QModelIndex& current)
 void GroupingGrid::setColumns(QList<GridColumn> columns)
 {
     m_columns.setColumns(std::move(columns));
+    m_sizing.reset();
     m_footerFormats.clear();
     m_model->setGrouping({});
     m_model->setSortKeys({});
@@ -205,9 +206,9 @@ void GroupingGrid::applyColumnVisibility()
     for (int i = 0; i < m_columns.count(); ++i) {
         const GridColumn& c = m_columns.columns()[i];
         m_view->setColumnHidden(i, !c.visible || grouped.count(i));
-        if (c.width > 0)
-            m_header->resizeSection(i, c.width);
     }
+    m_sizing.apply(m_columns, m_view,
+                   [this](int column, int pixels) { m_header->resizeSection(column, pixels); });
     m_bands->update();
     m_footer->update();
 }

@@ -7,6 +7,7 @@
 // Moving in the grid moves the dataset and the other way round.
 
 #include "ui/grid/BoundColumns.h"
+#include "ui/grid/ColumnSizing.h"
 #include "ui/grid/GridColumn.h"
 #include "ui/grid/GroupingModel.h"
 
@@ -113,6 +114,7 @@ private:
     void updatePanel();
 
     BoundColumns m_columns;
+    ColumnSizing m_sizing;
     GroupingModel* m_model;
     GroupPanel* m_panel;
     BandBar* m_bands;

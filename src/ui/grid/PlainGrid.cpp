@@ -50,6 +50,7 @@ void PlainGrid::setColumns(QList<GridColumn> columns)
 {
     m_ownColumns = !columns.isEmpty();
     m_columns.setColumns(std::move(columns));
+    m_sizing.reset();
     datasetReset();
 }
 
@@ -69,17 +70,22 @@ void PlainGrid::datasetReset()
             for (data::Field* f : d->fields())
                 fields << GridColumn::text(f->name());
         }
-        m_columns.setColumns(fields);
+        bool sameFields = fields.size() == m_columns.count();
+        for (int i = 0; sameFields && i < fields.size(); ++i)
+            sameFields = fields[i].fieldName == m_columns.columns()[i].fieldName;
+        if (!sameFields) {
+            m_columns.setColumns(fields);
+            m_sizing.reset();
+        }
     }
     m_columns.resolve();
     m_syncing = true;
     m_model->rebuild();
     m_syncing = false;
-    for (int i = 0; i < m_columns.count(); ++i) {
+    for (int i = 0; i < m_columns.count(); ++i)
         setColumnHidden(i, !isShown(i));
-        if (m_columns.columns()[i].width > 0)
-            setColumnWidth(i, m_columns.columns()[i].width);
-    }
+    m_sizing.apply(m_columns, this,
+                   [this](int column, int pixels) { setColumnWidth(column, pixels); });
     followDataset();
 }
 

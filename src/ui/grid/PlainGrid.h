@@ -5,6 +5,7 @@
 // the grid moves the dataset and the other way round.
 
 #include "ui/grid/BoundColumns.h"
+#include "ui/grid/ColumnSizing.h"
 #include "ui/grid/GridColumn.h"
 
 #include <QTableView>
@@ -43,6 +44,7 @@ private:
     bool isShown(int column) const;
 
     BoundColumns m_columns;
+    ColumnSizing m_sizing;
     GroupingModel* m_model;
     bool m_ownColumns = false;
     bool m_syncing = false;

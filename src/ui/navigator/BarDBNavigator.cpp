@@ -41,11 +41,41 @@ QString BarDBNavigator::defaultCaption(Button button)
     return QString();
 }
 
+QString BarDBNavigator::iconName(Button button)
+{
+    switch (button) {
+    case Button::First:
+        return QStringLiteral("go-first");
+    case Button::Prior:
+        return QStringLiteral("go-previous");
+    case Button::Next:
+        return QStringLiteral("go-next");
+    case Button::Last:
+        return QStringLiteral("go-last");
+    case Button::Insert:
+        return QStringLiteral("list-add");
+    case Button::Delete:
+        return QStringLiteral("edit-delete");
+    case Button::Edit:
+        return QStringLiteral("document-edit");
+    case Button::Post:
+        return QStringLiteral("dialog-ok-apply");
+    case Button::Cancel:
+        return QStringLiteral("dialog-cancel");
+    case Button::Refresh:
+        return QStringLiteral("view-refresh");
+    }
+    return QString();
+}
+
 BarItem* BarDBNavigator::addButton(Button button, const QString& name, const QString& caption)
 {
     BarItem* item = m_manager->addButton(name, caption.isEmpty() ? defaultCaption(button) : caption,
                                          m_category);
     item->setDefaultAction([this, button] { act(button); });
+    // A navigator is a row of pictures, as everywhere; its captions are the tool tips.
+    item->setIconName(iconName(button));
+    item->setCaptionShown(false);
     m_items.insert(button, item);
     item->setEnabled(isEnabled(button));
     return item;

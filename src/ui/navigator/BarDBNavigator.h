@@ -28,6 +28,7 @@ public:
     BarItem* addButton(Button button, const QString& name, const QString& caption = QString());
     BarItem* item(Button button) const { return m_items.value(button); }
     static QString defaultCaption(Button button);
+    static QString iconName(Button button);
 
     void setDataSource(data::DataSource* source);
     data::DataSource* dataSource() const { return m_source; }
