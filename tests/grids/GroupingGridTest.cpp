@@ -222,12 +222,15 @@ private Q_SLOTS:
         f.grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
         f.grid.expandAll();
-        const QModelIndex group = f.topRow(1);
-        f.grid.view()->setCurrentIndex(f.grid.model()->index(1, 0, group));
-        f.grid.view()->setFocus();
+        // The user clicks a data row of a group, then collapses at once: the view's delayed
+        // scroll to the clicked row must not open its group again.
+        const QModelIndex clicked = f.grid.model()->index(1, 0, f.topRow(1));
+        QTreeView* view = f.grid.view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(clicked).center());
+        QCOMPARE(view->currentIndex(), clicked);
         const int row = f.query.recNo();
         f.grid.collapseAll();
-        QCoreApplication::processEvents();
+        QTest::qWait(QApplication::doubleClickInterval() + 300);
         for (int r = 0; r < f.grid.model()->rowCount(); ++r)
             QVERIFY2(!f.grid.view()->isExpanded(f.topRow(r)), qPrintable(QString::number(r)));
         QCOMPARE(f.query.recNo(), row);

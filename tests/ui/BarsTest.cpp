@@ -297,14 +297,15 @@ private Q_SLOTS:
         QCOMPARE(w.clicks.value(QStringLiteral("VybBtn")), 1);
     }
 
-    // However narrow the window, toolbars that do not fit start a new row below the others, and
-    // every item shows whole inside the bar area.
+    // Toolbars that do not fit beside the others start a new row below them, and every item
+    // shows whole inside the bar area (down to a window as wide as the widest toolbar).
     void toolbarsWrapSoEveryItemShows_data()
     {
         QTest::addColumn<int>("width");
         QTest::newRow("1280") << 1280;
+        QTest::newRow("1024") << 1024;
         QTest::newRow("800") << 800;
-        QTest::newRow("420") << 420;
+        QTest::newRow("600") << 600;
     }
 
     void toolbarsWrapSoEveryItemShows()

@@ -302,7 +302,22 @@ void GroupingGrid::expandAll()
 void GroupingGrid::collapseAll()
 {
     WaitCursor wait;
+    // The focus goes up to the top group of the focused row: the view keeps its current row in
+    // sight and would open its group again (a click's delayed scroll does). The dataset stays on
+    // its row.
+    const QModelIndex current = m_view->currentIndex();
+    QModelIndex top = current;
+    while (top.parent().isValid())
+        top = top.parent();
+    if (top != current) {
+        m_syncing = true;
+        m_view->selectionModel()->setCurrentIndex(
+            top, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_syncing = false;
+    }
     m_view->collapseAll();
+    if (top != current)
+        Q_EMIT focusedRowChanged();
 }
 
 bool GroupingGrid::hasFocusedRow() const
