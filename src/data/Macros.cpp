@@ -50,17 +50,17 @@ Macro& MacroList::at(int position)
     return m_macros[size_t(position)];
 }
 
-Macro* MacroList::find(const QString& name)
+Macro* MacroList::find(const QString& name, Qt::CaseSensitivity cs)
 {
     for (Macro& m : m_macros)
-        if (m.name().compare(name, Qt::CaseInsensitive) == 0)
+        if (m.name().compare(name, cs) == 0)
             return &m;
     return nullptr;
 }
 
-const Macro* MacroList::find(const QString& name) const
+const Macro* MacroList::find(const QString& name, Qt::CaseSensitivity cs) const
 {
-    return const_cast<MacroList*>(this)->find(name);
+    return const_cast<MacroList*>(this)->find(name, cs);
 }
 
 Macro& MacroList::byName(const QString& name)

@@ -49,9 +49,9 @@ class MacroList
 public:
     int count() const { return int(m_macros.size()); }
     Macro& at(int position);
-    // By name without regard to case; nullptr when there is none.
-    Macro* find(const QString& name);
-    const Macro* find(const QString& name) const;
+    // By name, without regard to case unless asked; nullptr when there is none.
+    Macro* find(const QString& name, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+    const Macro* find(const QString& name, Qt::CaseSensitivity cs = Qt::CaseInsensitive) const;
     // By name; throws DataError when there is none.
     Macro& byName(const QString& name);
     QStringList names() const;

@@ -52,14 +52,14 @@ template<typename Visitor> void scanNames(const QString& sql, Visitor visit)
     }
 }
 
-QStringList namesWithMarker(const QString& sql, QChar marker)
+QStringList namesWithMarker(const QString& sql, QChar marker, Qt::CaseSensitivity cs)
 {
     QStringList names;
     scanNames(sql, [&](QChar m, const QString& name, qsizetype, qsizetype) {
         if (m != marker)
             return;
         for (const QString& known : std::as_const(names))
-            if (known.compare(name, Qt::CaseInsensitive) == 0)
+            if (known.compare(name, cs) == 0)
                 return;
         names << name;
     });
@@ -121,14 +121,14 @@ void SqlLines::changed(bool replaced)
         onChanged();
 }
 
-QStringList parameterNames(const QString& sql)
+QStringList parameterNames(const QString& sql, Qt::CaseSensitivity cs)
 {
-    return namesWithMarker(sql, QLatin1Char(':'));
+    return namesWithMarker(sql, QLatin1Char(':'), cs);
 }
 
-QStringList macroNames(const QString& sql)
+QStringList macroNames(const QString& sql, Qt::CaseSensitivity cs)
 {
-    return namesWithMarker(sql, QLatin1Char('&'));
+    return namesWithMarker(sql, QLatin1Char('&'), cs);
 }
 
 void syncParamsAndMacros(const SqlLines& sql, ParamList& params, MacroList& macros)
@@ -142,14 +142,14 @@ void syncParamsAndMacros(const SqlLines& sql, ParamList& params, MacroList& macr
     macros.syncNames(macroNames(text));
 }
 
-QString expandMacros(const QString& sql, const MacroList& macros)
+QString expandMacros(const QString& sql, const MacroList& macros, Qt::CaseSensitivity cs)
 {
     QString expanded;
     qsizetype copied = 0;
     scanNames(sql, [&](QChar marker, const QString& name, qsizetype start, qsizetype end) {
         if (marker != QLatin1Char('&'))
             return;
-        const Macro* macro = macros.find(name);
+        const Macro* macro = macros.find(name, cs);
         if (!macro)
             return;
         expanded += QStringView(sql).mid(copied, start - copied);
@@ -160,9 +160,9 @@ QString expandMacros(const QString& sql, const MacroList& macros)
     return expanded;
 }
 
-PreparedSql prepareSql(const QString& sql, const MacroList* macros)
+PreparedSql prepareSql(const QString& sql, const MacroList* macros, Qt::CaseSensitivity cs)
 {
-    const QString expanded = macros ? expandMacros(sql, *macros) : sql;
+    const QString expanded = macros ? expandMacros(sql, *macros, cs) : sql;
     qsizetype copied = 0;
     PreparedSql prepared;
     scanNames(expanded, [&](QChar marker, const QString& name, qsizetype start, qsizetype end) {

@@ -46,9 +46,11 @@ private:
 };
 
 // The names in a text, in order of first appearance, each once. Quoted texts, quoted names and
-// comments are skipped; "::" (a PostgreSQL cast) is no parameter.
-QStringList parameterNames(const QString& sql);
-QStringList macroNames(const QString& sql);
+// comments are skipped; "::" (a PostgreSQL cast) is no parameter. Datasets match names without
+// regard to case; with Qt::CaseSensitive "D1" and "d1" are two names (the stored report texts
+// name their values exactly).
+QStringList parameterNames(const QString& sql, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+QStringList macroNames(const QString& sql, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
 // Brings a statement's parameters and macros in step with its text after a change: a whole new
 // text starts with no values; a change of single lines keeps the values of the names that stay.
@@ -61,9 +63,12 @@ struct PreparedSql
     QString text;
     QStringList parameterOrder; // the name at each "?", in order
 };
-PreparedSql prepareSql(const QString& sql, const MacroList* macros);
+PreparedSql prepareSql(const QString& sql, const MacroList* macros,
+                       Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
-// The text with every known macro replaced by its text (an unset macro by nothing).
-QString expandMacros(const QString& sql, const MacroList& macros);
+// The text with every known macro replaced by its text (an unset macro by nothing); a macro is
+// known by its name in the given letter case.
+QString expandMacros(const QString& sql, const MacroList& macros,
+                     Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
 } // namespace tavun::data

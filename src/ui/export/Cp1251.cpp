@@ -46,4 +46,20 @@ QByteArray toCp1251(QStringView text)
     return bytes;
 }
 
+QString fromCp1251(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (b < 0x80)
+            text += QChar(b);
+        else if (b >= 0xC0)
+            text += QChar(char16_t(0x0410 + (b - 0xC0)));
+        else
+            text += QChar(upperHalf[b - 0x80] ? upperHalf[b - 0x80] : char16_t(0xFFFD));
+    }
+    return text;
+}
+
 } // namespace tavun::ui
