@@ -1,0 +1,33 @@
+#pragma once
+
+// The report's query (quRep): the rows a report prints and exports. Building it runs every
+// statement of the stored text in order in one transaction; the last statement that returns
+// rows gives the rows. A failing statement takes back all of them.
+
+#include "data/Dataset.h"
+#include "reports/ReportText.h"
+
+namespace tavun::reports {
+
+class ReportQuery : public data::Dataset
+{
+    Q_OBJECT
+
+public:
+    using Dataset::Dataset;
+
+    // Closes the query and runs the text. Open afterwards when a statement returned rows.
+    // Throws DataError: "Отчет не содержит текста запроса!!!" for a text without statements,
+    // "Ошибка в операторе N запроса отчета: …" when statement N fails.
+    void build(const QString& text, const ReportValues& values);
+
+protected:
+    std::unique_ptr<data::ResultCursor> openCursor() override;
+
+private:
+    void runAll(const QList<ReportStatement>& statements);
+
+    std::unique_ptr<data::ResultCursor> m_rows;
+};
+
+} // namespace tavun::reports
