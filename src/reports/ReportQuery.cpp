@@ -1,9 +1,14 @@
 #include "reports/ReportQuery.h"
 
 #include "data/Connection.h"
+#include "data/LikeEscape.h"
+#include "data/SqlErrors.h"
 #include "data/ResultCursor.h"
 #include "data/StatementRunner.h"
 #include "data/VariantCursor.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace tavun::reports {
 
@@ -25,6 +30,37 @@ std::unique_ptr<data::ResultCursor> readWhole(data::ResultCursor& cursor)
         rows << row;
     }
     return std::make_unique<data::VariantCursor>(columns, rows);
+}
+
+// PostgreSQL prepares no CREATE, DROP or ALTER: a statement without parameters runs there as it
+// stands. Its rows, if any, are read whole.
+std::unique_ptr<data::ResultCursor> runUnprepared(data::Connection& connection, const QString& sql)
+{
+    QSqlQuery query(connection.db());
+    query.setForwardOnly(true);
+    if (!query.exec(data::withoutLikeEscape(sql)))
+        throw data::toDataError(query.lastError());
+    QStringList columns;
+    const QSqlRecord record = query.record();
+    for (int c = 0; c < record.count(); ++c)
+        columns << record.fieldName(c);
+    QList<QVariantList> rows;
+    while (query.isSelect() && query.next()) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (int c = 0; c < columns.size(); ++c)
+            row << query.value(c);
+        rows << row;
+    }
+    return std::make_unique<data::VariantCursor>(columns, rows);
+}
+
+std::unique_ptr<data::ResultCursor> runStatement(data::Connection& connection,
+                                                 const ReportStatement& statement)
+{
+    if (connection.engine() == data::Engine::Postgres && statement.values.isEmpty())
+        return runUnprepared(connection, statement.text);
+    return data::openSelect(connection, statement.text, statement.values);
 }
 
 data::DataError statementError(int number, const data::DataError& error)
@@ -68,8 +104,7 @@ void ReportQuery::runAll(const QList<ReportStatement>& statements)
     data::Connection& connection = requireConnection();
     for (int i = 0; i < statements.size(); ++i) {
         try {
-            std::unique_ptr<data::ResultCursor> cursor
-                = data::openSelect(connection, statements[i].text, statements[i].values);
+            std::unique_ptr<data::ResultCursor> cursor = runStatement(connection, statements[i]);
             const bool last = i == statements.size() - 1;
             if (cursor->columnCount() == 0) {
                 while (cursor->next()) {

@@ -5,6 +5,7 @@
 // rows gives the rows. A failing statement takes back all of them.
 
 #include "data/Dataset.h"
+#include "data/ResultCursor.h"
 #include "reports/ReportText.h"
 
 namespace tavun::reports {

@@ -350,19 +350,15 @@ void TfmRep1::taRepAfterPost(data::Dataset& D)
         if (m_dropping) {
             m_dropFailed = true; // the drop takes back all its rows at its end
         } else {
-            D.refresh(); // the rows as the database has them
-            if (key.isValid())
-                D.locate(QStringLiteral("Id"), key);
+            rereadAt(key); // the rows as the database has them
         }
         throw;
     }
     const bool inserted = !D.isEmpty() && D.updateStatus() == data::UpdateStatus::Inserted;
     const QVariant written = inserted ? D.value(QStringLiteral("Id")) : QVariant();
     D.commitUpdates();
-    if (inserted && !m_dropping) {
-        D.refresh();
-        D.locate(QStringLiteral("Id"), written);
-    }
+    if (inserted && !m_dropping)
+        rereadAt(written);
 }
 
 void TfmRep1::taRepBeforeDelete(data::Dataset& D)
@@ -396,7 +392,14 @@ void TfmRep1::dropFinished()
         else
             connection.commit();
     }
-    taRep.refresh();
+    rereadAt(key);
+}
+
+void TfmRep1::rereadAt(const QVariant& key)
+{
+    // Reopened rather than refreshed: a change the database refused is dropped with the rows.
+    taRep.close();
+    taRep.open();
     if (key.isValid())
         taRep.locate(QStringLiteral("Id"), key);
 }
@@ -430,12 +433,12 @@ void TfmRep1::dxBarButton3Click()
 
 void TfmRep1::BuildReportQuery()
 {
-    quRep.build(taRep.field(QStringLiteral("SQL")).asText(), currentReportValues());
+    quRep.build(taRep.field(QStringLiteral("SQL")).asString(), currentReportValues());
 }
 
 reporting::ReportForm TfmRep1::rowForm() const
 {
-    const QString stored = taRep.field(QStringLiteral("Report")).asText();
+    const QString stored = taRep.field(QStringLiteral("Report")).asString();
     return stored.isEmpty() ? reporting::ReportForm() : reporting::readForm(stored.toUtf8());
 }
 
@@ -447,7 +450,7 @@ void TfmRep1::ShowReportById(const QVariant& id)
     reporting::ReportForm form = rowForm();
     BuildReportQuery();
     frRep.setForm(std::move(form));
-    const QString name = taRep.field(QStringLiteral("Name")).asText();
+    const QString name = taRep.field(QStringLiteral("Name")).asString();
     frRep.setTitle(name);
     frRep.setPreviewCaption(name);
     frRep.showPreview(this);
@@ -482,15 +485,15 @@ void TfmRep1::dxBarButton8Click()
 {
     if (taRep.isEmpty())
         return;
-    const QString name = taRep.field(QStringLiteral("Name")).asText();
-    const QString stored = taRep.field(QStringLiteral("Report")).asText();
+    const QString name = taRep.field(QStringLiteral("Name")).asString();
+    const QString stored = taRep.field(QStringLiteral("Report")).asString();
     QByteArray form = stored.toUtf8();
     if (form.isEmpty())
         form = reporting::writeForm(reporting::ReportForm());
     else
         reporting::readForm(form); // only a form the engine reads is written out
     writeDescription(descriptionFolder(), name, form,
-                     taRep.field(QStringLiteral("SQL")).asText());
+                     taRep.field(QStringLiteral("SQL")).asString());
     ui::inform(QStringLiteral("Отчет %1 успешно сохранен!").arg(name), this);
 }
 
@@ -512,13 +515,13 @@ void TfmRep1::storeLoadedReport(const ReportDescription& description)
 std::optional<QVariant> TfmRep1::frRepGetValue(const QString& name)
 {
     const app::ProgramValues& v = app::programValues();
-    if (name == QLatin1String("Дата"))
+    if (name == QStringView(u"Дата"))
         return QVariant(v.CurDate);
-    if (name == QLatin1String("Начало"))
+    if (name == QStringView(u"Начало"))
         return QVariant(v.DateBeg);
-    if (name == QLatin1String("Конец"))
+    if (name == QStringView(u"Конец"))
         return QVariant(v.DateEnd);
-    if (name == QLatin1String("Дата0"))
+    if (name == QStringView(u"Дата0"))
         return QVariant(v.CurDate.addDays(-1));
     return std::nullopt;
 }

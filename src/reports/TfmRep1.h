@@ -122,6 +122,8 @@ private:
     void insertRow();
     // The current row's form: the stored one, or the empty form when the row has none.
     reporting::ReportForm rowForm() const;
+    // Reads the rows again and moves to the row of the key.
+    void rereadAt(const QVariant& key);
     void dropStarting();
     void dropFinished();
 

@@ -13,6 +13,7 @@
 #include "support/ui/ModalDialogs.h"
 #include "support/ui/WidgetTestUtil.h"
 #include "ui/bars/BarItem.h"
+#include "ui/grid/DbTreeList.h"
 #include "ui/export/Cp1251.h"
 
 #include <QDir>

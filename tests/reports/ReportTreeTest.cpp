@@ -219,6 +219,7 @@ private Q_SLOTS:
                                      window.TL->dropNodes({10}, 20,
                                                           ui::DbTreeList::DropPlace::Onto, true));
             QCOMPARE(desk.tree(), QStringList({"10:-1", "11:10", "12:11", "20:-1"}));
+            QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
             QCOMPARE(window.taRep.recordCount(), 4);
         }
     }
