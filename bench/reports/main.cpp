@@ -33,9 +33,9 @@ namespace {
 constexpr int benchPersons = 100'000;
 
 const QString kText = QStringLiteral(
-    "select p.ID, p.FIO, p.DATR, p.UCH_ID\n"
+    "select p.ID, p.FIO, p.DATAR, p.UCH_ID\n"
     "from PEOPLE p\n"
-    "where p.DATR >= :D1 and p.DATR <= :D2\n"
+    "where p.DATAR >= :D1 and p.DATAR <= :D2\n"
     "order by p.UCH_ID, p.FIO");
 
 reports::ReportValues period()
@@ -71,7 +71,7 @@ reporting::ReportForm groupedForm()
                        {}, QStringLiteral("UCH_ID")),
                   band(BandKind::MasterData,
                        {text(0, 20, QStringLiteral("[ID]")), text(20, 100, QStringLiteral("[FIO]")),
-                        text(120, 30, QStringLiteral("[DATR]"))},
+                        text(120, 30, QStringLiteral("[DATAR]"))},
                        QStringLiteral("frDS")),
                   band(BandKind::PageFooter,
                        {text(150, 40, QStringLiteral("[PAGE] из [TOTALPAGES]"))})};
