@@ -52,11 +52,7 @@ public:
     QSqlDatabase db() const;
     QString qtConnectionName() const { return m_connectionName; }
 
-    // Transactions begun and ended by hand (work that must be all or nothing uses a
-    // TransactionScope). Errors are thrown as DataError.
-    void startTransaction();
-    void commit();
-    void rollback();
+    // Work that must be all or nothing runs in a TransactionScope (data/Transaction.h).
     // Read from the engine's handle: a transaction begun by a routine on db() counts too.
     bool inTransaction() const;
 

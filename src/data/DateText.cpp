@@ -1,8 +1,12 @@
 #include "data/DateText.h"
 
+#include <QRegularExpression>
+
 namespace tavun::data {
 
 namespace {
+
+constexpr int PivotYear = 1950;
 
 void appendDigits(QByteArray& out, int value, int width)
 {
@@ -60,6 +64,37 @@ QString isoDateText(QDate date)
     QByteArray text;
     appendIsoDateText(text, date);
     return QString::fromLatin1(text);
+}
+
+int expandTwoDigitYear(int year)
+{
+    const int century = PivotYear / 100 * 100;
+    const int inCentury = century + year;
+    return inCentury < PivotYear ? inCentury + 100 : inCentury;
+}
+
+std::optional<QDate> parseTypedDate(QStringView text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*(\d{1,2})[./\- ](\d{1,2})(?:[./\- ](\d{1,4}))?\s*$)"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int day = match.capturedView(1).toInt();
+    const int month = match.capturedView(2).toInt();
+    int year = QDate::currentDate().year();
+    const QStringView yearText = match.capturedView(3);
+    if (!yearText.isEmpty()) {
+        if (yearText.size() == 3)
+            return std::nullopt;
+        year = yearText.toInt();
+        if (yearText.size() <= 2)
+            year = expandTwoDigitYear(year);
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
 }
 
 } // namespace tavun::data

@@ -1,8 +1,7 @@
 #include "data/SqliteCursor.h"
 
 #include "data/Errors.h"
-
-#include <QSqlDriver>
+#include "data/SqliteHandle.h"
 
 #include <sqlite3.h>
 
@@ -12,10 +11,7 @@ namespace {
 
 sqlite3* handleOf(const QSqlDatabase& db)
 {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DataError(QStringLiteral("Соединение не открыто"));
-    sqlite3* raw = *static_cast<sqlite3* const*>(handle.data());
+    sqlite3* raw = sqliteHandle(db);
     if (!raw)
         throw DataError(QStringLiteral("Соединение не открыто"));
     return raw;

@@ -3,31 +3,15 @@
 #include "data/Connection.h"
 #include "data/PostgresLibpq.h"
 #include "data/SqlErrors.h"
-
-#include <QSqlDriver>
-#include <QVariant>
+#include "data/SqliteHandle.h"
 
 #include <sqlite3.h>
 
 namespace tavun::data {
 
-namespace {
-
-sqlite3* sqliteHandleOf(const QSqlDatabase& db)
-{
-    if (!db.isValid() || !db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.data());
-}
-
-} // namespace
-
 bool inTransaction(const QSqlDatabase& db)
 {
-    if (sqlite3* handle = sqliteHandleOf(db))
+    if (sqlite3* handle = sqliteHandle(db))
         return !sqlite3_get_autocommit(handle);
     if (PGconn* conn = postgresHandle(db))
         return PQtransactionStatus(conn) == PQTRANS_INTRANS

@@ -2,7 +2,7 @@
 
 #include "datamodule/TdmS.h"
 
-#include "data/Errors.h"
+#include "data/Transaction.h"
 
 namespace tavun::app {
 
@@ -37,27 +37,20 @@ std::optional<int> TdmS::applyAndCommit(data::Dataset& D, const QString& keyFiel
                                         const std::function<void()>& afterApply,
                                         const std::function<void(int)>& onInserted, KeyRule rule)
 {
-    dbS.startTransaction();
+    // The dataset's writes and what follows them are one piece of work: an error anywhere
+    // rolls all of it back and the error that made the save fail is the one reported.
+    data::TransactionScope transaction(dbS);
+    D.applyUpdates();
+    if (afterApply)
+        afterApply();
     std::optional<int> key;
-    try {
-        D.applyUpdates();
-        if (afterApply)
-            afterApply();
-        if (rule == KeyRule::ByStatus)
-            key = keyAfterApply(D, keyField);
-        else if (!D.isEmpty())
-            key = D.field(keyField).asInteger();
-        if (key && onInserted && D.updateStatus() == data::UpdateStatus::Inserted)
-            onInserted(*key);
-        dbS.commit();
-    } catch (...) {
-        try {
-            dbS.rollback();
-        } catch (const data::DataError&) {
-            // the error that made the save fail is the one to report
-        }
-        throw;
-    }
+    if (rule == KeyRule::ByStatus)
+        key = keyAfterApply(D, keyField);
+    else if (!D.isEmpty())
+        key = D.field(keyField).asInteger();
+    if (key && onInserted && D.updateStatus() == data::UpdateStatus::Inserted)
+        onInserted(*key);
+    transaction.commit();
     D.commitUpdates();
     return key;
 }

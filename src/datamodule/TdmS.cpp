@@ -3,11 +3,10 @@
 #include "datamodule/LoginQueries.h"
 #include "datamodule/ProgramValues.h"
 
-#include "data/Errors.h"
+#include "data/SqlErrors.h"
 #include "db/Database.h"
 #include "ui/ActionGuard.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace tavun::app {
@@ -95,10 +94,7 @@ void TdmS::changeLanguage()
     // parameters.
     QSqlQuery query(dbS.db());
     if (!query.exec(quChangeLang.sql().text()))
-        throw data::DataError(query.lastError().databaseText().isEmpty()
-                                  ? query.lastError().text()
-                                  : query.lastError().databaseText(),
-                              query.lastError().nativeErrorCode());
+        throw data::toDataError(query.lastError());
 }
 
 void TdmS::openOwnerRecord()

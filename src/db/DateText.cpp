@@ -15,20 +15,23 @@ std::optional<QDateTime> parseDateText(const QString& text, bool* ok)
         return std::nullopt;
     static const QRegularExpression iso(QStringLiteral(
         "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
-    static const QRegularExpression shortDate(QStringLiteral(
-        "^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})(?: (\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    // A typed date and, after a blank, the time of day.
+    static const QRegularExpression typed(
+        QStringLiteral("^(.+?)(?: (\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
     QDate date;
     QTime time(0, 0);
+    int hourGroup = 4;
     QRegularExpressionMatch m = iso.match(t);
     if (m.hasMatch()) {
         date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     } else {
-        m = shortDate.match(t);
-        if (m.hasMatch())
-            date = QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+        m = typed.match(t);
+        hourGroup = 2;
+        date = data::parseTypedDate(m.capturedView(1)).value_or(QDate());
     }
-    if (m.hasMatch() && !m.captured(4).isEmpty())
-        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!m.captured(hourGroup).isEmpty())
+        time = QTime(m.captured(hourGroup).toInt(), m.captured(hourGroup + 1).toInt(),
+                     m.captured(hourGroup + 2).toInt());
     if (!date.isValid() || !time.isValid()) {
         if (ok)
             *ok = false;

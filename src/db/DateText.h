@@ -8,8 +8,9 @@
 namespace tavun::db {
 
 // Reads a date as the databases and the windows write it: "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS"
-// (also with 'T' and milliseconds) or the short date "DD.MM.YYYY". Empty text is no date;
-// anything else is std::nullopt with ok set to false.
+// (also with 'T' and milliseconds), or a date as users type it (data::parseTypedDate: "DD.MM.YYYY",
+// "D.M.YY"...), optionally followed by " HH:MM[:SS]". Empty text is no date; anything else is
+// std::nullopt with ok set to false.
 std::optional<QDateTime> parseDateText(const QString& text, bool* ok = nullptr);
 
 // How SQLite stores a date: "YYYY-MM-DD", with " HH:MM:SS" when it has a time of day.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SqliteHandle.h"
+
 #include <QSqlDatabase>
 
 #include <sqlite3.h>
@@ -13,7 +15,7 @@ void registerSqliteTextFunctions(sqlite3* db);
 void registerSqliteScheduleFunctions(sqlite3* db);
 
 // The SQLite handle behind a Qt connection, or nullptr.
-sqlite3* sqliteHandle(const QSqlDatabase& db);
+using data::sqliteHandle;
 
 // Prepares a SQLite connection for the system: foreign keys on, a write-ahead log, a wait for
 // other writers, and the functions above.

@@ -266,14 +266,6 @@ void registerSqliteScheduleFunctions(sqlite3* db)
     sqlite3_create_module_v2(db, "RETNEXTPRIV", &module, nullptr, nullptr);
 }
 
-sqlite3* sqliteHandle(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 void prepareSqliteConnection(QSqlDatabase& db)
 {
     sqlite3* handle = sqliteHandle(db);

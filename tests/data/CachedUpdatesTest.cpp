@@ -2,6 +2,7 @@
 // statements, commit, failures that leave everything pending, the keys of applied inserts.
 #include "PeopleTable.h"
 #include "data/Errors.h"
+#include "data/Transaction.h"
 #include "support/TestRegistry.h"
 
 #include <QSqlQuery>
@@ -99,11 +100,11 @@ private Q_SLOTS:
         q->setValue(QStringLiteral("NAME"), QStringLiteral("Второй новый"));
         q->post();
 
-        people.connection.startTransaction();
+        TransactionScope transaction(people.connection);
         q->applyUpdates();
         // Between apply and commit the current row still tells what happened to it.
         QCOMPARE(q->updateStatus(), UpdateStatus::Inserted);
-        people.connection.commit();
+        transaction.commit();
         q->commitUpdates();
         QCOMPARE(q->updateStatus(), UpdateStatus::Unmodified);
         QVERIFY(!q->hasPendingUpdates());
@@ -134,11 +135,11 @@ private Q_SLOTS:
         q->insert();
         q->setValue(QStringLiteral("NAME"), QStringLiteral("Наш"));
         q->post();
-        people.connection.startTransaction();
+        TransactionScope transaction(people.connection);
         q->applyUpdates();
         // Another workstation inserts into the same table before this one commits.
         people.scratch.exec(QStringLiteral("INSERT INTO PEOPLE_T (NAME) VALUES ('Чужой')"));
-        people.connection.commit();
+        transaction.commit();
         QCOMPARE(people
                      .scalar(QStringLiteral("SELECT NAME FROM PEOPLE_T WHERE ID = %1")
                                  .arg(q->lastInsertKey().toInt()))

@@ -4,6 +4,7 @@
 #include "data/Command.h"
 #include "data/Errors.h"
 #include "data/Routines.h"
+#include "data/Transaction.h"
 #include "support/TestRegistry.h"
 
 #include <QSqlQuery>
@@ -208,20 +209,48 @@ private Q_SLOTS:
         insert.param(QStringLiteral("NAME")).setText(QStringLiteral("В транзакции"));
         insert.param(1).setInteger(50);
 
-        people.connection.startTransaction();
-        QVERIFY(people.connection.inTransaction());
-        QVERIFY_THROWS_EXCEPTION(DataError, people.connection.startTransaction());
-        QCOMPARE(insert.execute(), 1);
-        people.connection.rollback();
-        QVERIFY(!people.connection.inTransaction());
-        QCOMPARE(people.scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE_T")).toInt(), 3);
+        auto codes50 = [&] {
+            return people.scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE_T WHERE CODE = 50"))
+                .toInt();
+        };
 
-        people.connection.startTransaction();
-        insert.execute();
-        people.connection.commit();
-        QCOMPARE(
-            people.scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE_T WHERE CODE = 50")).toInt(),
-            1);
+        // A scope that goes without a commit undoes its work, also the work of a scope that
+        // joined it and committed.
+        {
+            TransactionScope outer(people.connection);
+            QVERIFY(outer.ownsTransaction());
+            QVERIFY(people.connection.inTransaction());
+            {
+                TransactionScope inner(people.connection);
+                QVERIFY(!inner.ownsTransaction());
+                QCOMPARE(insert.execute(), 1);
+                inner.commit();
+            }
+            QVERIFY(people.connection.inTransaction());
+        }
+        QVERIFY(!people.connection.inTransaction());
+        QCOMPARE(codes50(), 0);
+
+        {
+            TransactionScope scope(people.connection);
+            insert.execute();
+            scope.commit();
+        }
+        QCOMPARE(codes50(), 1);
+
+        // A transaction begun by a plain statement on the connection is seen and joined.
+        QSqlQuery begin(people.connection.db());
+        QVERIFY(begin.exec(QStringLiteral("BEGIN")));
+        QVERIFY(people.connection.inTransaction());
+        {
+            TransactionScope joined(people.connection);
+            QVERIFY(!joined.ownsTransaction());
+            insert.execute();
+            joined.commit();
+        }
+        QVERIFY(people.connection.inTransaction());
+        QVERIFY(people.connection.db().rollback());
+        QCOMPARE(codes50(), 1);
     }
 
     void commandsRunStatementsWithoutRows_data() { addEngineRows(); }

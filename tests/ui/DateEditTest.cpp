@@ -4,7 +4,7 @@
 #include "support/ui/WidgetTestUtil.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
-#include "ui/editors/DateText.h"
+#include "data/DateText.h"
 
 #include <QTest>
 
@@ -37,7 +37,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(QDate, date);
-        const std::optional<QDate> parsed = ui::parseDateText(text);
+        const std::optional<QDate> parsed = data::parseTypedDate(text);
         QCOMPARE(parsed.value_or(QDate()), date);
     }
 

@@ -1,6 +1,7 @@
 #include "ui/editors/DateEdit.h"
 
 #include "data/DataSource.h"
+#include "data/DateText.h"
 #include "ui/ActionGuard.h"
 #include "ui/MessageService.h"
 #include "ui/dialogs/DialogTexts.h"
@@ -29,7 +30,7 @@ std::optional<int> askYear(QWidget* parent, int current)
     bool number = false;
     int year = text.trimmed().toInt(&number);
     if (number && text.trimmed().size() <= 2)
-        year = expandTwoDigitYear(year);
+        year = data::expandTwoDigitYear(year);
     if (!number || year < 1753 || year > 9999) {
         inform(texts::EnterValidYear, parent);
         return std::nullopt;
@@ -92,7 +93,7 @@ bool DateEdit::commit()
 {
     if (text().trimmed().isEmpty())
         return accept(QDate());
-    const std::optional<QDate> date = parseDateText(text());
+    const std::optional<QDate> date = data::parseTypedDate(text());
     if (!date) {
         showError(QStringLiteral("«%1» не является правильной датой").arg(text().trimmed()), this);
         if (m_link->dataSource())
@@ -112,7 +113,7 @@ void DateEdit::showCalendar()
     m_calendar = new QCalendarWidget(&popup);
     m_calendar->setObjectName(QStringLiteral("calendar"));
     m_calendar->setGridVisible(true);
-    const std::optional<QDate> typed = parseDateText(text());
+    const std::optional<QDate> typed = data::parseTypedDate(text());
     m_calendar->setSelectedDate(typed ? *typed
                                       : (m_date.isValid() ? m_date : QDate::currentDate()));
     auto* year = new QPushButton(texts::ChangeYear, &popup);

@@ -1,5 +1,6 @@
 #include "ui/editors/ValueText.h"
 
+#include "data/DateText.h"
 #include "data/Errors.h"
 #include "data/Variants.h"
 #include "ui/editors/DateText.h"
@@ -63,7 +64,7 @@ QVariant textToValue(const QString& text, data::FieldType type, const QString& l
         const qsizetype space
             = trimmed.indexOf(QLatin1Char(' '), trimmed.lastIndexOf(QLatin1Char('.')));
         const QString datePart = space > 0 ? trimmed.left(space) : trimmed;
-        if (const std::optional<QDate> date = parseDateText(datePart)) {
+        if (const std::optional<QDate> date = data::parseTypedDate(datePart)) {
             QTime time(0, 0);
             if (space > 0)
                 time = QTime::fromString(trimmed.mid(space + 1).trimmed(),

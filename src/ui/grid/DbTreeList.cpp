@@ -1,6 +1,7 @@
 #include "ui/grid/DbTreeList.h"
 
 #include "data/Connection.h"
+#include "data/Transaction.h"
 #include "ui/ActionGuard.h"
 #include "ui/grid/GridHeader.h"
 
@@ -8,6 +9,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 
+#include <optional>
 #include <set>
 
 namespace tavun::ui {
@@ -280,14 +282,15 @@ bool DbTreeList::dropNodes(const QList<qint64>& keys, std::optional<qint64> targ
             copies.push_back(readSubtree(key));
     }
 
+    // Written at once, the whole drop is one piece of work (or part of the caller's).
     data::Connection* connection = dataset->connection();
-    const bool ownTransaction
-        = connection && !dataset->cachedUpdates() && !connection->inTransaction();
+    const bool writesAtOnce = connection && !dataset->cachedUpdates();
+    std::optional<data::TransactionScope> transaction;
     Q_EMIT writesStarting();
     m_suspended = true;
     try {
-        if (ownTransaction)
-            connection->startTransaction();
+        if (writesAtOnce)
+            transaction.emplace(*connection);
         qint64 next = m_model->nextKey();
         if (copy) {
             for (const Subtree& subtree : copies)
@@ -296,14 +299,14 @@ bool DbTreeList::dropNodes(const QList<qint64>& keys, std::optional<qint64> targ
             for (qint64 key : tops)
                 moveNode(key, *parent);
         }
-        if (ownTransaction)
-            connection->commit();
+        if (transaction)
+            transaction->commit();
     } catch (...) {
         if (dataset->isEditing())
             dataset->cancel();
-        if (ownTransaction && connection->inTransaction()) {
-            connection->rollback();
-            dataset->refresh(); // the rows as the database has them again
+        if (transaction && transaction->ownsTransaction()) {
+            transaction.reset(); // rolls back what the drop wrote
+            dataset->refresh();  // the rows as the database has them again
         }
         m_suspended = false;
         Q_EMIT writesFinished();
