@@ -123,4 +123,32 @@ bool Connection::inTransaction() const
     return isOpen() && data::inTransaction(db());
 }
 
+void Connection::startTransaction()
+{
+    open();
+    if (inTransaction())
+        throw DataError(QStringLiteral("Транзакция уже начата"));
+    QSqlDatabase d = db();
+    if (!d.transaction())
+        throw toDataError(d.lastError());
+}
+
+void Connection::commit()
+{
+    if (!inTransaction())
+        throw DataError(QStringLiteral("Нет начатой транзакции"));
+    QSqlDatabase d = db();
+    if (!d.commit())
+        throw toDataError(d.lastError());
+}
+
+void Connection::rollback()
+{
+    if (!inTransaction())
+        return;
+    QSqlDatabase d = db();
+    if (!d.rollback())
+        throw toDataError(d.lastError());
+}
+
 } // namespace tavun::data

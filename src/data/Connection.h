@@ -52,7 +52,12 @@ public:
     QSqlDatabase db() const;
     QString qtConnectionName() const { return m_connectionName; }
 
-    // Work that must be all or nothing runs in a TransactionScope (data/Transaction.h).
+    // Transactions begun and ended by hand, for work that steps through savepoints of its
+    // own; work that must be all or nothing uses a TransactionScope (data/Transaction.h).
+    // Errors are thrown as DataError.
+    void startTransaction();
+    void commit();
+    void rollback();
     // Read from the engine's handle: a transaction begun by a routine on db() counts too.
     bool inTransaction() const;
 

@@ -251,6 +251,14 @@ private Q_SLOTS:
         QVERIFY(people.connection.inTransaction());
         QVERIFY(people.connection.db().rollback());
         QCOMPARE(codes50(), 1);
+
+        // By hand: a second begin is refused, a rollback undoes the work.
+        people.connection.startTransaction();
+        QVERIFY_THROWS_EXCEPTION(DataError, people.connection.startTransaction());
+        insert.execute();
+        people.connection.rollback();
+        QVERIFY(!people.connection.inTransaction());
+        QCOMPARE(codes50(), 1);
     }
 
     void commandsRunStatementsWithoutRows_data() { addEngineRows(); }
