@@ -1,0 +1,388 @@
+// The vaccination list and dialog, driven as a user would: continuing a series, the next
+// vaccination in the same dialog, the result editor by infection, empty values, the vaccine's
+// dose, deleting, and a save the server refuses.
+#include "RecordsFixture.h"
+
+#include "data/Query.h"
+#include "register/TfmPpriv.h"
+#include "register/TfmPredit.h"
+#include "support/TestRegistry.h"
+#include "support/ui/MessageRecorder.h"
+#include "ui/bars/BarItem.h"
+#include "ui/editors/DBLookupCombo.h"
+#include "ui/editors/DBLookupComboDlg.h"
+#include "ui/grid/GroupingGrid.h"
+
+#include <QPushButton>
+#include <QTest>
+
+using namespace tavun;
+using namespace tavun::test;
+using reg::ResultList;
+
+Q_DECLARE_METATYPE(tavun::reg::ResultList)
+
+namespace {
+
+// Picks the row of that key in a lookup, as the user does; true when the value changed.
+bool pick(ui::LookupEdit* edit, int key)
+{
+    const int row = edit->rowOfKey(key);
+    if (row < 0)
+        qFatal("no row %d", key);
+    return edit->pickRow(row);
+}
+
+// The vaccination list of the desk's person, shown.
+struct VaccinationList
+{
+    VaccinationList() { window.show(); }
+    ~VaccinationList() { window.close(); }
+    reg::TfmPpriv window;
+};
+
+// Runs `action` on the vaccination dialog that `open` shows.
+template<typename Open, typename Action> bool onDialog(Open open, Action action)
+{
+    ModalWatcher watcher([&](QWidget* w) { action(*static_cast<reg::TfmPredit*>(w)); });
+    open();
+    return watcher.fired();
+}
+
+} // namespace
+
+class RecordsVaccinationsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void addContinuesTheSeriesAndSaves_data() { addEngineRows(); }
+
+    // "Добавить" on a hepatitis B record takes its proposal, vaccine and dose, asks the schedule
+    // for the following one, and OK saves the record; the list shows it in its group with the
+    // names the view adds.
+    void addContinuesTheSeriesAndSaves()
+    {
+        QFETCH(Engine, engine);
+        RecordsDesk desk(engine);
+        desk.addVaccination(201, QStringLiteral("2020-01-02"), 202, QStringLiteral("2020-02-02"),
+                            3, 0.5);
+        MessageRecorder recorder;
+        VaccinationList list;
+        QCOMPARE(desk.dm.taPr.recordCount(), 1);
+        QVariantList shown;
+        QVERIFY(onDialog([&] { list.window.InsBtn->click(); },
+                         [&](reg::TfmPredit& d) {
+                             data::Dataset& pr = desk.dm.taPr;
+                             shown = {pr.value("INF_ID"), day(pr.value("PRI_DATE")),
+                                      pr.value("GRCODE"), pr.value("DOZA"),
+                                      pr.value("INF_IDNEXT"), day(pr.value("DATENEXT")),
+                                      d.GRCODEEDIT->text()};
+                             d.BitBtn1->click();
+                         }));
+        QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
+        QCOMPARE(shown,
+                 (QVariantList {202, QStringLiteral("2020-02-02"), 3, 0.5, 203,
+                                QStringLiteral("2020-07-02"), QStringLiteral("Энджерикс В")}));
+        QCOMPARE(desk.count("PRI", "INF_ID = 202 AND INF_IDNEXT = 203 AND GRCODE = 3"), 1);
+        data::Dataset& pr = desk.dm.taPr;
+        QCOMPARE(pr.recordCount(), 2);
+        QCOMPARE(pr.value("INF_ID").toInt(), 202);
+        QCOMPARE(pr.value("NAMEINF").toString(), QStringLiteral("Гепатит В"));
+        QCOMPARE(pr.value("NAMENEXT").toString(), QStringLiteral("Вакцинация 3"));
+        QCOMPARE(list.window.DBGrid1->groupedFields(), QStringList {QStringLiteral("NAMEINF")});
+    }
+
+    void nextVaccinationChainsRecords_data() { addEngineRows(); }
+
+    // "Следующая прививка" saves the record and starts the next of the series in the same
+    // dialog; that record stays saved when the last one is cancelled.
+    void nextVaccinationChainsRecords()
+    {
+        QFETCH(Engine, engine);
+        RecordsDesk desk(engine);
+        desk.addVaccination(201, QStringLiteral("2020-01-02"), 202, QStringLiteral("2020-02-02"),
+                            3, 0.5);
+        MessageRecorder recorder;
+        VaccinationList list;
+        QVariantList third;
+        QVERIFY(onDialog([&] { list.window.InsBtn->click(); },
+                         [&](reg::TfmPredit& d) {
+                             d.BitBtn3->click();
+                             data::Dataset& pr = desk.dm.taPr;
+                             third = {pr.state() == data::DatasetState::Insert,
+                                      pr.value("INF_ID"), day(pr.value("PRI_DATE")),
+                                      pr.value("GRCODE")};
+                             d.BitBtn3->click();
+                             d.BitBtn2->click();
+                         }));
+        QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
+        QCOMPARE(third, (QVariantList {true, 203, QStringLiteral("2020-07-02"), 3}));
+        QCOMPARE(desk.count("PRI"), 3);
+        QCOMPARE(desk.count("PRI", "INF_ID = 203 AND GRCODE = 3"), 1);
+        // The series ended with 203: the record after it has no kind and no date.
+        QCOMPARE(desk.count("PRI", "INF_ID = 0 OR INF_ID IS NULL"), 0);
+    }
+
+    void resultEditorFollowsTheInfection_data()
+    {
+        addEngineColumn();
+        QTest::addColumn<int>("kind");      // the record's kind; 0: a new record
+        QTest::addColumn<int>("chosen");    // the kind the user chooses then; 0: none
+        QTest::addColumn<ResultList>("list");
+        QTest::addColumn<QVariant>("res");
+        for (Engine e : engines()) {
+            // New records follow the chosen kind's infection.
+            newEngineRow(e, "new, BCG") << 0 << 101 << ResultList::Bcg << QVariant();
+            newEngineRow(e, "new, Mantoux (20)") << 0 << 2001 << ResultList::Mantoux << QVariant();
+            newEngineRow(e, "new, Diaskintest (21)")
+                << 0 << 2101 << ResultList::Mantoux << QVariant();
+            newEngineRow(e, "new, other") << 0 << 201 << ResultList::None << QVariant();
+            // Existing records follow their infection; RES stays while the list stays.
+            newEngineRow(e, "BCG, unchanged") << 101 << 0 << ResultList::Bcg << QVariant(2);
+            newEngineRow(e, "Mantoux, unchanged")
+                << 2001 << 0 << ResultList::Mantoux << QVariant(2);
+            newEngineRow(e, "other, unchanged") << 201 << 0 << ResultList::None << QVariant(2);
+            newEngineRow(e, "BCG to revaccination keeps RES")
+                << 101 << 102 << ResultList::Bcg << QVariant(2);
+            newEngineRow(e, "Mantoux to Diaskintest keeps RES")
+                << 2001 << 2101 << ResultList::Mantoux << QVariant(2);
+            newEngineRow(e, "BCG to Mantoux clears RES")
+                << 101 << 2001 << ResultList::Mantoux << QVariant();
+            newEngineRow(e, "Mantoux to other clears RES")
+                << 2001 << 201 << ResultList::None << QVariant();
+        }
+    }
+
+    void resultEditorFollowsTheInfection()
+    {
+        QFETCH(Engine, engine);
+        QFETCH(int, kind);
+        QFETCH(int, chosen);
+        QFETCH(ResultList, list);
+        QFETCH(QVariant, res);
+        RecordsDesk desk(engine);
+        if (kind)
+            desk.addVaccination(kind, QStringLiteral("2021-03-10"), {}, {}, {}, {}, 2);
+        MessageRecorder recorder;
+        VaccinationList window;
+        ResultList shownList = ResultList::None;
+        bool enabled = false;
+        QVariant shownRes;
+        QVERIFY(onDialog([&] { window.window.EditBtn->click(); },
+                         [&](reg::TfmPredit& d) {
+                             if (chosen && pick(d.INF_IDEDIT, chosen))
+                                 d.INF_IDEDITCloseUp(true);
+                             shownList = d.resultList();
+                             enabled = d.RESEDIT->isEnabled();
+                             shownRes = desk.dm.taPr.value("RES");
+                             d.BitBtn2->click();
+                         }));
+        QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
+        QCOMPARE(shownList, list);
+        QCOMPARE(enabled, list != ResultList::None);
+        QCOMPARE(shownRes.isNull(), res.isNull());
+        if (!res.isNull())
+            QCOMPARE(shownRes.toInt(), res.toInt());
+    }
+
+    void emptyValuesStayEmpty_data() { addEngineRows(); }
+
+    // On an empty list, and after a record without a proposal, nothing is invented: the new
+    // record has no kind and no date, the schedule is asked without a date, and what is saved
+    // holds no kind 0 and no date in 1899.
+    void emptyValuesStayEmpty()
+    {
+        QFETCH(Engine, engine);
+        RecordsDesk desk(engine);
+        MessageRecorder recorder;
+        {
+            VaccinationList list;
+            QVariantList fresh;
+            QVERIFY(onDialog([&] { list.window.InsBtn->click(); },
+                             [&](reg::TfmPredit& d) {
+                                 data::Dataset& pr = desk.dm.taPr;
+                                 fresh = {pr.value("INF_ID"), pr.value("PRI_DATE"),
+                                          pr.value("GRCODE"), pr.value("DOZA"),
+                                          pr.value("DATENEXT"), d.INF_IDEDIT->text()};
+                                 d.BitBtn1->click();
+                             }));
+            QCOMPARE(fresh, (QVariantList {QVariant(), QVariant(), QVariant(), QVariant(),
+                                           QVariant(), QString()}));
+        }
+        desk.addVaccination(203, QStringLiteral("2020-07-02"), {}, {}, 3, 0.5);
+        {
+            VaccinationList list;
+            desk.dm.taPr.locate(QStringLiteral("INF_ID"), 203);
+            QVERIFY(onDialog([&] { list.window.InsBtn->click(); },
+                             [&](reg::TfmPredit& d) { d.BitBtn1->click(); }));
+        }
+        QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
+        QCOMPARE(desk.count("PRI"), 3);
+        QCOMPARE(desk.count("PRI", "INF_ID = 0 OR INF_IDNEXT = 0 OR GRCODE = 0"), 0);
+        QCOMPARE(desk.count("PRI", "PRI_DATE < '1900-01-01' OR DATENEXT < '1900-01-01'"), 0);
+        QCOMPARE(desk.count("PRI", "INF_ID IS NULL AND PRI_DATE IS NULL AND GRCODE = 3"), 1);
+    }
+
+    void noKindsMeansNoProposal_data() { addEngineRows(); }
+
+    // With no kind in taVinf the dialog proposes nothing, empties its lists and switches the
+    // result editor off, without an error.
+    void noKindsMeansNoProposal()
+    {
+        QFETCH(Engine, engine);
+        RecordsDesk desk(engine);
+        MessageRecorder recorder;
+        VaccinationList list;
+        desk.dm.taVinf.close();
+        desk.dm.taVinf.sql().setLine(1, QStringLiteral("WHERE PARENT>999999"));
+        desk.dm.taVinf.open();
+        QVariantList state;
+        QVERIFY(onDialog([&] { list.window.InsBtn->click(); },
+                         [&](reg::TfmPredit& d) {
+                             state = {d.quVv->isOpen(), d.taVnext->isOpen(),
+                                      d.RESEDIT->isEnabled(), desk.dm.taPr.value("INF_IDNEXT")};
+                             d.BitBtn2->click();
+                         }));
+        QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
+        QCOMPARE(state, (QVariantList {false, false, false, QVariant()}));
+        QCOMPARE(desk.count("PRI"), 0);
+    }
+
+    void vaccineBringsItsDose_data() { addEngineRows(); }
+
+    // Choosing a vaccine takes its usual dose; a vaccine without one leaves the dose empty.
+    // Choosing the same vaccine again changes nothing.
+    void vaccineBringsItsDose()
+    {
+        QFETCH(Engine, engine);
+        RecordsDesk desk(engine);
+        desk.station.db.exec(QStringLiteral("INSERT INTO SPRGR (NAME) VALUES ('БЕЗ ДОЗЫ')"));
+        const int undosed
+            = desk.value(QStringLiteral("SELECT CODE FROM SPRGR WHERE NAME = 'БЕЗ ДОЗЫ'")).toInt();
+        desk.station.db.exec(
+            QStringLiteral("INSERT INTO TVAC_PR (ID_VACCIN, PRIV_ID) VALUES (%1, 201)").arg(undosed));
+        desk.addVaccination(201, QStringLiteral("2020-01-02"), 202, QStringLiteral("2020-02-02"),
+                            3, 0.5);
+        MessageRecorder recorder;
+        VaccinationList list;
+        QVariantList doses;
+        QVERIFY(onDialog([&] { list.window.EditBtn->click(); },
+                         [&](reg::TfmPredit& d) {
+                             data::Dataset& pr = desk.dm.taPr;
+                             pr.setValue(QStringLiteral("DOZA"), 0.7);
+                             d.GRCODEEDITCloseUp(pick(d.GRCODEEDIT, 3));
+                             doses << pr.value("DOZA");
+                             d.GRCODEEDITCloseUp(pick(d.GRCODEEDIT, 4));
+                             doses << pr.value("DOZA");
+                             d.GRCODEEDITCloseUp(pick(d.GRCODEEDIT, undosed));
+                             doses << pr.value("DOZA");
+                             d.BitBtn1->click();
+                         }));
+        QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
+        QCOMPARE(doses, (QVariantList {0.7, 0.5, QVariant()}));
+        QCOMPARE(desk.count("PRI", QStringLiteral("GRCODE = %1 AND DOZA IS NULL").arg(undosed)), 1);
+    }
+
+    void deleteAsksFirst_data() { addEngineRows(); }
+
+    void deleteAsksFirst()
+    {
+        QFETCH(Engine, engine);
+        RecordsDesk desk(engine);
+        desk.addVaccination(101, QStringLiteral("2020-01-05"));
+        MessageRecorder recorder;
+        VaccinationList list;
+        recorder.answer({false});
+        list.window.DelBtn->click();
+        QCOMPARE(desk.count("PRI"), 1);
+        recorder.answer({true});
+        list.window.DelBtn->click();
+        QCOMPARE(desk.count("PRI"), 0);
+        QCOMPARE(recorder.texts(),
+                 (QStringList {QStringLiteral("Удалить запись?"), QStringLiteral("Удалить запись?")}));
+        VERIFY_NO_UNEXPECTED_BOX(recorder);
+    }
+
+    void editOnEmptyListStartsARecord_data() { addEngineRows(); }
+
+    // "Изменить" on an empty list opens the dialog on a new record without a proposal;
+    // cancelling leaves nothing.
+    void editOnEmptyListStartsARecord()
+    {
+        QFETCH(Engine, engine);
+        RecordsDesk desk(engine);
+        MessageRecorder recorder;
+        VaccinationList list;
+        QVariantList state;
+        QVERIFY(onDialog([&] { list.window.EditBtn->click(); },
+                         [&](reg::TfmPredit& d) {
+                             data::Dataset& pr = desk.dm.taPr;
+                             state = {pr.state() == data::DatasetState::Insert,
+                                      pr.value("ID").toInt() == desk.person,
+                                      pr.value("INF_IDNEXT"), d.quVv->isOpen()};
+                             d.BitBtn2->click();
+                         }));
+        QCOMPARE(state, (QVariantList {true, true, QVariant(), false}));
+        QCOMPARE(desk.dm.taPr.recordCount(), 0);
+        QCOMPARE(desk.count("PRI"), 0);
+    }
+
+    void refusedSaveKeepsTheDialog_data() { addEngineRows(); }
+
+    // The server refuses the record: its message is shown, the dialog stays open on the record
+    // as the user left it, and nothing is stored.
+    void refusedSaveKeepsTheDialog()
+    {
+        QFETCH(Engine, engine);
+        RecordsDesk desk(engine);
+        if (engine == Engine::Sqlite) {
+            desk.station.db.exec(QStringLiteral(
+                "CREATE TRIGGER PRI_REFUSE BEFORE INSERT ON PRI BEGIN SELECT RAISE(ABORT, "
+                "'Запись отклонена'); END"));
+        } else {
+            desk.station.db.exec(QStringLiteral(
+                "CREATE FUNCTION pri_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "RAISE EXCEPTION 'Запись отклонена'; END $$"));
+            desk.station.db.exec(QStringLiteral("CREATE TRIGGER pri_refuse BEFORE INSERT ON pri "
+                                                "FOR EACH ROW EXECUTE FUNCTION pri_refuse()"));
+        }
+        MessageRecorder recorder;
+        VaccinationList list;
+        QVariantList after;
+        QVERIFY(onDialog([&] { list.window.InsBtn->click(); },
+                         [&](reg::TfmPredit& d) {
+                             data::Dataset& pr = desk.dm.taPr;
+                             pr.setValue(QStringLiteral("SERIA"), QStringLiteral("А-17"));
+                             d.BitBtn1->click();
+                             after = {d.isVisible(), pr.isEditing(), pr.value("SERIA")};
+                             d.BitBtn2->click();
+                         }));
+        QCOMPARE(after, (QVariantList {true, true, QStringLiteral("А-17")}));
+        QCOMPARE(recorder.messages().size(), 1);
+        QVERIFY2(recorder.texts().first().contains(QStringLiteral("Запись отклонена")),
+                 qPrintable(recorder.texts().first()));
+        QCOMPARE(desk.count("PRI"), 0);
+        QCOMPARE(desk.dm.taPr.recordCount(), 0);
+    }
+
+    // The vaccination kinds alone while the list is open; taVinf as it was once it closes.
+    void kindsOnlyWhileOpen_data() { addEngineRows(); }
+    void kindsOnlyWhileOpen()
+    {
+        QFETCH(Engine, engine);
+        RecordsDesk desk(engine);
+        {
+            VaccinationList list;
+            QCOMPARE(desk.dm.taVinf.sql().line(1), QStringLiteral("WHERE PARENT>-1"));
+            QVERIFY(!desk.dm.taVinf.locate(QStringLiteral("INF_ID"), 1));
+            QVERIFY(desk.dm.taVinf.locate(QStringLiteral("INF_ID"), 101));
+        }
+        QVERIFY(!desk.dm.taVinf.isOpen());
+        QVERIFY(desk.dm.taVinf.sql().line(1).isEmpty());
+        QVERIFY(!desk.dm.taPr.isOpen());
+    }
+};
+
+TAVUN_TEST(RecordsVaccinationsTest);
+#include "RecordsVaccinationsTest.moc"
