@@ -98,6 +98,19 @@ void postKeepingRecord(data::Dataset& record)
     }
 }
 
+// A save the server refused leaves the record's change pending in the cache of taPr; when the
+// user gives it up, the list is read again so that the change is not sent with the next save.
+void dropRefusedChange(data::Dataset& record)
+{
+    if (!record.hasPendingUpdates())
+        return;
+    const QVariant key = record.isEmpty() ? QVariant() : record.value(QStringLiteral("PRI_IDS"));
+    record.close();
+    record.open();
+    if (!key.isNull())
+        record.locate(QStringLiteral("PRI_IDS"), key);
+}
+
 } // namespace
 
 ResultList resultListOf(const QVariant& infectionKey)
@@ -353,8 +366,11 @@ void TfmPredit::FormClose(int modalResult)
     data::Dataset& record = dmS->taPr;
     if (modalResult == QDialog::Accepted)
         postKeepingRecord(record);
-    else if (record.isEditing())
-        record.cancel();
+    else {
+        if (record.isEditing())
+            record.cancel();
+        dropRefusedChange(record);
+    }
     for (data::Query* list : {&dmS->taRo, &dmS->taRm, &dmS->taBcg, &dmS->taMantu, quVv})
         list->close();
 }

@@ -19,6 +19,11 @@ LookupEdit::LookupEdit(QWidget* parent)
     m_button->setObjectName(QStringLiteral("dropDownButton"));
     connect(m_button, &QAction::triggered, this, [this] { dropDown(QString()); });
     m_link->onDataChange = [this] { showValue(); };
+    // A list opened or re-run after the value was written shows the value's text at once.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (!m_typed)
+            showText(rowOfKey(value()));
+    });
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_typed = true;
         if (m_autoDropDown && !text.isEmpty())
@@ -95,8 +100,7 @@ void LookupEdit::showValue()
     m_typed = false;
     data::Dataset* lookup = lookupDataset();
     const int row = rowOfKey(value());
-    setText(row >= 0 ? m_model->text(row, displayField()) : QString());
-    setCursorPosition(0); // a long value shows from its first character
+    showText(row);
     if (lookup && lookup->isOpen() && !lookup->isEditing()) {
         runGuarded(this, [&] {
             if (row >= 0)
@@ -107,6 +111,12 @@ void LookupEdit::showValue()
     }
     if (m_link->dataSource())
         setReadOnly(!m_link->canModify());
+}
+
+void LookupEdit::showText(int row)
+{
+    setText(row >= 0 ? m_model->text(row, displayField()) : QString());
+    setCursorPosition(0); // a long value shows from its first character
 }
 
 bool LookupEdit::storeValue(const QVariant& key)

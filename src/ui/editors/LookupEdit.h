@@ -82,6 +82,8 @@ protected:
 
 private:
     bool storeValue(const QVariant& key);
+    // The display text of that lookup row; empty for -1.
+    void showText(int row);
 
     FieldLink* m_link;
     DatasetRowsModel* m_model;
