@@ -37,8 +37,8 @@ PersonRecordsWindow::PersonRecordsWindow(data::Query& records, data::DataSource*
     , m_records(records)
 {
     ui::BarDBNavigator* nav = dxBarDBNavigator1;
-    dxBarBDBNavFirst
-        = nav->addButton(Button::First, QStringLiteral("dxBarBDBNavFirst"), QStringLiteral("Начало"));
+    dxBarBDBNavFirst = nav->addButton(Button::First, QStringLiteral("dxBarBDBNavFirst"),
+                                      QStringLiteral("Начало"));
     dxBarBDBNavPrev = nav->addButton(Button::Prior, QStringLiteral("dxBarBDBNavPrev"),
                                      QStringLiteral("Предыдущая"));
     dxBarBDBNavNext = nav->addButton(Button::Next, QStringLiteral("dxBarBDBNavNext"),
@@ -54,8 +54,8 @@ PersonRecordsWindow::PersonRecordsWindow(data::Query& records, data::DataSource*
                                        QStringLiteral("Отмена изменений"));
     dxBarBDBNavRefresh = nav->addButton(Button::Refresh, QStringLiteral("dxBarBDBNavRefresh"),
                                         QStringLiteral("Обновить"));
-    ExitBtn = dxBarManager1->addButton(QStringLiteral("ExitBtn"), QStringLiteral("Выход"),
-                                       kCategory);
+    ExitBtn
+        = dxBarManager1->addButton(QStringLiteral("ExitBtn"), QStringLiteral("Выход"), kCategory);
     nav->setDataSource(source);
     nav->setConfirmDelete(true);
 
@@ -118,6 +118,15 @@ void PersonRecordsWindow::openPersonRecords()
     m_records.close();
     m_records.param(QStringLiteral("ID")).setValue(app::dmS->quPeople.value(QStringLiteral("ID")));
     m_records.open();
+}
+
+void PersonRecordsWindow::setGridColumns(QList<ui::GridColumn> columns,
+                                         const QList<int>& widthsInChars)
+{
+    const int ch = fontMetrics().averageCharWidth();
+    for (int i = 0; i < columns.size() && i < widthsInChars.size(); ++i)
+        columns[i].width = widthsInChars[i] * ch + 8;
+    DBGrid1->setColumns(columns);
 }
 
 bool PersonRecordsWindow::FormKeyDown(QKeyEvent* key)

@@ -7,6 +7,7 @@
 // window's own handlers, "Удалить" asks first, Esc leaves.
 
 #include "ui/forms/ModalForm.h"
+#include "ui/grid/GridColumn.h"
 
 namespace tavun::data {
 class DataSource;
@@ -57,6 +58,8 @@ protected:
     data::Query& records() const { return m_records; }
     // Opens the records of the person open in quPeople.
     void openPersonRecords();
+    // The grid's columns, each as wide as that many characters of the window's font.
+    void setGridColumns(QList<ui::GridColumn> columns, const QList<int>& widthsInChars);
     // Esc clicks "Выход".
     bool FormKeyDown(QKeyEvent* key) override;
 

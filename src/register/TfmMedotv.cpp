@@ -62,11 +62,13 @@ TfmMedotv::TfmMedotv(QWidget* parent)
                             static_cast<QWidget*>(OTVEDIT)})
         prepareHiddenEditor(editor, 50);
 
-    DBGrid1->setColumns({ui::GridColumn::text(QStringLiteral("OTVD1")),
-                         ui::GridColumn::text(QStringLiteral("OTVD2")),
-                         ui::GridColumn::text(QStringLiteral("INFNAME")),
-                         ui::GridColumn::text(QStringLiteral("TOTV_NAME")),
-                         ui::GridColumn::text(QStringLiteral("OTV_NAME"))});
+    setGridColumns({ui::GridColumn::text(QStringLiteral("OTVD1")),
+                    ui::GridColumn::text(QStringLiteral("OTVD2")),
+                    ui::GridColumn::text(QStringLiteral("INFNAME")),
+                    ui::GridColumn::text(QStringLiteral("TOTV_NAME")),
+                    ui::GridColumn::text(QStringLiteral("OTV_NAME"))},
+                   {12, 12, 40, 20, 45});
+    DBGrid1->setGroupPanelVisible(false);
 
     RD->setFields({
         {QStringLiteral("INF_ID"), 50, QStringLiteral("Инфекция/прививка"), false},
@@ -75,7 +77,7 @@ TfmMedotv::TfmMedotv(QWidget* parent)
         {QStringLiteral("OTVD1"), 18, QStringLiteral("Дата начала"), false},
         {QStringLiteral("OTVD2"), 18, QStringLiteral("Дата окончания"), false},
     });
-    setFixedSize(900, 480);
+    setFixedSize(1000, 520);
 }
 
 TfmMedotv::~TfmMedotv()

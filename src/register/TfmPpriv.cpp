@@ -68,14 +68,14 @@ TfmPpriv::TfmPpriv(QWidget* parent)
     setObjectName(QStringLiteral("fmPpriv"));
     setWindowTitle(QStringLiteral("Прививки"));
     quLastp->setObjectName(QStringLiteral("quLastp"));
-    quLastp->sql().setLines({QStringLiteral("select * from PRIVV"),
-                             QStringLiteral("where (ID=:ID) AND "),
-                             QStringLiteral("(CODINF=:CODINF)"),
-                             QStringLiteral("ORDER BY PRI_DATE")});
+    quLastp->sql().setLines(
+        {QStringLiteral("select * from PRIVV"), QStringLiteral("where (ID=:ID) AND "),
+         QStringLiteral("(CODINF=:CODINF)"), QStringLiteral("ORDER BY PRI_DATE")});
     quLastp->param(QStringLiteral("ID")).setInteger(0);
     quLastp->param(QStringLiteral("CODINF")).setInteger(0);
 
-    DBGrid1->setColumns(vaccinationColumns());
+    // Date, kind, infection (hidden), dose, series, vaccine, three flags, next date, next kind.
+    setGridColumns(vaccinationColumns(), {18, 30, 0, 6, 10, 16, 7, 11, 7, 12, 26});
     DBGrid1->setGroupPanelVisible(true);
     DBGrid1->groupBy(QStringLiteral("NAMEINF"), Qt::AscendingOrder);
     setFixedSize(1000, 560);

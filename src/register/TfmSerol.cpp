@@ -49,13 +49,14 @@ TfmSerol::TfmSerol(QWidget* parent)
     VTCODEEDIT->setCompletion(true);
     prepareHiddenEditor(VTCODEEDIT, 30);
 
-    DBGrid1->setColumns({ui::GridColumn::text(QStringLiteral("SEROL_DATE"), QStringLiteral("Дата")),
-                         ui::GridColumn::text(QStringLiteral("NAME"), QStringLiteral("Инфекция")),
-                         ui::GridColumn::text(QStringLiteral("VT_NAME"), QStringLiteral("Тип вируса")),
-                         ui::GridColumn::text(QStringLiteral("ISSL_NAME"),
-                                              QStringLiteral("Исследование")),
-                         ui::GridColumn::text(QStringLiteral("TITR"), QStringLiteral("Титр")),
-                         ui::GridColumn::text(QStringLiteral("SER_NAME"), QStringLiteral("Описание"))});
+    setGridColumns(
+        {ui::GridColumn::text(QStringLiteral("SEROL_DATE"), QStringLiteral("Дата")),
+         ui::GridColumn::text(QStringLiteral("NAME"), QStringLiteral("Инфекция")),
+         ui::GridColumn::text(QStringLiteral("VT_NAME"), QStringLiteral("Тип вируса")),
+         ui::GridColumn::text(QStringLiteral("ISSL_NAME"), QStringLiteral("Исследование")),
+         ui::GridColumn::text(QStringLiteral("TITR"), QStringLiteral("Титр")),
+         ui::GridColumn::text(QStringLiteral("SER_NAME"), QStringLiteral("Описание"))},
+        {12, 30, 20, 30, 12, 30});
     DBGrid1->setGroupPanelVisible(true);
     DBGrid1->sortBy(QStringLiteral("SEROL_DATE"), Qt::AscendingOrder);
 
@@ -68,7 +69,7 @@ TfmSerol::TfmSerol(QWidget* parent)
         {QStringLiteral("SER_NAME"), 20, QStringLiteral("Описание"), true},
         {QStringLiteral("TITR"), 10, QStringLiteral("Титр"), true},
     });
-    setFixedSize(900, 480);
+    setFixedSize(1000, 520);
 }
 
 TfmSerol::~TfmSerol()
@@ -85,9 +86,8 @@ void TfmSerol::SERCODEEDITCustomDlg()
     SERCODEEDIT->commit();
     const int code = dmS->taSerol.field(QStringLiteral("SER_CODE")).asInteger();
     dmS->taSser.locate(QStringLiteral("SER_CODE"), QVariantList {code});
-    const app::WindowChoice chosen
-        = app::openWindow(app::windows::TfmSser, SERCODEEDIT->window(),
-                          app::WindowRequest::pick(code));
+    const app::WindowChoice chosen = app::openWindow(app::windows::TfmSser, SERCODEEDIT->window(),
+                                                     app::WindowRequest::pick(code));
     if (chosen && !chosen->isNull())
         dmS->taSerol.setValue(QStringLiteral("SER_CODE"), *chosen);
 }
