@@ -182,6 +182,7 @@ private Q_SLOTS:
         QCOMPARE(desk.count("SEROL"), 1);
         window.DelBtn->click();
         QCOMPARE(desk.count("SEROL"), 0);
+        QCOMPARE(recorder.texts(), QStringList(2, QStringLiteral("Удалить запись?")));
         VERIFY_NO_UNEXPECTED_BOX(recorder);
         window.close();
         QVERIFY(!serol.isOpen());
