@@ -1,0 +1,394 @@
+// The register filter driven through the register window on both engines: the conditions as
+// one table of marks, values and the people listed, the vaccination line with item 13's
+// infection, the age bounds on their edge dates, refused values that change nothing, and the
+// filter and the search replacing each other.
+#include "PeopleFixture.h"
+
+#include "datamodule/ProgramValues.h"
+#include "register/TfmDfiltr.h"
+#include "register/TfmPeople.h"
+#include "support/TestRegistry.h"
+#include "support/ui/MessageRecorder.h"
+#include "support/ui/ModalDialogs.h"
+#include "support/ui/WidgetTestUtil.h"
+#include "ui/editors/CheckListBox.h"
+#include "ui/editors/DBLookupCombo.h"
+#include "ui/editors/DBLookupComboDlg.h"
+#include "ui/editors/DateEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tavun;
+using namespace tavun::test;
+
+namespace {
+
+const QDate kToday(2026, 6, 15);
+
+QStringList listed(data::Dataset& list)
+{
+    QStringList names;
+    if (!list.isOpen())
+        return names;
+    for (int row = 0; row < list.recordCount(); ++row)
+        names << list.valueAt(row, list.field(QStringLiteral("FIO")).index()).toString();
+    return names;
+}
+
+// People for the conditions: name, sex, district, born.
+void addPeople(PeopleDesk& desk)
+{
+    desk.addPerson(QStringLiteral("АНДРЕЕВ"), 1, 1, 1, QDate(2024, 6, 15), 1); // 2 years on kToday
+    desk.addPerson(QStringLiteral("БОРИСОВА"), 2, 2, 0, QDate(2024, 6, 14), 3); // a day older
+    desk.addPerson(QStringLiteral("ВАСИЛЬЕВ"), 3, 3, 1, QDate(2025, 6, 15), 2); // 1 year
+    desk.addPerson(QStringLiteral("ГРИГОРЬЕВА"), 4, 4, 0, QDate(2025, 6, 16), 3); // under 1
+    desk.db.exec(
+        QStringLiteral("UPDATE PEOPLE SET PEREP = %1, HOUSE = 7 WHERE FIO = 'ВАСИЛЬЕВ'")
+            .arg(desk.engine() == Engine::Postgres ? QStringLiteral("true") : QStringLiteral("1")));
+}
+
+// Opens the register window's filter, lets `fill` set it, and presses OK.
+template<typename Fill> void runFilter(reg::TfmPeople& window, Fill fill, bool expectOpen = false)
+{
+    ModalWatcher watcher([&](QWidget* dialog) {
+        auto* filter = static_cast<reg::TfmDfiltr*>(dialog);
+        fill(*filter);
+        filter->BitBtn1->click();
+        if (expectOpen && filter->isVisible())
+            filter->BitBtn2->click();
+    });
+    window.dxBarButton9->click();
+    QVERIFY(watcher.fired());
+}
+
+void check(reg::TfmDfiltr& f, int item)
+{
+    f.CLB->setChecked(item, true);
+    f.CLBClickCheck();
+}
+
+} // namespace
+
+class FilterDialogTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { app::SetPeriod(QDate(2026, 1, 1), QDate(2026, 12, 31)); }
+
+    void conditions_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QStringList>("expected");
+        struct Row
+        {
+            const char* name;
+            QStringList expected;
+        };
+        const QList<Row> rows = {
+            {"rewritten", {QStringLiteral("ВАСИЛЬЕВ")}},
+            {"not rewritten",
+             {QStringLiteral("АНДРЕЕВ"), QStringLiteral("БОРИСОВА"), QStringLiteral("ГРИГОРЬЕВА")}},
+            {"ages 1 to 2 on their edges", {QStringLiteral("АНДРЕЕВ"), QStringLiteral("ВАСИЛЬЕВ")}},
+            {"age 0 is the birthday", {}},
+            {"empty age text adds nothing",
+             {QStringLiteral("АНДРЕЕВ"), QStringLiteral("БОРИСОВА"), QStringLiteral("ВАСИЛЬЕВ"),
+              QStringLiteral("ГРИГОРЬЕВА")}},
+            {"districts 1,3",
+             {QStringLiteral("АНДРЕЕВ"), QStringLiteral("БОРИСОВА"), QStringLiteral("ГРИГОРЬЕВА")}},
+            {"women", {QStringLiteral("БОРИСОВА"), QStringLiteral("ГРИГОРЬЕВА")}},
+            {"sex checked, none chosen",
+             {QStringLiteral("АНДРЕЕВ"), QStringLiteral("БОРИСОВА"), QStringLiteral("ВАСИЛЬЕВ"),
+              QStringLiteral("ГРИГОРЬЕВА")}},
+            {"houses 7, 9", {QStringLiteral("ВАСИЛЬЕВ")}},
+            {"women in district 3", {QStringLiteral("БОРИСОВА"), QStringLiteral("ГРИГОРЬЕВА")}},
+        };
+        for (Engine engine : engines())
+            for (const Row& row : rows)
+                newEngineRow(engine, row.name) << QString::fromUtf8(row.name) << row.expected;
+    }
+    void conditions()
+    {
+        QFETCH(Engine, engine);
+        QFETCH(QString, condition);
+        QFETCH(QStringList, expected);
+        PeopleDesk desk(engine);
+        addPeople(desk);
+        MessageRecorder messages;
+        reg::TfmPeople window;
+        window.show();
+        runFilter(window, [&](reg::TfmDfiltr& f) {
+            f.DTEDIT->setDate(kToday);
+            if (condition == QLatin1String("rewritten")) {
+                check(f, reg::ItemRewritten);
+            } else if (condition == QLatin1String("not rewritten")) {
+                check(f, reg::ItemRewritten);
+                f.PEREPCB->setChecked(false);
+            } else if (condition == QLatin1String("ages 1 to 2 on their edges")) {
+                check(f, reg::ItemAge);
+                f.VZY1->setText(QStringLiteral("1"));
+                f.VZY2->setText(QStringLiteral("2"));
+            } else if (condition == QLatin1String("age 0 is the birthday")) {
+                check(f, reg::ItemAge);
+            } else if (condition == QLatin1String("empty age text adds nothing")) {
+                check(f, reg::ItemAge);
+                check(f, reg::ItemSex);
+                f.VZD2->clear();
+            } else if (condition == QLatin1String("districts 1,3")) {
+                check(f, reg::ItemDistricts);
+                f.NUCHEDIT->setText(QStringLiteral("1, 3"));
+            } else if (condition == QLatin1String("women")) {
+                check(f, reg::ItemSex);
+                f.SEXCOMBO->setCurrentIndex(0);
+            } else if (condition == QLatin1String("sex checked, none chosen")) {
+                check(f, reg::ItemSex);
+                check(f, reg::ItemRewritten);
+                check(f, reg::ItemDistricts);
+                f.CLB->setChecked(reg::ItemRewritten, false);
+                f.CLBClickCheck();
+            } else if (condition == QLatin1String("houses 7, 9")) {
+                check(f, reg::ItemHouses);
+                f.DOMEDIT->setText(QStringLiteral("7, 9"));
+            } else if (condition == QLatin1String("women in district 3")) {
+                check(f, reg::ItemSex);
+                f.SEXCOMBO->setCurrentIndex(0);
+                check(f, reg::ItemDistricts);
+                f.NUCHEDIT->setText(QStringLiteral("3"));
+            }
+        });
+        QVERIFY(messages.texts().isEmpty());
+        if (condition == QLatin1String("empty age text adds nothing")
+            || condition == QLatin1String("sex checked, none chosen")) {
+            // No effective condition: the list stays closed; "Обновить" lists everyone.
+            QVERIFY(!desk.dm.quVk.isOpen());
+            QCOMPARE(desk.dm.quVk.sql().count(), 3);
+            window.dxBarBDBNavRefresh->click();
+        }
+        QCOMPARE(listed(desk.dm.quVk), expected);
+        window.close();
+    }
+
+    void vaccinationsByInfection_data() { addEngineRows(); }
+    // Item 13 lists the people vaccinated in the period against the chosen infection, also
+    // where the infection's key differs from its code; item 18 narrows to a vaccine.
+    void vaccinationsByInfection()
+    {
+        QFETCH(Engine, engine);
+        PeopleDesk desk(engine);
+        addPeople(desk);
+        const QVariant infection = desk.scalar(QStringLiteral(
+            "SELECT min(N.INF_ID) FROM S_INF N WHERE N.PARENT = -1 AND N.INF_ID <> N.COD AND "
+            "EXISTS (SELECT 1 FROM S_INF V WHERE V.PARENT = N.INF_ID)"));
+        QVERIFY(!infection.isNull());
+        const int vaccination = desk.scalar(QStringLiteral("SELECT min(INF_ID) FROM S_INF WHERE "
+                                                           "PARENT = %1")
+                                                .arg(infection.toInt()))
+                                    .toInt();
+        const int other = desk.scalar(QStringLiteral("SELECT min(INF_ID) FROM S_INF WHERE "
+                                                     "PARENT > 0 AND PARENT <> %1")
+                                          .arg(infection.toInt()))
+                              .toInt();
+        const auto vaccinate = [&](const char* fio, int inf, const char* date) {
+            desk.db.exec(QStringLiteral("INSERT INTO PRI (INF_ID, ID, PRI_DATE) SELECT %1, ID, "
+                                        "'%2' FROM PEOPLE WHERE FIO = '%3'")
+                             .arg(inf)
+                             .arg(QLatin1String(date), QString::fromUtf8(fio)));
+        };
+        vaccinate("АНДРЕЕВ", vaccination, "2026-03-01");
+        vaccinate("БОРИСОВА", other, "2026-03-01");
+        vaccinate("ВАСИЛЬЕВ", vaccination, "2025-03-01"); // before the period
+        MessageRecorder messages;
+        reg::TfmPeople window;
+        window.show();
+        runFilter(window, [&](reg::TfmDfiltr& f) {
+            check(f, reg::ItemInfection);
+            f.INFEDIT->setValue(infection);
+        });
+        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
+        QCOMPARE(listed(desk.dm.quVk), QStringList {QStringLiteral("АНДРЕЕВ")});
+
+        // Only the period: everyone vaccinated in it.
+        runFilter(window, [&](reg::TfmDfiltr& f) {
+            f.CLB->setChecked(reg::ItemInfection, false);
+            check(f, reg::ItemEpidemic);
+        });
+        QCOMPARE(listed(desk.dm.quVk),
+                 (QStringList {QStringLiteral("АНДРЕЕВ"), QStringLiteral("БОРИСОВА")}));
+        window.close();
+    }
+
+    void refusedValues_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString ages
+            = QStringLiteral("Возраст вводится целыми числами от 0 (лет, мес, дней)!!!");
+        const QString districts
+            = QStringLiteral("Номера участков вводятся целыми числами через запятую!!!");
+        const QString houses
+            = QStringLiteral("Номера домов вводятся целыми числами через запятую!!!");
+        for (Engine engine : engines()) {
+            newEngineRow(engine, "quote in an age")
+                << int(reg::ItemAge) << "1'); DELETE FROM PEOPLE; --" << ages;
+            newEngineRow(engine, "negative age") << int(reg::ItemAge) << "-1" << ages;
+            newEngineRow(engine, "districts with SQL")
+                << int(reg::ItemDistricts) << "1)) OR (1=1" << districts;
+            newEngineRow(engine, "districts with an empty piece")
+                << int(reg::ItemDistricts) << "1,,3" << districts;
+            newEngineRow(engine, "houses with SQL")
+                << int(reg::ItemHouses) << "1)); DELETE FROM PEOPLE; --" << houses;
+        }
+    }
+    // A value that does not parse is named, the focus goes to it, the dialog stays open with
+    // its marks and values, and the list and the register are as they were.
+    void refusedValues()
+    {
+        QFETCH(Engine, engine);
+        QFETCH(int, item);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        PeopleDesk desk(engine);
+        addPeople(desk);
+        MessageRecorder messages;
+        reg::TfmPeople window;
+        window.show();
+        QTest::keyClicks(window.SBtn, QStringLiteral("АНДРЕЕВ"));
+        window.SBtnButtonClick();
+        const QStringList before = desk.dm.quVk.sql().lines();
+        bool stayedOpen = false;
+        QLineEdit* edited = nullptr;
+        QString kept;
+        ModalWatcher watcher([&](QWidget* dialog) {
+            auto* f = static_cast<reg::TfmDfiltr*>(dialog);
+            check(*f, item);
+            edited = item == reg::ItemAge    ? f->VZY2
+                : item == reg::ItemDistricts ? f->NUCHEDIT
+                                             : f->DOMEDIT;
+            edited->setText(text);
+            f->BitBtn1->click();
+            stayedOpen = f->isVisible();
+            kept = edited->text();
+            QVERIFY(f->CLB->isChecked(item));
+            QCOMPARE(QApplication::focusWidget() == edited || !f->isActiveWindow(), true);
+            f->BitBtn2->click();
+        });
+        window.dxBarButton9->click();
+        QVERIFY(watcher.fired());
+        QVERIFY(stayedOpen);
+        QCOMPARE(kept, text.toUpper() == text || item != reg::ItemHouses ? text : text.toUpper());
+        QCOMPARE(messages.texts(), QStringList {message});
+        QCOMPARE(desk.people(), 4);
+        QCOMPARE(desk.dm.quVk.sql().lines(), before);
+        QCOMPARE(listed(desk.dm.quVk), QStringList {QStringLiteral("АНДРЕЕВ")});
+        window.close();
+    }
+
+    // A lookup whose text names no row of its list is refused like a bad number.
+    void lookupTextMatchingNoRowIsRefused()
+    {
+        PeopleDesk desk(Engine::Sqlite);
+        addPeople(desk);
+        MessageRecorder messages;
+        reg::TfmPeople window;
+        window.show();
+        bool stayedOpen = false;
+        ModalWatcher watcher([&](QWidget* dialog) {
+            auto* f = static_cast<reg::TfmDfiltr*>(dialog);
+            check(*f, reg::ItemSocialGroup);
+            f->STATUSEDIT->setText(QStringLiteral("НЕТ ТАКОГО"));
+            f->BitBtn1->click();
+            stayedOpen = f->isVisible();
+            f->BitBtn2->click();
+        });
+        window.dxBarButton9->click();
+        QVERIFY(watcher.fired());
+        QVERIFY(stayedOpen);
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY(messages.texts().constFirst().contains(QStringLiteral("Социальная группа")));
+        window.close();
+    }
+
+    // Marks and values last while the window lives; the dates are set again at each showing;
+    // "Отмена" changes nothing; a search after the filter puts back exactly four lines; a new
+    // register window starts with a fresh filter.
+    void filterAndSearchReplaceEachOther()
+    {
+        PeopleDesk desk(Engine::Sqlite);
+        addPeople(desk);
+        MessageRecorder messages;
+        {
+            reg::TfmPeople window;
+            window.show();
+            runFilter(window, [&](reg::TfmDfiltr& f) {
+                check(f, reg::ItemSex);
+                f.SEXCOMBO->setCurrentIndex(1);
+                f.D1EDIT->setDate(QDate(2000, 1, 1));
+            });
+            QCOMPARE(listed(desk.dm.quVk),
+                     (QStringList {QStringLiteral("АНДРЕЕВ"), QStringLiteral("ВАСИЛЬЕВ")}));
+            QDate shownFrom;
+            bool kept = false;
+            ModalWatcher again([&](QWidget* dialog) {
+                auto* f = static_cast<reg::TfmDfiltr*>(dialog);
+                shownFrom = f->D1EDIT->date();
+                kept = f->CLB->isChecked(reg::ItemSex) && f->SEXCOMBO->currentIndex() == 1
+                    && f->SEXCOMBO->isEnabled();
+                f->CLB->setChecked(reg::ItemSex, false);
+                f->BitBtn2->click();
+            });
+            window.dxBarButton9->click();
+            QVERIFY(again.fired());
+            QCOMPARE(shownFrom, QDate(2026, 1, 1));
+            QVERIFY(kept);
+            QCOMPARE(listed(desk.dm.quVk).size(), 2);
+
+            QTest::keyClicks(window.SBtn, QStringLiteral("ГРИГОРЬЕВА"));
+            window.SBtnButtonClick();
+            QCOMPARE(desk.dm.quVk.sql().count(), 4);
+            QCOMPARE(listed(desk.dm.quVk), QStringList {QStringLiteral("ГРИГОРЬЕВА")});
+            window.close();
+        }
+        reg::TfmPeople next;
+        next.show();
+        bool fresh = false;
+        ModalWatcher third([&](QWidget* dialog) {
+            auto* f = static_cast<reg::TfmDfiltr*>(dialog);
+            fresh = !f->CLB->isChecked(reg::ItemSex);
+            f->BitBtn2->click();
+        });
+        next.dxBarButton9->click();
+        QVERIFY(third.fired());
+        QVERIFY(fresh);
+        next.close();
+    }
+
+    void onlyItemEightEnablesThreeAddressPickers()
+    {
+        PeopleDesk desk(Engine::Sqlite);
+        reg::TfmPeople window;
+        window.show();
+        ModalWatcher watcher([&](QWidget* dialog) {
+            auto* f = static_cast<reg::TfmDfiltr*>(dialog);
+            QVERIFY(!f->OBLEDIT->isEnabled());
+            check(*f, reg::ItemSettlement);
+            QVERIFY(f->OBLEDIT->isEnabled() && f->RNEDIT->isEnabled() && f->NASPEDIT->isEnabled());
+            QVERIFY(!f->STREETEDIT->isEnabled());
+            check(*f, reg::ItemStreet);
+            QVERIFY(f->STREETEDIT->isEnabled());
+            f->BitBtn2->click();
+        });
+        window.dxBarButton9->click();
+        QVERIFY(watcher.fired());
+        window.close();
+    }
+};
+
+TAVUN_TEST(FilterDialogTest);
+#include "FilterDialogTest.moc"
