@@ -3,6 +3,7 @@
 #include "datamodule/ProgramValues.h"
 #include "datamodule/TdmS.h"
 #include "forms/WindowRegistry.h"
+#include "forms/address/AddressCascade.h"
 #include "ui/ActionGuard.h"
 #include "ui/MessageService.h"
 #include "ui/editors/CheckListBox.h"
@@ -117,6 +118,8 @@ QVariant lookupValue(const ui::LookupEdit* edit)
 }
 
 } // namespace
+
+TfmDfiltr::~TfmDfiltr() = default;
 
 TfmDfiltr::TfmDfiltr(QWidget* parent)
     : ModalForm(parent,
@@ -241,34 +244,12 @@ QWidget* TfmDfiltr::buildEditors()
     form->addRow(QStringLiteral("Вид обслуживания"), VOBSEDIT);
     form->addRow(QStringLiteral("Прикрепленное ЛПУ"), LPUEDIT);
 
-    const QList<ui::LookupColumn> cityColumns = {{QStringLiteral("CITY_NAME"), 40, QString()},
-                                                 {QStringLiteral("CITY_SOCR"), 10, QString()},
-                                                 {QStringLiteral("CITY_CODE"), 11, QString()}};
-    const auto cityPicker = [&](const QString& name, data::Dataset& dataset, const QString& title,
-                                const QString& codeTitle, const QString& caption) {
-        QList<ui::LookupColumn> columns = cityColumns;
-        columns[0].title = title;
-        columns[2].title = codeTitle;
-        auto* picker
-            = lookup<ui::DBLookupComboDlg>(name, dataset, QStringLiteral("CITY_CODE"),
-                                           QStringLiteral("CITY_NAME"), columns, false, panel);
-        picker->setDialogCaption(caption);
-        return picker;
-    };
-    OBLEDIT = cityPicker(QStringLiteral("OBLEDIT"), dmS->taObl, QStringLiteral("Область"),
-                         QStringLiteral("Код области"), QStringLiteral("Выберите область"));
-    RNEDIT = cityPicker(QStringLiteral("RNEDIT"), dmS->quRn, QStringLiteral("Район"),
-                        QStringLiteral("Код района"), QStringLiteral("Выберите район"));
-    NASPEDIT
-        = cityPicker(QStringLiteral("NASPEDIT"), dmS->quNasp, QStringLiteral("Населенный пункт"),
-                     code, QStringLiteral("Выберите населенный пункт"));
-    STREETEDIT = lookup<ui::DBLookupComboDlg>(
-        QStringLiteral("STREETEDIT"), dmS->quStreet, QStringLiteral("STREET_ID"),
-        QStringLiteral("STREET_NAME"),
-        {{QStringLiteral("STREET_NAME"), 40, QStringLiteral("Улица")},
-         {QStringLiteral("STREET_SOCR"), 10, QStringLiteral("*")}},
-        false, panel);
-    STREETEDIT->setDialogCaption(QStringLiteral("Выберите улицу"));
+    OBLEDIT = app::makeRegionPicker(panel);
+    RNEDIT = app::makeDistrictPicker(panel);
+    NASPEDIT = app::makeSettlementPicker(panel);
+    STREETEDIT = app::makeStreetPicker(panel);
+    m_address = std::make_unique<app::AddressCascade>(
+        app::AddressCascade::Pickers {OBLEDIT, RNEDIT, NASPEDIT, STREETEDIT});
     form->addRow(QStringLiteral("Область"), OBLEDIT);
     form->addRow(QStringLiteral("Район"), RNEDIT);
     form->addRow(QStringLiteral("Нас.пункт"), NASPEDIT);
@@ -390,26 +371,17 @@ void TfmDfiltr::FormClose(int /*modalResult*/)
 
 void TfmDfiltr::OBLEDITCloseUp()
 {
-    dmS->quRn.param(QStringLiteral("S"))
-        .setText(dmS->taObl.field(QStringLiteral("CITY_CODE")).asString().left(2));
-    dmS->quRn.close();
-    dmS->quRn.open();
+    m_address->regionClosed();
 }
 
 void TfmDfiltr::RNEDITCloseUp()
 {
-    dmS->quNasp.param(QStringLiteral("S"))
-        .setText(dmS->quRn.field(QStringLiteral("CITY_CODE")).asString().left(8));
-    dmS->quNasp.close();
-    dmS->quNasp.open();
+    m_address->districtClosed();
 }
 
 void TfmDfiltr::NASPEDITCloseUp()
 {
-    dmS->quStreet.param(QStringLiteral("S"))
-        .setText(dmS->quNasp.field(QStringLiteral("CITY_CODE")).asString());
-    dmS->quStreet.close();
-    dmS->quStreet.open();
+    m_address->settlementClosed();
 }
 
 FilterInput TfmDfiltr::input() const

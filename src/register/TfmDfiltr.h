@@ -10,6 +10,8 @@
 
 #include <QList>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -24,6 +26,10 @@ class DBLookupComboDlg;
 class LookupEdit;
 } // namespace tavun::ui
 
+namespace tavun::app {
+class AddressCascade;
+}
+
 namespace tavun::reg {
 
 class TfmDfiltr : public ui::ModalForm
@@ -32,6 +38,7 @@ class TfmDfiltr : public ui::ModalForm
 
 public:
     explicit TfmDfiltr(QWidget* parent = nullptr);
+    ~TfmDfiltr() override;
 
     ui::DateEdit* D1EDIT;
     ui::DateEdit* D2EDIT;
@@ -95,6 +102,7 @@ private:
         QList<QWidget*> editors;
     };
     QList<ItemEditors> m_editors;
+    std::unique_ptr<app::AddressCascade> m_address;
 };
 
 // The dialog while a register window holds one.

@@ -45,8 +45,9 @@ struct StandIn
 {
     StandIn(app::WindowName name, std::function<void()> action = {})
         : m_name(name)
+        , m_previous(app::registeredOpener(name))
     {
-        m_previous = app::registerWindow(name, [this, action](QWidget*, const app::WindowRequest&) {
+        app::registerWindow(name, [this, action](QWidget*, const app::WindowRequest&) {
             ++opened;
             if (action)
                 action();
@@ -67,8 +68,9 @@ struct Absent
 {
     explicit Absent(app::WindowName name)
         : m_name(name)
-        , m_previous(app::registerWindow(name, {}))
+        , m_previous(app::registeredOpener(name))
     {
+        app::registerWindow(name, {});
     }
     ~Absent() { app::registerWindow(m_name, m_previous); }
 
