@@ -70,13 +70,13 @@ std::optional<QVariant> CardPrintout::frKartGetValue(const QString& name, const 
 {
     const QStringList words = nameWords(fio);
     const auto word = [&words](int n) { return n < words.size() ? words.at(n) : QString(); };
-    if (name == QLatin1String("Фамилия"))
+    if (name == QStringLiteral("Фамилия"))
         return word(0);
-    if (name == QLatin1String("Имя"))
+    if (name == QStringLiteral("Имя"))
         return word(1);
-    if (name == QLatin1String("Отчество"))
+    if (name == QStringLiteral("Отчество"))
         return word(2);
-    if (name == QLatin1String("Пол"))
+    if (name == QStringLiteral("Пол"))
         return (!sex.isNull() && sex.toInt() == 1) ? QStringLiteral("М") : QStringLiteral("Ж");
     return std::nullopt;
 }

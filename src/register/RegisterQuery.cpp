@@ -16,12 +16,15 @@ const QString kFioFrom = QStringLiteral("FIO_FROM");
 const QString kFioTo = QStringLiteral("FIO_TO");
 
 // The name condition of db::NameSearch with its three marks named: lower bound, upper bound
-// and the pattern itself.
+// and the pattern itself. SQLite keeps the name's key in a column of PEOPLE that the view does
+// not show, so there the condition picks the keys from PEOPLE itself (still through the index).
 QString nameCondition(data::Engine engine)
 {
     QString condition = db::NameSearch::condition(engine, kFio);
     for (const QString& name : {kFioFrom, kFioTo, kFio})
         condition.replace(condition.indexOf(u'?'), 1, QLatin1Char(':') + name);
+    if (engine == data::Engine::Sqlite)
+        return QStringLiteral("ID IN (SELECT ID FROM PEOPLE WHERE %1)").arg(condition);
     return condition;
 }
 

@@ -12,6 +12,7 @@
 #include "support/ui/ModalDialogs.h"
 #include "support/ui/WidgetTestUtil.h"
 #include "ui/editors/CheckListBox.h"
+#include "ui/editors/DBButtonEdit.h"
 #include "ui/editors/DBLookupCombo.h"
 #include "ui/editors/DBLookupComboDlg.h"
 #include "ui/editors/DateEdit.h"
@@ -78,8 +79,6 @@ class FilterDialogTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { app::SetPeriod(QDate(2026, 1, 1), QDate(2026, 12, 31)); }
-
     void conditions_data()
     {
         QTest::addColumn<Engine>("engine");
@@ -161,7 +160,7 @@ private Q_SLOTS:
                 f.NUCHEDIT->setText(QStringLiteral("3"));
             }
         });
-        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(messages.texts().join(u";"), QString());
         if (condition == QLatin1String("empty age text adds nothing")
             || condition == QLatin1String("sex checked, none chosen")) {
             // No effective condition: the list stays closed; "Обновить" lists everyone.
@@ -181,18 +180,15 @@ private Q_SLOTS:
         QFETCH(Engine, engine);
         PeopleDesk desk(engine);
         addPeople(desk);
-        const QVariant infection = desk.scalar(QStringLiteral(
-            "SELECT min(N.INF_ID) FROM S_INF N WHERE N.PARENT = -1 AND N.INF_ID <> N.COD AND "
-            "EXISTS (SELECT 1 FROM S_INF V WHERE V.PARENT = N.INF_ID)"));
-        QVERIFY(!infection.isNull());
-        const int vaccination = desk.scalar(QStringLiteral("SELECT min(INF_ID) FROM S_INF WHERE "
-                                                           "PARENT = %1")
-                                                .arg(infection.toInt()))
-                                    .toInt();
-        const int other = desk.scalar(QStringLiteral("SELECT min(INF_ID) FROM S_INF WHERE "
-                                                     "PARENT > 0 AND PARENT <> %1")
-                                          .arg(infection.toInt()))
-                              .toInt();
+        // Two infections, each with one vaccination; the second one's code is the first one's
+        // key, so comparing the key with the code would list the wrong person.
+        const int infection = 990001;
+        const int vaccination = 990002;
+        const int other = 990004;
+        for (const char* row : {"990001, 55, -1, 'ИНФЕКЦИЯ А'", "990002, 56, 990001, 'V1'",
+                                "990003, 990001, -1, 'ИНФЕКЦИЯ Б'", "990004, 57, 990003, 'V1'"})
+            desk.db.exec(QStringLiteral("INSERT INTO S_INF (INF_ID, COD, PARENT, NAME) VALUES (%1)")
+                             .arg(QString::fromUtf8(row)));
         const auto vaccinate = [&](const char* fio, int inf, const char* date) {
             desk.db.exec(QStringLiteral("INSERT INTO PRI (INF_ID, ID, PRI_DATE) SELECT %1, ID, "
                                         "'%2' FROM PEOPLE WHERE FIO = '%3'")
@@ -207,7 +203,7 @@ private Q_SLOTS:
         window.show();
         runFilter(window, [&](reg::TfmDfiltr& f) {
             check(f, reg::ItemInfection);
-            f.INFEDIT->setValue(infection);
+            f.INFEDIT->setValue(QVariant(infection));
         });
         QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(';')));
         QCOMPARE(listed(desk.dm.quVk), QStringList {QStringLiteral("АНДРЕЕВ")});
@@ -259,7 +255,7 @@ private Q_SLOTS:
         MessageRecorder messages;
         reg::TfmPeople window;
         window.show();
-        QTest::keyClicks(window.SBtn, QStringLiteral("АНДРЕЕВ"));
+        typeText(window.SBtn, QStringLiteral("АНДРЕЕВ"));
         window.SBtnButtonClick();
         const QStringList before = desk.dm.quVk.sql().lines();
         bool stayedOpen = false;
@@ -349,7 +345,7 @@ private Q_SLOTS:
             QVERIFY(kept);
             QCOMPARE(listed(desk.dm.quVk).size(), 2);
 
-            QTest::keyClicks(window.SBtn, QStringLiteral("ГРИГОРЬЕВА"));
+            typeText(window.SBtn, QStringLiteral("ГРИГОРЬЕВА"));
             window.SBtnButtonClick();
             QCOMPARE(desk.dm.quVk.sql().count(), 4);
             QCOMPARE(listed(desk.dm.quVk), QStringList {QStringLiteral("ГРИГОРЬЕВА")});

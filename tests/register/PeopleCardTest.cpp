@@ -8,7 +8,9 @@
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
 #include "support/ui/ModalDialogs.h"
+#include "support/ui/WidgetTestUtil.h"
 #include "ui/bars/BarItem.h"
+#include "ui/editors/DBButtonEdit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -162,9 +164,9 @@ private Q_SLOTS:
         reg::TfmPeople window;
         window.show();
         window.dxBarButton5->click(); // no row: nothing
-        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(messages.texts(), QStringList());
 
-        QTest::keyClicks(window.SBtn, QStringLiteral("ИВАНОВ"));
+        typeText(window.SBtn, QStringLiteral("ИВАНОВ"));
         window.SBtnButtonClick();
         window.cardPrintout().setFolder(folder.path());
         int previews = 0;
@@ -183,7 +185,8 @@ private Q_SLOTS:
                 static_cast<QDialog*>(preview)->reject();
             },
             500);
-        window.dxBarButton5->click();
+        // F5 as the user presses it: the error goes to the error box.
+        QTest::keyClick(&window, Qt::Key_F5);
         QVERIFY(!second.fired());
         QCOMPARE(previews, 1);
         QCOMPARE(messages.texts().size(), 1);

@@ -15,6 +15,8 @@ struct PeopleDesk : Workplace
         : Workplace(engine)
     {
         addOwner(1, QStringLiteral("74000001000"));
+        // The reporting period the filter's dates start from.
+        app::SetPeriod(QDate(2026, 1, 1), QDate(2026, 12, 31));
     }
 
     // Adds a person and returns the key.

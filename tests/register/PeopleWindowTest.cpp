@@ -52,7 +52,7 @@ struct OpenWindow
         mode->click();
         window.SBtn->clear();
         window.SBtn->setFocus();
-        QTest::keyClicks(window.SBtn, text);
+        typeText(window.SBtn, text);
     }
     void search(QCheckBox* mode, const QString& text)
     {
@@ -230,9 +230,9 @@ private Q_SLOTS:
             QCOMPARE(
                 listed(desk.dm.quVk),
                 (QStringList {QStringLiteral("КОЗЛОВ АНДРЕЙ"), QStringLiteral("КОЗЛОВА МАРИЯ")}));
-            QCOMPARE(desk.dm.quVk.field(QStringLiteral("FIO")).asText(),
+            QCOMPARE(desk.dm.quVk.field(QStringLiteral("FIO")).asString(),
                      QStringLiteral("КОЗЛОВА МАРИЯ"));
-            QVERIFY(messages.texts().isEmpty());
+            QCOMPARE(messages.texts(), QStringList());
         } else {
             QCOMPARE(desk.people(), 1);
             QCOMPARE(messages.texts(),
@@ -256,7 +256,7 @@ private Q_SLOTS:
         ModalWatcher none([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); }, 300);
         w.window.ImpfomsBtn->click();
         QVERIFY(!none.fired());
-        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(messages.texts(), QStringList());
     }
 
     void deleteAsksThenDeletes_data()
@@ -303,6 +303,7 @@ private Q_SLOTS:
         messages.answer({true});
         w.window.DelKard->click();
         VERIFY_NO_UNEXPECTED_BOX(messages);
+        QCOMPARE(messages.texts().size(), 1);
         QCOMPARE(desk.people(), 2);
         for (ui::BarItem* item : {w.window.dxBarButton8, w.window.dxBarButton14,
                                   w.window.dxBarButton13, w.window.EditBtn, w.window.dxBarButton5})
@@ -380,7 +381,7 @@ private Q_SLOTS:
     void groupRowsCountPeople()
     {
         PeopleDesk desk(Engine::Sqlite);
-        desk.db.exec(QStringLiteral("INSERT INTO UCH (UCH_ID, UCH_NAME) VALUES (901, 'У-901')"));
+        desk.db.exec(QStringLiteral("INSERT INTO UCH (UCH_ID, UCH_NAME, UCH_PRZ) VALUES (901, 'У-901', 1)"));
         for (const char* name : {"ИВАНОВ А", "ИВАНОВ Б", "ИВАНОВ В"})
             desk.addPerson(QString::fromUtf8(name), 0, 0, 1, QDate(1980, 1, 1), 901);
         OpenWindow w(desk);
