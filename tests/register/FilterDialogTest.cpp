@@ -30,16 +30,6 @@ namespace {
 
 const QDate kToday(2026, 6, 15);
 
-QStringList listed(data::Dataset& list)
-{
-    QStringList names;
-    if (!list.isOpen())
-        return names;
-    for (int row = 0; row < list.recordCount(); ++row)
-        names << list.valueAt(row, list.field(QStringLiteral("FIO")).index()).toString();
-    return names;
-}
-
 // People for the conditions: name, sex, district, born.
 void addPeople(PeopleDesk& desk)
 {

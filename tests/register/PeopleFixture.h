@@ -41,6 +41,17 @@ struct PeopleDesk : Workplace
     int people() { return scalar(QStringLiteral("SELECT count(*) FROM PEOPLE")).toInt(); }
 };
 
+// The names the list shows, in order; none when it is closed.
+inline QStringList listed(data::Dataset& list)
+{
+    QStringList names;
+    if (!list.isOpen())
+        return names;
+    for (int row = 0; row < list.recordCount(); ++row)
+        names << list.valueAt(row, list.field(QStringLiteral("FIO")).index()).toString();
+    return names;
+}
+
 // Registers a stand-in for a window of another issue while it lives: it records the person
 // loaded when it opened, and runs an action of the test.
 struct StandIn

@@ -25,17 +25,6 @@ using namespace tavun::test;
 
 namespace {
 
-// The names listed, in order.
-QStringList listed(data::Dataset& list)
-{
-    QStringList names;
-    if (!list.isOpen())
-        return names;
-    for (int row = 0; row < list.recordCount(); ++row)
-        names << list.valueAt(row, list.field(QStringLiteral("FIO")).index()).toString();
-    return names;
-}
-
 // A register window shown and activated, its opening steps run.
 struct OpenWindow
 {
