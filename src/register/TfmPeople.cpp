@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 
 namespace tavun::reg {
 
@@ -50,12 +51,13 @@ struct ListColumn
     const char* caption;
     bool checkBox;
     bool groupCount;
+    int widthChars = 0; // 0: the grid's default
 };
 
 const ListColumn listColumns[] = {
-    {"FIO", "", false, false},          {"PEREP", "", true, false},
+    {"FIO", "", false, false, 32},          {"PEREP", "", true, false},
     {"DATAR", "", false, false},        {"NKART", "", false, false},
-    {"ADDRESS", "", false, false},      {"UCH_NAME", "", false, true},
+    {"ADDRESS", "", false, false, 40},      {"UCH_NAME", "", false, true},
     {"RABPARENTNAME", "", false, true}, {"SPRGRORG_NAME", "", false, true},
     {"SPRRAB_NAME", "", false, true},   {"ST_NAME", "", false, true},
     {"ORG_NAME", "", false, true},      {"RN_NAME", "", false, true},
@@ -94,6 +96,14 @@ TfmPeople::TfmPeople(QWidget* parent)
     buildGrid();
     buildItems();
     buildBars();
+}
+
+void TfmPeople::showEvent(QShowEvent* event)
+{
+    // Without a window manager a maximize request is ignored: take the screen's work area.
+    if (QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    TfmDB::showEvent(event);
 }
 
 TfmPeople::~TfmPeople()
@@ -148,6 +158,8 @@ void TfmPeople::buildGrid()
                                            : ui::GridColumn::text(field, caption);
         column.groupCount = c.groupCount;
         column.band = 0;
+        if (c.widthChars > 0)
+            column.width = DBGrid1->fontMetrics().averageCharWidth() * c.widthChars;
         columns << column;
     }
     DBGrid1->setBands({{QStringLiteral("Данные пациента"), QColor(Qt::darkBlue), Qt::white}});

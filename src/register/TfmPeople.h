@@ -67,6 +67,7 @@ protected:
     void FormActivate() override;
     void FormClose(int modalResult) override;
     bool FormKeyDown(QKeyEvent* key) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildSearchPanel();

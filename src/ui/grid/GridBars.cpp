@@ -81,7 +81,8 @@ void BandBar::paintEvent(QPaintEvent*)
             p.fillRect(cell, b->background);
             p.setPen(b->text.isValid() ? b->text : palette().color(QPalette::ButtonText));
             p.drawRect(cell.adjusted(0, 0, -1, -1));
-            p.drawText(cell, Qt::AlignCenter, option.text);
+            // A band wider than the view centres its caption in the part that shows.
+            p.drawText(cell.intersected(rect()), Qt::AlignCenter, option.text);
         } else {
             style()->drawControl(QStyle::CE_Header, &option, &p, this);
         }
