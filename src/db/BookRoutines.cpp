@@ -1,9 +1,10 @@
 #include "db/DbRoutines.h"
 
-#include "db/DateText.h"
 #include "db/NameSearch.h"
 #include "db/SchemaText.h"
 #include "db/SqlExec.h"
+#include "db/import/RegisterRow.h"
+#include "db/import/RegisterStaging.h"
 
 #include "data/Errors.h"
 
@@ -19,58 +20,6 @@ namespace {
 
 constexpr int maxHouseListLength = 255; // what RETHOUSES can give back
 constexpr int maxHouseLength = 10; // UCH_ALL.DOM
-
-// A date for a statement: SQLite keeps dates as "YYYY-MM-DD" texts, PostgreSQL as timestamps.
-QVariant dateValue(Engine engine, const QVariant& value)
-{
-    if (value.isNull())
-        return QVariant(QMetaType(QMetaType::QString));
-    QDateTime date;
-    if (value.typeId() == QMetaType::QDate)
-        date = QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
-    else if (value.typeId() == QMetaType::QDateTime)
-        date = QDateTime(value.toDateTime().date(), value.toDateTime().time(), Qt::UTC);
-    else {
-        bool ok = false;
-        const std::optional<QDateTime> parsed = parseDateText(value.toString(), &ok);
-        if (!ok)
-            throw DataError(QStringLiteral("Неверная дата: «%1»").arg(value.toString()));
-        if (!parsed)
-            return QVariant(QMetaType(QMetaType::QString));
-        date = *parsed;
-    }
-    if (engine == Engine::Sqlite)
-        return sqliteDateText(date);
-    return date;
-}
-
-// A whole number for an integer column; a fraction is cut off, like the register's own
-// numbers which arrive as floating-point values.
-QVariant intValue(const QVariant& value, const QString& name)
-{
-    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()))
-        return QVariant(QMetaType(QMetaType::Int));
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok || number < -2147483648.0 || number > 2147483647.0)
-        throw DataError(
-            QStringLiteral("Неверное значение поля %1: «%2»").arg(name, value.toString()));
-    return int(number);
-}
-
-QVariant textValue(const QVariant& value)
-{
-    if (value.isNull())
-        return QVariant(QMetaType(QMetaType::QString));
-    return value.toString().trimmed();
-}
-
-QVariant floatValue(const QVariant& value)
-{
-    if (value.isNull())
-        return QVariant(QMetaType(QMetaType::Double));
-    return value.toDouble();
-}
 
 } // namespace
 
@@ -152,90 +101,44 @@ RoutineResult spHouses(QSqlDatabase& db, Engine, const RoutineInputs& inputs)
     return {};
 }
 
-// Before an import: empties the fund register and drops its search indexes, so that loading
-// a large register is quick.
-RoutineResult dropReestr(QSqlDatabase& db, Engine, const RoutineInputs&)
+// The register import's three steps, also callable one by one. Before an import: a fresh
+// staging table for the new register (one left by an unfinished import goes).
+RoutineResult dropReestr(QSqlDatabase& db, Engine engine, const RoutineInputs&)
 {
     Transaction transaction(db);
-    for (const QString& index : registerIndexNames())
-        execSql(db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(index));
-    execSql(db, QStringLiteral("DELETE FROM REESTR"));
+    import::openStaging(db, engine);
     transaction.commit();
     return {};
 }
 
-// After an import: makes the register's search indexes again.
+// After the last row: the staging table, indexed, takes the register's place.
 RoutineResult crInReestr(QSqlDatabase& db, Engine engine, const RoutineInputs&)
 {
     Transaction transaction(db);
-    for (QString statement : registerIndexStatements()) {
-        statement.replace(QStringLiteral("CREATE INDEX "),
-                          QStringLiteral("CREATE INDEX IF NOT EXISTS "));
-        execSql(db, renderForEngine(statement, engine));
-    }
+    import::swapInStaging(db, engine);
     transaction.commit();
-    // Fresh statistics; on PostgreSQL a vacuum also lets the searches read the index alone.
+    // Fresh statistics come with the swap; on PostgreSQL a vacuum also lets the searches read
+    // the index alone.
     if (engine == Engine::Postgres && !data::inTransaction(db))
-        execSql(db, QStringLiteral("VACUUM ANALYZE REESTR"));
-    else
-        execSql(db, QStringLiteral("ANALYZE REESTR"));
+        execSql(db, QStringLiteral("VACUUM REESTR"));
     return {};
 }
 
-// Stores one row of the fund's register file. FIO, when empty, is made from the family name,
-// name and patronymic.
-RoutineResult reestrImport(QSqlDatabase& db, Engine engine, const RoutineInputs& in)
+// Stores one row of the fund's register file into the staging table, converted as a row read
+// from the file is.
+RoutineResult reestrImport(QSqlDatabase& db, Engine engine, const RoutineInputs& inputs)
 {
-    auto v = [&](const char* name) { return in.value(QLatin1String(name)); };
-    QString fio = v("FIO").toString().trimmed();
-    if (fio.isEmpty()) {
-        QStringList parts;
-        for (const char* name : {"FAMILY", "NAME", "FATHER"}) {
-            const QString part = v(name).toString().trimmed();
-            if (!part.isEmpty())
-                parts << part;
-        }
-        fio = parts.join(u' ');
-    }
-    const QVariantList values {
-        textValue(v("SERIES")),
-        intValue(v("NUMBER"), QStringLiteral("NUMBER")),
-        textValue(v("FAMILY")),
-        textValue(v("NAME")),
-        textValue(v("FATHER")),
-        dateValue(engine, v("DATE")),
-        intValue(v("SEX"), QStringLiteral("SEX")),
-        intValue(v("STATUS"), QStringLiteral("STATUS")),
-        floatValue(v("OFFICE")),
-        floatValue(v("INDEXPOST")),
-        textValue(v("ADDRESS")),
-        textValue(v("CITYSTREET")),
-        intValue(v("HOUSE"), QStringLiteral("HOUSE")),
-        textValue(v("IND_HOUSE")),
-        intValue(v("ROOM"), QStringLiteral("ROOM")),
-        textValue(v("IND_ROOM")),
-        floatValue(v("TELEPHONE")),
-        intValue(v("NSDOC"), QStringLiteral("NSDOC")),
-        textValue(v("SDOC")),
-        floatValue(v("NDOC")),
-        intValue(v("COD_SMO"), QStringLiteral("COD_SMO")),
-        textValue(v("PERS_NUM")),
-        intValue(v("ID"), QStringLiteral("ID")),
-        textValue(v("PENS")),
-        intValue(v("DELETED"), QStringLiteral("DELETED")),
-        textValue(v("NREESTR")),
-        fio.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : fio,
-        intValue(v("ID_STREET"), QStringLiteral("ID_STREET")),
-    };
+    const import::RegisterRow row = import::rowFromInputs(inputs, engine);
+    const QStringList columns = import::registerColumns();
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
     Transaction transaction(db);
     execBound(db,
-              QStringLiteral(
-                  "INSERT INTO REESTR (SERIES, NUMBER, FAMILY, NAME, FATHER, DATE, SEX, STATUS, "
-                  "OFFICE, INDEXPOST, ADDRESS, CITYSTREET, HOUSE, IND_HOUSE, ROOM, IND_ROOM, "
-                  "TELEPHONE, NSDOC, SDOC, NDOC, COD_SMO, PERS_NUM, FOMS_ID, PENS, DELETED, "
-                  "NREESTR, FIO, ID_STREET) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              values);
+              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(import::stagingTable(), columns.join(QStringLiteral(", ")),
+                       marks.join(QStringLiteral(", "))),
+              import::boundValues(row, engine));
     transaction.commit();
     return {};
 }

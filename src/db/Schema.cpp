@@ -4,6 +4,7 @@
 #include "db/SchemaText.h"
 #include "db/SqlExec.h"
 #include "db/SqliteFunctions.h"
+#include "db/import/RegisterStaging.h"
 
 #include "data/Routines.h"
 
@@ -85,7 +86,7 @@ void createSchema(QSqlDatabase& db, Engine engine, SchemaContents contents)
     }
     Transaction transaction(db);
     const QStringList statements = tableStatements() + registerIndexStatements() + viewStatements()
-        + engineStatements(engine);
+        + engineStatements(engine) + import::stagingSchemaStatements(engine);
     for (const QString& statement : statements)
         execSql(db, renderForEngine(statement, engine));
     if (contents == SchemaContents::WithReferenceData) {

@@ -18,6 +18,21 @@ QString peopleNameIndexStatement()
                           "IND_ROOM)");
 }
 
+// The insurance fund's register as the import stores it; FOMS_ID is the fund's own key of the
+// person (the import's input ID).
+QString registerTableStatement()
+{
+    return QStringLiteral(
+            "CREATE TABLE REESTR (ID $IDENTITY, SERIES VARCHAR(2), NUMBER INTEGER, "
+            "FAMILY VARCHAR(25), NAME VARCHAR(25), FATHER VARCHAR(25), DATE $DATETIME, "
+            "SEX INTEGER, STATUS INTEGER, OFFICE DOUBLE PRECISION, INDEXPOST DOUBLE PRECISION, "
+            "ADDRESS VARCHAR(70), CITYSTREET VARCHAR(15), HOUSE INTEGER, IND_HOUSE VARCHAR(1), "
+            "ROOM INTEGER, IND_ROOM VARCHAR(1), TELEPHONE DOUBLE PRECISION, NSDOC INTEGER, "
+            "SDOC VARCHAR(2), NDOC DOUBLE PRECISION, COD_SMO INTEGER, PERS_NUM VARCHAR(14), "
+            "FOMS_ID INTEGER, PENS VARCHAR(1), DELETED INTEGER, NREESTR VARCHAR(3), "
+            "FIO $NAME(80), ID_STREET INTEGER)");
+}
+
 QStringList tableStatements()
 {
     return {
@@ -80,17 +95,7 @@ QStringList tableStatements()
         QStringLiteral("CREATE TABLE GRISK (ID INTEGER NOT NULL REFERENCES PEOPLE (ID) ON DELETE "
                        "CASCADE, GRR_CODE INTEGER NOT NULL, PRIMARY KEY (ID, GRR_CODE))"),
 
-        // The insurance fund's register as the import routine stores it; FOMS_ID is the
-        // fund's own key of the person (the import's input ID).
-        QStringLiteral(
-            "CREATE TABLE REESTR (ID $IDENTITY, SERIES VARCHAR(2), NUMBER INTEGER, "
-            "FAMILY VARCHAR(25), NAME VARCHAR(25), FATHER VARCHAR(25), DATE $DATETIME, "
-            "SEX INTEGER, STATUS INTEGER, OFFICE DOUBLE PRECISION, INDEXPOST DOUBLE PRECISION, "
-            "ADDRESS VARCHAR(70), CITYSTREET VARCHAR(15), HOUSE INTEGER, IND_HOUSE VARCHAR(1), "
-            "ROOM INTEGER, IND_ROOM VARCHAR(1), TELEPHONE DOUBLE PRECISION, NSDOC INTEGER, "
-            "SDOC VARCHAR(2), NDOC DOUBLE PRECISION, COD_SMO INTEGER, PERS_NUM VARCHAR(14), "
-            "FOMS_ID INTEGER, PENS VARCHAR(1), DELETED INTEGER, NREESTR VARCHAR(3), "
-            "FIO $NAME(80), ID_STREET INTEGER)"),
+        registerTableStatement(),
 
         QStringLiteral(
             "CREATE TABLE S_INF (INF_ID INTEGER PRIMARY KEY, COD INTEGER, NAME VARCHAR(40), "

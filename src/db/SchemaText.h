@@ -12,6 +12,8 @@ using data::Engine;
 // The schema's statements in the order they run, with engine tokens still in them.
 QStringList tableStatements();
 QStringList viewStatements();
+// The register's table, which an import replaces whole, and its search indexes.
+QString registerTableStatement();
 QStringList registerIndexStatements();
 QStringList registerIndexNames();
 // The index of the register's names (PEOPLE_BY_NAME).

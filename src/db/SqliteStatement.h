@@ -21,6 +21,14 @@ public:
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     void bind(int index, int value) { sqlite3_bind_int(m_stmt, index, value); }
+    void bind(int index, qint64 value) { sqlite3_bind_int64(m_stmt, index, value); }
+    void bind(int index, double value) { sqlite3_bind_double(m_stmt, index, value); }
+    void bindNull(int index) { sqlite3_bind_null(m_stmt, index); }
+    // Binds text the caller keeps unchanged until the statement has run.
+    void bindUnchangedText(int index, const char* utf8, int size)
+    {
+        sqlite3_bind_text(m_stmt, index, utf8, size, SQLITE_STATIC);
+    }
     void bind(int index, const QByteArray& text)
     {
         sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);

@@ -235,7 +235,10 @@ void RoutinesTest::registerImportAndSearch()
     bad[QStringLiteral("DATE")] = QStringLiteral("31.02.1990");
     QVERIFY_THROWS_EXCEPTION(data::DataError, t.call(QStringLiteral("REESTRIMPORT"), bad));
     QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(*) FROM REESTR")).toInt(), 2);
+    // The next import loads beside the live register, which it replaces only at its end.
     t.call(QStringLiteral("DROPREESTR"));
+    QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(*) FROM REESTR")).toInt(), 2);
+    t.call(QStringLiteral("CRINREESTR"));
     QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(*) FROM REESTR")).toInt(), 0);
 }
 
@@ -243,8 +246,10 @@ void RoutinesTest::insFomsMakesOrFindsThePerson()
 {
     QFETCH(Engine, engine);
     TavunDb t(engine);
+    t.call(QStringLiteral("DROPREESTR"));
     t.call(QStringLiteral("REESTRIMPORT"),
            registerRow(QStringLiteral("НОВИКОВ"), QStringLiteral("ОЛЕГ"), 601, QDate(1975, 3, 4)));
+    t.call(QStringLiteral("CRINREESTR"));
     const int reestrId = t.scalar(QStringLiteral("SELECT MAX(ID) FROM REESTR")).toInt();
 
     const int made
@@ -271,8 +276,10 @@ void RoutinesTest::insFomsMakesOrFindsThePerson()
     QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE")).toInt(), 1);
     // A person entered by hand with the same name (other case) and policy is found too.
     const int byHand = t.addPerson(QStringLiteral("сидоров иван петрович"), 602);
+    t.call(QStringLiteral("DROPREESTR"));
     t.call(QStringLiteral("REESTRIMPORT"),
            registerRow(QStringLiteral("СИДОРОВ"), QStringLiteral("ИВАН"), 602, QDate(1960, 1, 1)));
+    t.call(QStringLiteral("CRINREESTR"));
     QCOMPARE(
         t.call(QStringLiteral("INSFOMS"),
                {{QStringLiteral("ID"), t.scalar(QStringLiteral("SELECT MAX(ID) FROM REESTR"))}})

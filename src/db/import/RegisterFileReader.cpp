@@ -1,0 +1,313 @@
+#include "db/import/RegisterFileReader.h"
+
+#include "data/Errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <shapefil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tavun::db::import {
+
+namespace {
+
+constexpr int maxNumberWidth = 20; // dBASE IV's widest number
+
+// shapelib's hooks carry no context of their own: the reader that is opening or reading sets
+// this for the duration of the call.
+struct HookContext
+{
+    QByteArray dbfPath;
+    QByteArray cpgPath;
+    QString error;
+};
+thread_local HookContext* currentContext = nullptr;
+
+bool endsWith(const char* name, const char* suffix)
+{
+    const std::size_t n = std::strlen(name);
+    const std::size_t s = std::strlen(suffix);
+    return n >= s && qstrnicmp(name + n - s, suffix, s) == 0;
+}
+
+// shapelib builds the names of the table and of its .cpg from the name it is given, with the
+// extension in one letter case; the hook opens the file the user chose, whatever its name, and
+// the .cpg found beside it in any letter case.
+SAFile openHook(const char* name, const char* access)
+{
+    if (!currentContext)
+        return nullptr;
+    const QByteArray* path = nullptr;
+    if (endsWith(name, ".dbf"))
+        path = &currentContext->dbfPath;
+    else if (endsWith(name, ".cpg") && !currentContext->cpgPath.isEmpty())
+        path = &currentContext->cpgPath;
+    if (!path)
+        return nullptr;
+    return reinterpret_cast<SAFile>(std::fopen(path->constData(), access));
+}
+
+void errorHook(const char* message)
+{
+    if (currentContext && currentContext->error.isEmpty())
+        currentContext->error = QString::fromLocal8Bit(message);
+}
+
+struct ContextScope
+{
+    explicit ContextScope(HookContext& context) { currentContext = &context; }
+    ~ContextScope() { currentContext = nullptr; }
+};
+
+QString cpgBeside(const QString& path)
+{
+    const QFileInfo info(path);
+    const QDir dir = info.absoluteDir();
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files)) {
+        if (entry.suffix().compare(QLatin1String("cpg"), Qt::CaseInsensitive) == 0
+            && entry.completeBaseName().compare(info.completeBaseName(), Qt::CaseInsensitive)
+                == 0)
+            return entry.filePath();
+    }
+    return {};
+}
+
+QString expectedText(const RegisterField& field)
+{
+    switch (field.kind) {
+    case FieldKind::Text:
+        return QStringLiteral("символьное шириной до %1").arg(field.maxWidth);
+    case FieldKind::Date:
+        return QStringLiteral("дата");
+    default:
+        return QStringLiteral("числовое шириной до %1").arg(maxNumberWidth);
+    }
+}
+
+QString foundText(char type, int width)
+{
+    switch (type) {
+    case 'C':
+        return QStringLiteral("символьное шириной %1").arg(width);
+    case 'N':
+    case 'F':
+        return QStringLiteral("числовое шириной %1").arg(width);
+    case 'D':
+        return QStringLiteral("дата шириной %1").arg(width);
+    default:
+        return QStringLiteral("тип «%1» шириной %2").arg(QLatin1Char(type)).arg(width);
+    }
+}
+
+bool fits(const RegisterField& field, char type, int width)
+{
+    switch (field.kind) {
+    case FieldKind::Text:
+        return type == 'C' && width <= field.maxWidth;
+    case FieldKind::Date:
+        return type == 'D' && width == 8;
+    default:
+        return (type == 'N' || type == 'F') && width <= maxNumberWidth;
+    }
+}
+
+// A number field with no value: blanks, or the asterisks shapelib writes for one.
+bool holdsNoNumber(const char* bytes, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        if (bytes[i] != ' ' && bytes[i] != '\0' && bytes[i] != '*')
+            return false;
+    }
+    return true;
+}
+
+// A dBASE number: no value reads as 0; anything that is not a number refuses the row.
+double parseNumber(const char* bytes, int size, const RegisterField& field)
+{
+    if (holdsNoNumber(bytes, size))
+        return 0;
+    char text[maxNumberWidth + 1];
+    std::memcpy(text, bytes, std::size_t(size));
+    text[size] = '\0';
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    while (end && (*end == ' ' || *end == '\0') && end < text + size)
+        ++end;
+    if (end == text || end != text + size)
+        throw RefusedValue(QStringLiteral("Неверное число в поле %1: «%2»")
+                               .arg(QString::fromLatin1(field.name),
+                                    QString::fromLatin1(text).trimmed()));
+    return value;
+}
+
+// A dBASE date is YYYYMMDD; blank, zeros or not a date of the calendar is no date.
+QDate parseDate(const char* bytes)
+{
+    int parts[3] = {0, 0, 0};
+    const int widths[3] = {4, 2, 2};
+    int at = 0;
+    for (int p = 0; p < 3; ++p) {
+        for (int i = 0; i < widths[p]; ++i, ++at) {
+            if (bytes[at] < '0' || bytes[at] > '9')
+                return {};
+            parts[p] = parts[p] * 10 + (bytes[at] - '0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+} // namespace
+
+RegisterFileReader::RegisterFileReader(const QString& path)
+    : m_path(path)
+    , m_header(checkDbfHeader(path))
+{
+    HookContext context;
+    context.dbfPath = QFile::encodeName(path);
+    context.cpgPath = QFile::encodeName(cpgBeside(path));
+    ContextScope scope(context);
+    SAHooks hooks;
+    SASetupDefaultHooks(&hooks);
+    hooks.FOpen = &openHook;
+    hooks.Error = &errorHook;
+    // The name only has to end in .dbf: the hook opens the file itself.
+    DBFHandle dbf = DBFOpenLL("register.dbf", "rb", &hooks);
+    if (!dbf)
+        throw data::DataError(QStringLiteral("Не удается прочитать файл «%1»: %2")
+                                  .arg(QDir::toNativeSeparators(path),
+                                       context.error.isEmpty() ? QStringLiteral("ошибка чтения")
+                                                               : context.error));
+    m_dbf = dbf;
+    try {
+        if (dbf->nRecords != m_header.recordCount || dbf->nRecordLength != m_header.recordLength
+            || dbf->nFields != m_header.fieldCount)
+            throw data::DataError(QStringLiteral("Файл «%1» поврежден: заголовок не читается")
+                                      .arg(QDir::toNativeSeparators(path)));
+        std::optional<QString> cpg;
+        int languageDriver = 0;
+        if (const char* declared = DBFGetCodePage(dbf)) {
+            if (std::strncmp(declared, "LDID/", 5) == 0)
+                languageDriver = std::atoi(declared + 5);
+            else
+                cpg = QString::fromLatin1(declared);
+        }
+        m_codePage = declaredCodePage(languageDriver, cpg);
+        m_decoder = new CodePageDecoder(m_codePage);
+        mapFields();
+    } catch (...) {
+        DBFClose(dbf);
+        delete m_decoder;
+        throw;
+    }
+}
+
+RegisterFileReader::~RegisterFileReader()
+{
+    DBFClose(static_cast<DBFHandle>(m_dbf));
+    delete m_decoder;
+}
+
+void RegisterFileReader::mapFields()
+{
+    auto* dbf = static_cast<DBFHandle>(m_dbf);
+    QStringList problems;
+    for (std::size_t i = 0; i < registerFieldCount; ++i) {
+        const RegisterField& wanted = registerFields[i];
+        int found = -1;
+        for (int f = 0; f < dbf->nFields && found < 0; ++f) {
+            char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+            DBFGetFieldInfo(dbf, f, name, nullptr, nullptr);
+            if (QByteArray(name).trimmed().compare(wanted.name, Qt::CaseInsensitive) == 0)
+                found = f;
+        }
+        const QString expected = expectedText(wanted);
+        if (found < 0) {
+            problems << QStringLiteral("%1: ожидается %2, поля нет")
+                            .arg(QLatin1String(wanted.name), expected);
+            continue;
+        }
+        const char type = DBFGetNativeFieldType(dbf, found);
+        const int width = dbf->panFieldSize[found];
+        if (!fits(wanted, type, width)) {
+            problems << QStringLiteral("%1: ожидается %2, найдено %3")
+                            .arg(QLatin1String(wanted.name), expected, foundText(type, width));
+            continue;
+        }
+        if (i < registerValueCount)
+            m_slices[i] = {dbf->panFieldOffset[found], width};
+    }
+    if (!problems.isEmpty())
+        throw data::DataError(
+            QStringLiteral("Поля файла «%1» не подходят для реестра населения:\n%2")
+                .arg(QDir::toNativeSeparators(m_path), problems.join(u'\n')));
+}
+
+bool RegisterFileReader::next(RegisterRow& row, QString* refusal)
+{
+    auto* dbf = static_cast<DBFHandle>(m_dbf);
+    refusal->clear();
+    while (m_next < m_header.recordCount) {
+        HookContext context;
+        const char* record = nullptr;
+        {
+            ContextScope scope(context);
+            record = DBFReadTuple(dbf, int(m_next));
+        }
+        ++m_next;
+        if (!record)
+            throw data::DataError(
+                QStringLiteral("Не удается прочитать запись %1 файла «%2»: %3")
+                    .arg(m_next)
+                    .arg(QDir::toNativeSeparators(m_path), context.error));
+        if (record[0] == '*')
+            continue;
+        row.recordNumber = m_next;
+        try {
+            for (std::size_t i = 0; i < registerValueCount; ++i)
+                readValue(i, record, row);
+            completeFio(row);
+        } catch (const RefusedValue& e) {
+            *refusal = e.message();
+        }
+        return true;
+    }
+    return false;
+}
+
+void RegisterFileReader::readValue(std::size_t field, const char* record, RegisterRow& row)
+{
+    const RegisterField& wanted = registerFields[field];
+    const FieldSlice& slice = m_slices[field];
+    const char* bytes = record + slice.offset;
+    RegisterValue& value = row.values[field];
+    switch (wanted.kind) {
+    case FieldKind::Text: {
+        m_decoded.clear();
+        if (!m_decoder->decode(bytes, std::size_t(slice.width), m_decoded))
+            throw data::DataError(
+                QStringLiteral("Текст поля %1 записи %2 не читается в кодовой странице %3: "
+                               "файл записан в другой кодировке")
+                    .arg(QLatin1String(wanted.name))
+                    .arg(row.recordNumber)
+                    .arg(codePageName(m_codePage)));
+        setText(value, QByteArrayView(m_decoded.data(), qsizetype(m_decoded.size())));
+        break;
+    }
+    case FieldKind::Integer:
+        setInteger(value, parseNumber(bytes, slice.width, wanted), wanted);
+        break;
+    case FieldKind::Real:
+        setReal(value, parseNumber(bytes, slice.width, wanted));
+        break;
+    case FieldKind::Date:
+        setDate(value, parseDate(bytes));
+        break;
+    }
+}
+
+} // namespace tavun::db::import

@@ -1,0 +1,169 @@
+#include "db/import/RegisterRow.h"
+
+#include "db/DateText.h"
+
+#include <cmath>
+
+namespace tavun::db::import {
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
+}
+
+QString fieldName(const RegisterField& field)
+{
+    return QString::fromLatin1(field.name);
+}
+
+} // namespace
+
+void setNull(RegisterValue& value)
+{
+    value.isNull = true;
+    value.text.clear();
+}
+
+void setText(RegisterValue& value, QByteArrayView utf8)
+{
+    qsizetype begin = 0;
+    qsizetype end = utf8.size();
+    while (begin < end && isBlank(utf8[begin]))
+        ++begin;
+    while (end > begin && isBlank(utf8[end - 1]))
+        --end;
+    value.isNull = begin == end;
+    value.text.assign(utf8.data() + begin, std::size_t(end - begin));
+}
+
+void setInteger(RegisterValue& value, double number, const RegisterField& field)
+{
+    const double whole = std::trunc(number);
+    if (!std::isfinite(whole) || whole < -2147483648.0 || whole > 2147483647.0)
+        throw RefusedValue(QStringLiteral("Неверное значение поля %1: «%2»")
+                               .arg(fieldName(field), QString::number(number, 'g', 15)));
+    value.isNull = false;
+    value.integer = qint64(whole);
+}
+
+void setReal(RegisterValue& value, double number)
+{
+    value.isNull = false;
+    value.real = number;
+}
+
+void setDate(RegisterValue& value, QDate date)
+{
+    value.isNull = !date.isValid();
+    value.date = date;
+}
+
+void completeFio(RegisterRow& row)
+{
+    RegisterValue& fio = row.values[FioField];
+    if (!fio.isNull)
+        return;
+    std::string joined;
+    for (std::size_t part : {FamilyField, NameField, FatherField}) {
+        const RegisterValue& value = row.values[part];
+        if (value.isNull)
+            continue;
+        if (!joined.empty())
+            joined += ' ';
+        joined += value.text;
+    }
+    setText(fio, QByteArrayView(joined.data(), qsizetype(joined.size())));
+}
+
+RegisterRow rowFromInputs(const data::RoutineInputs& inputs, data::Engine)
+{
+    RegisterRow row;
+    for (std::size_t i = 0; i < registerValueCount; ++i) {
+        const RegisterField& field = registerFields[i];
+        const QVariant input = inputs.value(fieldName(field));
+        RegisterValue& value = row.values[i];
+        const bool empty = input.isNull()
+            || (input.typeId() == QMetaType::QString && input.toString().trimmed().isEmpty());
+        if (empty) {
+            setNull(value);
+            continue;
+        }
+        switch (field.kind) {
+        case FieldKind::Text:
+            setText(value, input.toString().toUtf8());
+            break;
+        case FieldKind::Integer:
+        case FieldKind::Real: {
+            bool ok = false;
+            const double number = input.toDouble(&ok);
+            if (!ok)
+                throw data::DataError(QStringLiteral("Неверное значение поля %1: «%2»")
+                                          .arg(fieldName(field), input.toString()));
+            if (field.kind == FieldKind::Integer)
+                setInteger(value, number, field);
+            else
+                setReal(value, number);
+            break;
+        }
+        case FieldKind::Date: {
+            if (input.typeId() == QMetaType::QDate || input.typeId() == QMetaType::QDateTime) {
+                setDate(value, input.toDate());
+                break;
+            }
+            bool ok = false;
+            const std::optional<QDateTime> parsed = parseDateText(input.toString(), &ok);
+            if (!ok)
+                throw data::DataError(
+                    QStringLiteral("Неверная дата: «%1»").arg(input.toString()));
+            setDate(value, parsed ? parsed->date() : QDate());
+            break;
+        }
+        }
+    }
+    completeFio(row);
+    return row;
+}
+
+QVariantList boundValues(const RegisterRow& row, data::Engine engine)
+{
+    QVariantList values;
+    values.reserve(qsizetype(registerValueCount));
+    for (std::size_t i = 0; i < registerValueCount; ++i) {
+        const RegisterValue& value = row.values[i];
+        switch (registerFields[i].kind) {
+        case FieldKind::Text:
+            values << (value.isNull ? QVariant(QMetaType(QMetaType::QString))
+                                    : QVariant(QString::fromStdString(value.text)));
+            break;
+        case FieldKind::Integer:
+            values << (value.isNull ? QVariant(QMetaType(QMetaType::Int))
+                                    : QVariant(int(value.integer)));
+            break;
+        case FieldKind::Real:
+            values << (value.isNull ? QVariant(QMetaType(QMetaType::Double))
+                                    : QVariant(value.real));
+            break;
+        case FieldKind::Date:
+            if (value.isNull)
+                values << QVariant(QMetaType(QMetaType::QString));
+            else if (engine == data::Engine::Sqlite)
+                values << value.date.toString(Qt::ISODate);
+            else
+                values << QDateTime(value.date, QTime(0, 0), Qt::UTC);
+            break;
+        }
+    }
+    return values;
+}
+
+QStringList registerColumns()
+{
+    QStringList columns;
+    for (std::size_t i = 0; i < registerValueCount; ++i)
+        columns << QString::fromLatin1(registerFields[i].column);
+    return columns;
+}
+
+} // namespace tavun::db::import

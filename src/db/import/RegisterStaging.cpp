@@ -1,0 +1,120 @@
+#include "db/import/RegisterStaging.h"
+
+#include "db/SchemaText.h"
+#include "db/SqlExec.h"
+
+namespace tavun::db::import {
+
+namespace {
+
+QString stagingTableStatement()
+{
+    QString statement = registerTableStatement();
+    statement.replace(QStringLiteral("CREATE TABLE REESTR "),
+                      QStringLiteral("CREATE TABLE %1 ").arg(stagingTable()));
+    return statement;
+}
+
+// The register's index statements over the staging table, under names of their own.
+QStringList stagingIndexStatements()
+{
+    QStringList statements;
+    for (QString statement : registerIndexStatements()) {
+        statement.replace(QStringLiteral("REESTR_BY_"), QStringLiteral("REESTR_LOAD_BY_"));
+        statement.replace(QStringLiteral(" ON REESTR "), QStringLiteral(" ON REESTR_LOAD "));
+        statements << statement;
+    }
+    return statements;
+}
+
+// Refuses a login that may not replace the register's rows; the functions below run with the
+// owner's rights, so they check the caller's own. Their search path starts with pg_catalog, so
+// that no object of the caller's stands in for a system one; what they create is named with
+// its schema.
+const char* const postgresRightsCheck
+    = "IF NOT (has_table_privilege(session_user, 'public.reestr', 'INSERT') "
+      "AND has_table_privilege(session_user, 'public.reestr', 'DELETE')) THEN "
+      "RAISE EXCEPTION 'Нет прав на обновление реестра населения' USING ERRCODE = '42501'; "
+      "END IF; ";
+
+QString postgresFunction(const QString& name, const QString& body)
+{
+    return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS void LANGUAGE plpgsql "
+                          "SECURITY DEFINER SET search_path = pg_catalog, public AS $fn$ "
+                          "DECLARE g record; BEGIN %2%3 END $fn$")
+        .arg(name, QLatin1String(postgresRightsCheck), body);
+}
+
+} // namespace
+
+QString stagingTable()
+{
+    return QStringLiteral("REESTR_LOAD");
+}
+
+QStringList stagingSchemaStatements(data::Engine engine)
+{
+    if (engine != data::Engine::Postgres)
+        return {};
+    // One import at a time: a second workstation is told so at once instead of waiting.
+    const QString open = QStringLiteral(
+        "IF NOT pg_try_advisory_xact_lock(hashtext('tavun.reestr.import')) THEN "
+        "RAISE EXCEPTION 'Реестр населения сейчас обновляется с другого рабочего места'; "
+        "END IF; "
+        "DROP TABLE IF EXISTS public.reestr_load; %1; "
+        "FOR g IN SELECT a.privilege_type, a.grantee FROM pg_class c, aclexplode(c.relacl) a "
+        "WHERE c.oid = 'public.reestr'::regclass AND a.grantee <> c.relowner LOOP "
+        "EXECUTE format('GRANT %s ON public.reestr_load TO %s', g.privilege_type, "
+        "CASE WHEN g.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(g.grantee)) END); "
+        "END LOOP;")
+        .arg(renderForEngine(stagingTableStatement(), engine)
+                 .replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE public.")));
+    QString swap = QStringLiteral(
+        "IF to_regclass('public.reestr_load') IS NULL THEN "
+        "RAISE EXCEPTION 'Загрузка реестра населения не начата'; END IF; ");
+    for (const QString& statement : stagingIndexStatements())
+        swap += renderForEngine(statement, engine) + QStringLiteral("; ");
+    swap += QStringLiteral(
+        "DROP TABLE public.reestr; "
+        "ALTER TABLE public.reestr_load RENAME TO reestr; "
+        "ALTER INDEX public.reestr_load_pkey RENAME TO reestr_pkey; ");
+    for (const QString& index : registerIndexNames())
+        swap += QStringLiteral("ALTER INDEX public.%1 RENAME TO %2; ")
+                    .arg(QString(index).replace(QStringLiteral("REESTR_"),
+                                                QStringLiteral("REESTR_LOAD_")),
+                         index)
+                    .toLower();
+    swap += QStringLiteral(
+        "EXECUTE format('ALTER SEQUENCE %s RENAME TO reestr_id_seq', "
+        "pg_get_serial_sequence('public.reestr', 'id')); "
+        "ANALYZE public.reestr;");
+    return {postgresFunction(QStringLiteral("reestr_stage_open"), open),
+            postgresFunction(QStringLiteral("reestr_stage_swap"), swap)};
+}
+
+void openStaging(QSqlDatabase& db, data::Engine engine)
+{
+    if (engine == data::Engine::Postgres) {
+        execSql(db, QStringLiteral("SELECT reestr_stage_open()"));
+        return;
+    }
+    execSql(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(stagingTable()));
+    execSql(db, renderForEngine(stagingTableStatement(), engine));
+}
+
+void swapInStaging(QSqlDatabase& db, data::Engine engine)
+{
+    if (engine == data::Engine::Postgres) {
+        execSql(db, QStringLiteral("SELECT reestr_stage_swap()"));
+        return;
+    }
+    // SQLite cannot rename an index: the table takes the register's name first and is indexed
+    // under the register's index names after, still inside the caller's transaction.
+    execSql(db, QStringLiteral("DROP TABLE REESTR"));
+    execSql(db, QStringLiteral("ALTER TABLE %1 RENAME TO REESTR").arg(stagingTable()));
+    for (const QString& statement : registerIndexStatements())
+        execSql(db, renderForEngine(statement, engine));
+    execSql(db, QStringLiteral("ANALYZE REESTR"));
+}
+
+} // namespace tavun::db::import
