@@ -1,8 +1,8 @@
 #include "refbooks/TfmImport.h"
 
-#include "app/WindowOpeners.h"
-#include "app/datamodule/TdmS.h"
+#include "datamodule/TdmS.h"
 #include "db/import/RegisterImport.h"
+#include "forms/WindowRegistry.h"
 #include "ui/ActionGuard.h"
 #include "ui/MessageService.h"
 
@@ -37,8 +37,7 @@ TfmImport* fmImport = nullptr;
 namespace {
 
 const bool registered = [] {
-    app::registerWindow(QStringLiteral("TfmImport"),
-                        [](QWidget* parent) { app::showModalInto(fmImport, parent); });
+    app::registerModalWindow(app::windows::TfmImport, fmImport);
     return true;
 }();
 
@@ -131,12 +130,11 @@ TfmImport::TfmImport(QWidget* parent)
     grid->setRowMinimumHeight(3, fontMetrics().height());
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto guarded = [this](auto handler) { return [this, handler] { ui::runGuarded(this, handler); }; };
-    connect(BitBtn1, &QPushButton::clicked, this, guarded([this] { BitBtn1Click(); }));
-    connect(BitBtn2, &QPushButton::clicked, this, guarded([this] { BitBtn2Click(); }));
-    connect(browseButton(FE), &QAction::triggered, this, guarded([this] { browseFile(); }));
+    ui::connectGuarded(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    ui::connectGuarded(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
+    ui::connectGuarded(browseButton(FE), &QAction::triggered, this, [this] { browseFile(); });
     // The system books' folder takes the folder chosen and does nothing with it.
-    connect(browseButton(DirectoryEdit1), &QAction::triggered, this, guarded([this] {
+    ui::connectGuarded(browseButton(DirectoryEdit1), &QAction::triggered, this, [this] {
                 QFileDialog dialog(this);
                 dialog.setOption(QFileDialog::DontUseNativeDialog);
                 dialog.setFileMode(QFileDialog::Directory);
@@ -144,7 +142,7 @@ TfmImport::TfmImport(QWidget* parent)
                 if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
                     DirectoryEdit1->setText(
                         QDir::toNativeSeparators(dialog.selectedFiles().constFirst()));
-            }));
+            });
 }
 
 int TfmImport::gaugePercent(qint64 record, qint64 count)
