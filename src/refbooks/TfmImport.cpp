@@ -50,6 +50,7 @@ QProgressBar* gauge(QWidget* parent, const QString& name)
     bar->setRange(0, 100);
     bar->setValue(0);
     bar->setTextVisible(true);
+    bar->setAlignment(Qt::AlignCenter);
     return bar;
 }
 
