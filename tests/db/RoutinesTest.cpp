@@ -255,19 +255,22 @@ void RoutinesTest::insFomsMakesOrFindsThePerson()
     const int made
         = t.call(QStringLiteral("INSFOMS"), {{QStringLiteral("ID"), reestrId}}).returnValue.toInt();
     QVERIFY(made > 0);
-    QSqlQuery p = t.run(QStringLiteral("SELECT FIO, NUMBER, SER, CITY_CODE, STREET_ID, SNILS, "
-                                       "PHONE, DATAR, NDOC FROM PEOPLE WHERE ID = ?"),
-                        {made});
-    QVERIFY(p.next());
-    QCOMPARE(p.value(0).toString(), QStringLiteral("НОВИКОВ ОЛЕГ ПЕТРОВИЧ"));
-    QCOMPARE(p.value(1).toInt(), 601);
-    QCOMPARE(p.value(2).toString(), QStringLiteral("ЗЛ"));
-    QCOMPARE(p.value(3).toString(), QStringLiteral("74000001000"));
-    QCOMPARE(p.value(4).toInt(), 1);
-    QCOMPARE(p.value(5).toString(), QStringLiteral("123-456-789 01"));
-    QCOMPARE(p.value(6).toString(), QStringLiteral("5551234"));
-    QCOMPARE(dateText(p.value(7)), QStringLiteral("1975-03-04"));
-    QCOMPARE(p.value(8).toInt(), 123456);
+    {
+        // Its statement ends with the block: SQLite drops no table while a read is under way.
+        QSqlQuery p = t.run(QStringLiteral("SELECT FIO, NUMBER, SER, CITY_CODE, STREET_ID, SNILS, "
+                                           "PHONE, DATAR, NDOC FROM PEOPLE WHERE ID = ?"),
+                            {made});
+        QVERIFY(p.next());
+        QCOMPARE(p.value(0).toString(), QStringLiteral("НОВИКОВ ОЛЕГ ПЕТРОВИЧ"));
+        QCOMPARE(p.value(1).toInt(), 601);
+        QCOMPARE(p.value(2).toString(), QStringLiteral("ЗЛ"));
+        QCOMPARE(p.value(3).toString(), QStringLiteral("74000001000"));
+        QCOMPARE(p.value(4).toInt(), 1);
+        QCOMPARE(p.value(5).toString(), QStringLiteral("123-456-789 01"));
+        QCOMPARE(p.value(6).toString(), QStringLiteral("5551234"));
+        QCOMPARE(dateText(p.value(7)), QStringLiteral("1975-03-04"));
+        QCOMPARE(p.value(8).toInt(), 123456);
+    }
 
     // The same register row again finds the person made before.
     QCOMPARE(
