@@ -25,6 +25,16 @@ int keyOf(const data::Dataset& D, const char* field)
     return D.field(QString::fromLatin1(field)).asInteger();
 }
 
+// How many rows a counting statement with the one parameter :KEY finds.
+int countWithKey(data::Connection& connection, const char* sql, int key)
+{
+    data::Query count(&connection);
+    count.sql().setText(QString::fromUtf8(sql));
+    count.param(QStringLiteral("KEY")).setInteger(key);
+    count.open();
+    return count.fieldAt(0)->asInteger();
+}
+
 } // namespace
 
 void TdmS::bindHandlers()
@@ -65,6 +75,7 @@ void TdmS::bindHandlers()
     taOrg.beforeDelete = bind(&TdmS::taOrgBeforeDelete);
     taGrorg.beforeDelete = bind(&TdmS::taGrorgBeforeDelete);
     taSser.beforeDelete = bind(&TdmS::taSserBeforeDelete);
+    taSinf.beforeDelete = bind(&TdmS::taSinfBeforeDelete);
 
     taUch.onPostError = [this](data::Dataset& D, const data::DataError& error) {
         return taUchPostError(D, error);
@@ -174,6 +185,27 @@ void TdmS::taSserBeforeDelete(data::Dataset& D)
 {
     if (keyOf(D, "SER_CODE") < 200)
         refuseDeletion("Данное исследование не может быть удалено!!!");
+}
+
+// A nosology goes only without its vaccinations, and a row of the book only while no person's
+// record names it (the key of a vaccination, of a next one, or of an exemption's infection).
+void TdmS::taSinfBeforeDelete(data::Dataset& D)
+{
+    if (D.state() == data::DatasetState::Insert)
+        return;
+    const int key = keyOf(D, "INF_ID");
+    if (countWithKey(dbS, "SELECT COUNT(*) FROM S_INF WHERE PARENT = :KEY AND INF_ID <> :KEY",
+                     key)
+        > 0)
+        refuseDeletion("Нозология содержит прививки и не может быть удалена!");
+    if (countWithKey(dbS,
+                     "SELECT (SELECT COUNT(*) FROM PRI WHERE INF_ID = :KEY OR INF_IDNEXT = :KEY) "
+                     "+ (SELECT COUNT(*) FROM NEPRIV WHERE INF_ID = :KEY)",
+                     key)
+        > 0)
+        refuseDeletion(keyOf(D, "PARENT") == -1
+                           ? "Нозология указана в карточках привитых и не может быть удалена!"
+                           : "Прививка указана в карточках привитых и не может быть удалена!");
 }
 
 // Whatever made the post of a district fail, the user checks the entries; the row stays in

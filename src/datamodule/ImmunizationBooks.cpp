@@ -13,8 +13,8 @@ void TdmS::declareImmunizationBooks()
     const auto ro = FieldFlag::ReadOnly;
     const auto hidden = FieldFlag::Hidden;
 
-    // Declared read-only; the book window decides whether it writes (the statements below take
-    // effect only then). INF_ID is no identity: the window supplies it.
+    // The book is edited in its window. INF_ID is no identity: a new row takes its key by the
+    // tree-key rule when it is written.
     QList<data::FieldDef> sinf {intField("COD", "Код"), textField("NAME", 40, "Наименование"),
                                 intField("PCOD", "Код инфекции"),
                                 textField("N_SOCR", 15, "Краткое наименование"),
@@ -26,7 +26,7 @@ void TdmS::declareImmunizationBooks()
                        "INMAM", "INMAD", "POL", "COD_GRUP", "COD_S", "COD_H", "COD_PL"});
     sinf << textField("DOP_USL1", 150) << intFields({"ID_NEXT", "DD", "MM", "YY"})
          << textField("NAMENEXT", 40) << textField("SNAMENEXT", 15);
-    declare(taSinf, "taSinf", {"select * from S_INFV"}, sinf, true);
+    declare(taSinf, "taSinf", {"select * from S_INFV"}, sinf);
     taSinf.setUpdateStatements(
         {lines({"INSERT INTO S_INF",
                 "  (INF_ID,COD, NAME, PCOD,PARENT, N_SOCR, D_KOD, H_1, H_2, M_1, M_2, Y_1, Y_2, "
@@ -49,6 +49,7 @@ void TdmS::declareImmunizationBooks()
                 ":DOP_USL1,",
                 "  ID_NEXT=:ID_NEXT,DD=:DD,MM=:MM,YY=:YY", "WHERE", "  INF_ID = :Old_INF_ID"}),
          lines({"DELETE FROM S_INF", "WHERE", "  INF_ID = :Old_INF_ID"})});
+    taSinf.setTreeKey(QStringLiteral("S_INF"), QStringLiteral("INF_ID"));
 
     // No nosology below code 99 gives an empty value, read as 0.
     declare(quKod1, "quKod1",

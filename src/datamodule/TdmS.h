@@ -86,6 +86,7 @@ public:
     void taOrgBeforeDelete(data::Dataset& D);
     void taGrorgBeforeDelete(data::Dataset& D);
     void taSserBeforeDelete(data::Dataset& D);
+    void taSinfBeforeDelete(data::Dataset& D);
 
     data::PostErrorAction taUchPostError(data::Dataset& D, const data::DataError& error);
     void dsUchstreetDataChange(data::Field* field);
@@ -162,7 +163,7 @@ public:
     data::DataSource dsDom {&quDom};
 
     // Immunization reference books.
-    data::Query taSinf {&dbS};
+    TreeBookQuery taSinf {&dbS};
     data::Query quKod1 {&dbS};
     data::Query taGr {&dbS};
     data::Query taVacpr {&dbS};

@@ -65,6 +65,22 @@ void BarItem::setCaptionShown(bool shown)
     Q_EMIT changed();
 }
 
+void BarItem::setCheckable(bool checkable)
+{
+    if (m_checkable == checkable)
+        return;
+    m_checkable = checkable;
+    Q_EMIT changed();
+}
+
+void BarItem::setDown(bool down)
+{
+    if (m_down == down)
+        return;
+    m_down = down;
+    Q_EMIT changed();
+}
+
 void BarItem::click()
 {
     if (m_handler)

@@ -40,6 +40,11 @@ public:
     void setCategory(const QString& category) { m_category = category; }
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
+    // A button that stays pressed (one of a pair of radio buttons, say) shows its state.
+    bool isCheckable() const { return m_checkable; }
+    void setCheckable(bool checkable);
+    bool isDown() const { return m_down; }
+    void setDown(bool down);
 
     // The icon's name in the program's icon set (ui/bars/BarIcons.h): the one the window gave,
     // else the one the caption's words call for.
@@ -69,7 +74,7 @@ public:
     static QString stripAccelerator(const QString& caption);
 
 Q_SIGNALS:
-    // The caption, hint, shortcut, icon or enabled state changed.
+    // The caption, hint, shortcut, icon, enabled or pressed state changed.
     void changed();
 
 private:
@@ -81,6 +86,8 @@ private:
     bool m_enabled = true;
     QString m_iconName;
     bool m_captionShown = true;
+    bool m_checkable = false;
+    bool m_down = false;
     Handler m_handler;
     Handler m_defaultAction;
     WidgetFactory m_widgetFactory;

@@ -259,8 +259,10 @@ QAction* BarManager::makeAction(BarItem* item, QObject* owner, bool inMenu)
     auto* action = new QAction(owner);
     action->setObjectName(item->name());
     action->setProperty("inMenu", inMenu);
-    connect(action, &QAction::triggered, this,
-            [this, item] { runGuarded(m_window, [item] { item->click(); }); });
+    connect(action, &QAction::triggered, this, [this, item] {
+        runGuarded(m_window, [item] { item->click(); });
+        updateActions(item); // a pressed button shows the item's state, not the click's toggle
+    });
     m_actions[item].append(action);
     updateActions(item);
     return action;
@@ -285,6 +287,8 @@ void BarManager::updateActions(BarItem* item)
             if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action)))
                 button->setToolButtonStyle(item->isCaptionShown() ? Qt::ToolButtonTextBesideIcon
                                                                   : Qt::ToolButtonIconOnly);
+        action->setCheckable(item->isCheckable());
+        action->setChecked(item->isDown());
     }
 }
 

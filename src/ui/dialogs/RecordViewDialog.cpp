@@ -1,13 +1,11 @@
 #include "ui/dialogs/RecordViewDialog.h"
 
 #include "data/DataSource.h"
-#include "ui/CharWidths.h"
+#include "data/Errors.h"
 #include "ui/MessageService.h"
 #include "ui/dialogs/DialogTexts.h"
-#include "ui/editors/DBCheckBox.h"
+#include "ui/dialogs/RecordViewLayout.h"
 #include "ui/editors/DBEdit.h"
-#include "ui/editors/DBMemo.h"
-#include "ui/editors/DateEdit.h"
 #include "ui/forms/ModalForm.h"
 
 #include <QDialogButtonBox>
@@ -22,19 +20,6 @@ namespace tavun::ui {
 
 namespace {
 
-constexpr int LongTextSize = 255;
-constexpr int MaxEditChars = 60;
-
-// A control of the window lent to the dialog for one showing, given back afterwards.
-struct Borrowed
-{
-    QPointer<QWidget> control;
-    QPointer<QWidget> parent;
-    bool hidden;
-    QSize minimumSize;
-    QSize maximumSize;
-};
-
 class RecordViewWindow : public ModalForm
 {
 public:
@@ -47,6 +32,15 @@ public:
 protected:
     void FormClose(int result) override
     {
+        // OK keeps the dialog open while an editor holds text its field refuses.
+        if (result == QDialog::Accepted) {
+            for (DBEdit* edit : findChildren<DBEdit*>()) {
+                if (!edit->commitPending()) {
+                    edit->setFocus();
+                    throw data::SilentAbort();
+                }
+            }
+        }
         if (!m_dataset->isEditing())
             return;
         if (result == QDialog::Accepted && m_dataset->isModified())
@@ -58,15 +52,6 @@ protected:
 private:
     data::Dataset* m_dataset;
 };
-
-QList<RecordViewField> allFields(const data::Dataset& dataset)
-{
-    QList<RecordViewField> out;
-    for (const data::Field* field : dataset.fields())
-        if (!field->isHidden())
-            out.append({field->name(), 0, QString(), false});
-    return out;
-}
 
 } // namespace
 
@@ -99,57 +84,9 @@ bool RecordViewDialog::execute()
     auto* form = new QFormLayout(page);
     area->setWidget(page);
 
-    QList<Borrowed> borrowed;
-    const QList<RecordViewField> lines = m_fields.isEmpty() ? allFields(*dataset) : m_fields;
-    for (const RecordViewField& line : lines) {
-        data::Field* field = dataset->findField(line.field);
-        if (!field)
-            continue;
-        const QString label = line.label.isEmpty() ? field->displayLabel() : line.label;
-        const int chars
-            = line.width > 0 ? line.width : qMin(qMax(field->size(), 10), MaxEditChars);
-        const data::RecordViewEditor& named = field->editor();
-        QWidget* editor = nullptr;
-        QWidget* control = !line.readOnly && !named.checkBox && !named.controlName.isEmpty()
-            ? m_finder(named.controlName)
-            : nullptr;
-        if (control) {
-            borrowed.append({control, control->parentWidget(), control->isHidden(),
-                             control->minimumSize(), control->maximumSize()});
-            editor = control;
-        } else if (!line.readOnly && named.checkBox) {
-            auto* box = new DBCheckBox(page);
-            box->setValues(named.checkedValue, named.uncheckedValue);
-            box->setDataSource(m_source);
-            box->setDataField(field->name());
-            editor = box;
-        } else if (field->type() == data::FieldType::DateTime && !line.readOnly) {
-            auto* date = new DateEdit(page);
-            date->setDataSource(m_source);
-            date->setDataField(field->name());
-            editor = date;
-        } else if (field->type() == data::FieldType::Text && field->size() > LongTextSize
-                   && !line.readOnly) {
-            auto* memo = new DBMemo(page);
-            memo->setDataSource(m_source);
-            memo->setDataField(field->name());
-            editor = memo;
-        } else {
-            auto* edit = new DBEdit(page);
-            edit->setDataSource(m_source);
-            edit->setDataField(field->name());
-            edit->setEditReadOnly(line.readOnly);
-            editor = edit;
-        }
-        // An editor has the width its line gives (a window's own control while it is lent);
-        // a memo takes the dialog's width.
-        if (!qobject_cast<DBMemo*>(editor))
-            editor->setFixedWidth(editorPixels(editor, chars));
-        editor->setObjectName(editor->objectName().isEmpty() ? field->name()
-                                                             : editor->objectName());
-        form->addRow(label, editor);
-        editor->show();
-    }
+    const QList<BorrowedControl> borrowed = addRecordViewEditors(
+        *form, *page, *m_source, m_fields.isEmpty() ? allRecordViewFields(*dataset) : m_fields,
+        m_finder);
 
     auto* buttons = new QDialogButtonBox(&window);
     QPushButton* ok = buttons->addButton(texts::Ok, QDialogButtonBox::AcceptRole);
@@ -170,7 +107,7 @@ bool RecordViewDialog::execute()
     Q_EMIT shown(&window);
     const bool accepted = window.exec() == QDialog::Accepted;
 
-    for (const Borrowed& lent : std::as_const(borrowed)) {
+    for (const BorrowedControl& lent : borrowed) {
         if (!lent.control)
             continue;
         form->removeWidget(lent.control);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/dialogs/DataSourceDialog.h"
+#include "ui/dialogs/RecordViewLayout.h"
 
 #include <QList>
 #include <QString>
@@ -10,16 +11,6 @@
 class QWidget;
 
 namespace tavun::ui {
-
-// One line of the record view: the field, its editor's width in characters, its label (the
-// field's display label when empty), and whether it is only shown.
-struct RecordViewField
-{
-    QString field;
-    int width = 0;
-    QString label;
-    bool readOnly = false;
-};
 
 // The record-view dialog: a modal dialog built at each showing from a list of fields over one
 // data source, one labelled editor per field. A field for which the dataset names a control is

@@ -53,6 +53,7 @@ void DBEdit::load()
         setText(field ? valueToText(field->value(), field->type()) : QString());
         setCursorPosition(0); // a long value shows from its first character
         m_dirty = false;
+        m_refusedText.clear();
     }
     setReadOnly(m_readOnlyByChoice || (bound && !m_link->canModify()));
 }
@@ -83,6 +84,7 @@ bool DBEdit::commit()
     if (!m_picture.pattern().isEmpty() && !text().isEmpty()
         && !m_picture.match(text()).hasMatch()) {
         showError(texts::ForbiddenCharacters + fieldLabel(), this);
+        m_refusedText = text();
         return false;
     }
     data::Field* field = m_link->field();
@@ -92,11 +94,22 @@ bool DBEdit::commit()
     }
     const bool written = runGuarded(
         this, [&] { m_link->write(textToValue(text(), field->type(), fieldLabel())); });
-    if (written)
+    if (written) {
         m_dirty = false;
-    else
-        load(); // bad input changes nothing
+        m_refusedText.clear();
+    } else {
+        m_refusedText = text(); // bad input changes nothing, and stays to be mended
+    }
     return written;
+}
+
+bool DBEdit::commitPending()
+{
+    if (!m_dirty)
+        return true;
+    if (!m_refusedText.isNull() && text() == m_refusedText)
+        return false;
+    return commit();
 }
 
 } // namespace tavun::ui

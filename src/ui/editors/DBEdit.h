@@ -29,8 +29,12 @@ public:
     // Read-only by choice; a read-only field or dataset makes it read-only as well.
     void setEditReadOnly(bool on);
 
-    // Writes the text into the field now; false when it was refused (the user was told).
+    // Writes the text into the field now; false when it was refused (the user was told). A
+    // refused text stays in the edit for the user to mend; the field keeps its value.
     bool commit();
+    // Writes text typed and not written yet; false when the edit holds a refused text (the user
+    // is told unless that very text was refused before).
+    bool commitPending();
 
 private:
     void load();
@@ -41,6 +45,7 @@ private:
     bool m_upperCase = false;
     bool m_readOnlyByChoice = false;
     bool m_dirty = false;
+    QString m_refusedText; // the last text refused while it still stands
     QRegularExpression m_picture;
 };
 

@@ -4,6 +4,7 @@
 #include "ui/WindowKeys.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QShowEvent>
 
 namespace tavun::ui {
@@ -51,6 +52,15 @@ void ModalForm::done(int result)
         return;
     }
     QDialog::done(result);
+}
+
+void ModalForm::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_escapeCloses && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ModalForm::showEvent(QShowEvent* event)

@@ -36,6 +36,8 @@ public:
 
     void setKeyPreview(bool on);
     bool keyPreview() const { return m_keyPreview; }
+    // Whether Esc closes the window as in any dialog (on by default).
+    void setEscapeCloses(bool on) { m_escapeCloses = on; }
 
     void done(int result) override;
 
@@ -46,9 +48,11 @@ protected:
     virtual bool FormKeyDown(QKeyEvent* /*key*/) { return false; }
 
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool m_keyPreview = false;
+    bool m_escapeCloses = true;
     bool m_closing = false;
 };
 
