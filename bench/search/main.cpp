@@ -1,8 +1,8 @@
-// Search latency over 1,000,000 generated persons and 1,000,000 rows of the fund's register,
-// on SQLite and PostgreSQL: the median of 20 runs of each search. With --pg the benchmark starts
-// a private PostgreSQL server of its own, builds the database there (the time of the demo data
-// is printed), and beside each search prints psql's median for the same statement with the same
-// values (taken from the server's log) and the ratio.
+// Search latency over 1,000,000 generated persons and 1,000,000 rows of the fund's register, and
+// over 100,000 generated medications, on SQLite and PostgreSQL: the median of 20 runs of each
+// search. With --pg the benchmark starts a private PostgreSQL server of its own, builds the
+// database there (the time of the demo data is printed), and beside each search prints psql's
+// median for the same statement with the same values (taken from the server's log) and the ratio.
 //
 //   bench_search [--sqlite FILE] [--pg | --pg-database NAME --host H --port P --user U]
 //                [--runs N]
@@ -34,6 +34,8 @@ namespace {
 
 constexpr int benchPersons = 1'000'000;
 constexpr int benchRegisterRows = 1'000'000;
+constexpr int benchDrugs = 100'000;
+constexpr int firstBenchDrug = 1'000'000; // above the reference catalogue's keys
 
 struct Search
 {
@@ -124,6 +126,16 @@ QList<Search> searches()
                                 {{QStringLiteral("FIO"), QStringLiteral("111")},
                                  {QStringLiteral("NUMBER"), qlonglong(50'500'000)}});
          }},
+        // The medication book's search: a prefix, and a leading "%" (a match anywhere).
+        {"VYBDRUG prefix \"АМОК\"",
+         [](QSqlDatabase& db, data::Engine e) {
+             return callRoutine(db, e, "VYBDRUG", {{QStringLiteral("NAME"), QStringLiteral("АМОК")}});
+         }},
+        {"VYBDRUG leading % \"%ЦИЛЛИН\"",
+         [](QSqlDatabase& db, data::Engine e) {
+             return callRoutine(db, e, "VYBDRUG",
+                                {{QStringLiteral("NAME"), QStringLiteral("%ЦИЛЛИН")}});
+         }},
         // The register window's own list query with the same name pattern (not a routine: it
         // filters PEOPLEV with LIKE and no index range).
         {"register list query (PEOPLEV LIKE)",
@@ -164,6 +176,45 @@ void fill(const data::ConnectionParams& params)
         timer.start();
         db::generateDemoData(db, params.engine, options);
         std::printf("  generated in %.1f s\n", double(timer.elapsed()) / 1000.0);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The generated medications: names made of syllables, a form and a dose, written once.
+void fillDrugs(const data::ConnectionParams& params)
+{
+    const QString name = QStringLiteral("bench_drugs");
+    {
+        QSqlDatabase db = db::openDatabase(params, name);
+        QSqlQuery count(db);
+        count.exec(QStringLiteral("SELECT COUNT(*) FROM DRUGS WHERE DRUG_ID >= %1")
+                       .arg(firstBenchDrug));
+        if (count.next() && count.value(0).toInt() >= benchDrugs) {
+            db.close();
+            return;
+        }
+        std::printf("adding %d medications...\n", benchDrugs);
+        std::fflush(stdout);
+        const QStringList first {"АМОК", "АЗИ", "ЦЕФ", "ДОКСИ", "ЛЕВО", "КЛАРИ", "ЭРИ", "ОФЛО"};
+        const QStringList middle {"СИ", "ТРО", "МИ", "ЛО", "ФЕ", "РА", "НО", "ДА"};
+        const QStringList last {"ЦИЛЛИН", "МИЦИН", "КСИМ", "ЗОЛ", "ФЛОКСАЦИН", "ЦИКЛИН"};
+        const QStringList forms {"таблетки", "капсулы", "раствор", "порошок", "суспензия"};
+        db.transaction();
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral("INSERT INTO DRUGS (DRUG_ID, DRUG_NAME, INVALID, FIRM_ID, "
+                                      "CNTRY_ID) VALUES (?, ?, ?, 1, 1)"));
+        for (int i = 0; i < benchDrugs; ++i) {
+            const QString drug = first[i % first.size()] + middle[(i / 8) % middle.size()]
+                + last[(i / 64) % last.size()] + QLatin1Char(' ') + forms[i % forms.size()]
+                + QStringLiteral(" %1 мг").arg(i);
+            insert.addBindValue(firstBenchDrug + i);
+            insert.addBindValue(drug);
+            insert.addBindValue(i % 17 == 0);
+            if (!insert.exec())
+                throw data::DataError(QStringLiteral("медикаменты не записаны"));
+        }
+        db.commit();
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -269,6 +320,7 @@ int main(int argc, char* argv[])
                 db::buildLocalDatabase(p.databaseName);
                 fill(p);
             }
+            fillDrugs(p);
             measure(p, runs);
         }
         if (args.isSet(QStringLiteral("pg-database"))) {
@@ -283,6 +335,7 @@ int main(int argc, char* argv[])
                 db::createPostgresDatabase(p);
                 fill(p);
             }
+            fillDrugs(p);
             measure(p, runs);
         }
         if (args.isSet(QStringLiteral("pg"))) {
@@ -293,6 +346,7 @@ int main(int argc, char* argv[])
             p.databaseName = QStringLiteral("tavun_bench");
             db::createPostgresDatabase(p);
             fill(p);
+            fillDrugs(p);
             BenchPgServer::logStatements();
             measure(p, runs, &server);
         }

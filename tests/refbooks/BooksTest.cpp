@@ -16,6 +16,8 @@
 
 #include <QPushButton>
 
+#include <memory>
+
 using namespace tavun;
 using namespace tavun::test;
 
@@ -234,6 +236,63 @@ private Q_SLOTS:
         QCOMPARE(recorder.texts(),
                  (QStringList {QStringLiteral("Удалить запись?"), QStringLiteral("Удалить запись?")}));
         VERIFY_NO_UNEXPECTED_BOX(recorder);
+    }
+
+    // Text that is no number in a number field: OK shows why and leaves the dialog open with
+    // what was typed; nothing is written.
+    void badNumberKeepsTheDialogOpen_data()
+    {
+        QTest::addColumn<bool>("ageGroups");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("a coded book's code") << false << "COD_COD" << "Код";
+        QTest::newRow("an age bound") << true << "M_MIN" << "Месяц мин.";
+    }
+
+    void badNumberKeepsTheDialogOpen()
+    {
+        QFETCH(bool, ageGroups);
+        QFETCH(QString, field);
+        QFETCH(QString, label);
+        BooksDesk desk(Engine::Sqlite, virusBookWithCodes({}));
+        std::unique_ptr<QWidget> window;
+        if (ageGroups) {
+            window = std::make_unique<refbooks::TfmS_vozr>();
+        } else {
+            openVirusBook(desk.dm);
+            window = std::make_unique<refbooks::TfmSpr>(nullptr, QStringLiteral("Типы вирусов"));
+        }
+        const QString rows = ageGroups
+            ? QStringLiteral("SELECT COUNT(*) FROM S_VOZR")
+            : QStringLiteral("SELECT COUNT(*) FROM CODER WHERE SCOD_COD = 15 AND COD_COD > 0");
+        const int before = desk.count(rows);
+        QVERIFY(showActive(window.get()));
+        auto* grid = window->findChild<ui::GroupingGrid*>(QStringLiteral("DBGrid1"));
+        QVERIFY(grid);
+
+        MessageRecorder recorder;
+        const QString typed = QStringLiteral("12а");
+        bool stayedOpen = false;
+        QString kept;
+        ModalWatcher dialog([&](QWidget* rd) {
+            QLineEdit* edit = editorOf(rd, field);
+            QVERIFY(edit);
+            edit->setFocus();
+            edit->selectAll();
+            typeText(edit, typed);
+            clickButton(rd, "ok");
+            stayedOpen = rd->isVisible();
+            kept = edit->text();
+            clickButton(rd, "cancel");
+        });
+        QTest::keyClick(grid->view(), Qt::Key_Insert);
+        QVERIFY(dialog.fired());
+        QVERIFY(stayedOpen);
+        QCOMPARE(kept, typed);
+        QCOMPARE(recorder.texts(),
+                 QStringList {QStringLiteral("«%1» не является правильным значением поля «%2».")
+                                  .arg(typed, label)});
+        QCOMPARE(desk.count(rows), before);
     }
 
     void ageGroups_data() { addEngineRows(); }
