@@ -1,6 +1,8 @@
 #include "refbooks/BookLook.h"
 
+#include "data/Dataset.h"
 #include "ui/bars/BarItem.h"
+#include "ui/editors/DBEdit.h"
 #include "ui/bars/BarLinkList.h"
 
 namespace tavun::refbooks {
@@ -26,6 +28,12 @@ void removeLinks(ui::BarLinkList& list, const QList<ui::BarItem*>& items)
     for (qsizetype at = list.links().size() - 1; at >= 0; --at)
         if (items.contains(list.links()[at].item))
             list.removeLink(at);
+}
+
+void postWithPendingEdits(QWidget& window, data::Dataset& dataset)
+{
+    if (ui::commitPendingEdits(window) && dataset.isEditing())
+        dataset.post();
 }
 
 } // namespace tavun::refbooks

@@ -6,6 +6,12 @@
 
 #include <QList>
 
+class QWidget;
+
+namespace tavun::data {
+class Dataset;
+}
+
 namespace tavun::ui {
 class BarItem;
 class BarLinkList;
@@ -22,5 +28,9 @@ ui::GridColumn hiddenColumn(const char* field, const char* caption);
 
 // Takes every link to one of the items out of a bar or submenu.
 void removeLinks(ui::BarLinkList& list, const QList<ui::BarItem*>& items);
+
+// The post of a window whose editors stand in the window itself: what they hold unwritten is
+// written first; an editor holding refused text keeps the record in editing.
+void postWithPendingEdits(QWidget& window, data::Dataset& dataset);
 
 } // namespace tavun::refbooks

@@ -3,6 +3,7 @@
 #include "refbooks/BookLook.h"
 
 #include "datamodule/TdmS.h"
+#include "ui/ActionGuard.h"
 #include "ui/MessageService.h"
 #include "ui/bars/Bar.h"
 #include "ui/bars/BarItem.h"

@@ -185,6 +185,7 @@ void TfmGr::buildBars()
     PrivBtn->setDown(true);
 
     dxBarButton5->setHandler([this] { dxBarButton5Click(); });
+    dxBarBDBNavPost->setHandler([this] { postWithPendingEdits(*this, dmS->taGr); });
     dxBarButton8->setHandler([this] { dxBarButton8Click(); });
     PrivBtn->setHandler([this] { showPage(PRIV); });
     MedBtn->setHandler([this] { showPage(MED); });

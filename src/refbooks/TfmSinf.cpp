@@ -1,5 +1,7 @@
 #include "refbooks/TfmSinf.h"
 
+#include "refbooks/BookLook.h"
+
 #include "datamodule/TdmS.h"
 #include "forms/GridLook.h"
 #include "ui/ActionGuard.h"
@@ -350,6 +352,7 @@ void TfmSinf::buildBars()
     FEBtn->setHandler([this] { TL->expandAll(); });
     FCBtn->setHandler([this] { TL->collapseAll(); });
     VybBtn->setHandler([this] { VybBtnClick(); });
+    dxBarBDBNavPost->setHandler([this] { postWithPendingEdits(*this, dmS->taSinf); });
     VybBtn->setEnabled(false);
     ExitBtn->setHandler([this] { close(); });
     nav->setDataSource(&dmS->dsSinf);

@@ -245,7 +245,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("ageGroups");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("label");
-        QTest::newRow("a coded book's code") << false << "COD_COD" << "Код";
+        QTest::newRow("a coded book's code") << false << "COD_COD" << "№ п.п. (Код)";
         QTest::newRow("an age bound") << true << "M_MIN" << "Месяц мин.";
     }
 

@@ -66,6 +66,7 @@ private Q_SLOTS:
     // otherwise the routine gets the text as typed and the grid takes the focus.
     void searchNeedsThreeCharacters_data()
     {
+        addEngineColumn();
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QList<int>>("hits");
@@ -155,6 +156,7 @@ private Q_SLOTS:
     // row links nothing, a pair already there is skipped; the window closes either way.
     void pickerLinksTheChosenMedications_data()
     {
+        addEngineColumn();
         QTest::addColumn<bool>("linksOpen");
         QTest::addColumn<QList<int>>("linkedAfter");
         for (Engine engine : engines()) {

@@ -109,6 +109,7 @@ private Q_SLOTS:
     // focus in the name; the post writes the row under the table's next key and shows it.
     void newNosology_data()
     {
+        addEngineColumn();
         QTest::addColumn<QStringList>("setup");
         QTest::addColumn<int>("code");
         for (Engine engine : engines()) {
@@ -155,6 +156,7 @@ private Q_SLOTS:
     // nosology's key and code (above the 16-bit range), page "NZ" and the focus in the code.
     void newVaccination_data()
     {
+        addEngineColumn();
         QTest::addColumn<int>("focused");
         for (Engine engine : engines()) {
             newEngineRow(engine, "under the nosology") << 40000;
@@ -221,6 +223,7 @@ private Q_SLOTS:
     // refused with a message and changes nothing; an unused vaccination goes with its links.
     void deletions_data()
     {
+        addEngineColumn();
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("refusal");
         for (Engine engine : engines()) {
@@ -267,6 +270,7 @@ private Q_SLOTS:
     // vaccinations (never the book's row 0), pairs already there skipped; the window closes.
     void pickerLinksTheChosenVaccinations_data()
     {
+        addEngineColumn();
         QTest::addColumn<QList<int>>("linkedBefore");
         QTest::addColumn<QList<int>>("selected");
         QTest::addColumn<bool>("linksOpen");

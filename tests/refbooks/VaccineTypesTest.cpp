@@ -11,6 +11,7 @@
 #include "support/ui/WidgetTestUtil.h"
 #include "ui/bars/BarItem.h"
 #include "ui/dialogs/FilterDialog.h"
+#include "ui/dialogs/RecordViewPanel.h"
 #include "ui/editors/DBButtonEdit.h"
 #include "ui/editors/DBEdit.h"
 #include "ui/grid/DbTreeList.h"
@@ -169,6 +170,7 @@ private Q_SLOTS:
     // on an empty list it asks nothing.
     void removeLinkOfTheVisiblePage_data()
     {
+        addEngineColumn();
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("medications");
         QTest::addColumn<bool>("yes");
@@ -244,7 +246,7 @@ private Q_SLOTS:
     }
 
     // The particulars panel shows the type's fields, the name in the window's own upper-case
-    // editor; a name typed there goes to the database with the post.
+    // editor; a name and a dose typed there go to the database with "Сохранить".
     void particularsPanel_data() { addEngineRows(); }
 
     void particularsPanel()
@@ -259,7 +261,14 @@ private Q_SLOTS:
         window.GRNAMEEDIT->setFocus();
         window.GRNAMEEDIT->selectAll();
         typeText(window.GRNAMEEDIT, QStringLiteral("бцж-м новая"));
-        window.dxBarBDBNavPost->click();
+        auto* dose = window.RVP->findChild<QLineEdit*>(QStringLiteral("DOZA"));
+        QVERIFY(dose);
+        dose->setFocus();
+        dose->selectAll();
+        typeText(dose, QStringLiteral("0,7"));
+        window.dxBarBDBNavPost->click(); // the dose typed is written with the post
+        QCOMPARE(desk.scalar(QStringLiteral("SELECT DOZA FROM SPRGR WHERE CODE = 2")).toDouble(),
+                 0.7);
         QCOMPARE(desk.scalar(QStringLiteral("SELECT NAME FROM SPRGR WHERE CODE = 2")).toString(),
                  QStringLiteral("БЦЖ-М НОВАЯ"));
         QCOMPARE(desk.dm.taGr.field(QStringLiteral("CODE")).asInteger(), 2);

@@ -33,14 +33,8 @@ protected:
     void FormClose(int result) override
     {
         // OK keeps the dialog open while an editor holds text its field refuses.
-        if (result == QDialog::Accepted) {
-            for (DBEdit* edit : findChildren<DBEdit*>()) {
-                if (!edit->commitPending()) {
-                    edit->setFocus();
-                    throw data::SilentAbort();
-                }
-            }
-        }
+        if (result == QDialog::Accepted && !commitPendingEdits(*this))
+            throw data::SilentAbort();
         if (!m_dataset->isEditing())
             return;
         if (result == QDialog::Accepted && m_dataset->isModified())

@@ -112,4 +112,15 @@ bool DBEdit::commitPending()
     return commit();
 }
 
+bool commitPendingEdits(QWidget& container)
+{
+    for (DBEdit* edit : container.findChildren<DBEdit*>()) {
+        if (!edit->commitPending()) {
+            edit->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace tavun::ui

@@ -49,4 +49,9 @@ private:
     QRegularExpression m_picture;
 };
 
+// Writes what every edit inside the widget holds and has not written yet (a number is written
+// when it is complete, so a post from a bar button must ask for it first). False, with the focus
+// on the edit, when one holds text its field refuses.
+bool commitPendingEdits(QWidget& container);
+
 } // namespace tavun::ui
