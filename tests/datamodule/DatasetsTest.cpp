@@ -59,8 +59,8 @@ private Q_SLOTS:
         MessageRecorder recorder;
         OwnedStation station(engine);
         station.connect();
+        // (The vaccination book is edited in its window, so it is not among them.)
         for (data::Dataset* d : {static_cast<data::Dataset*>(&station.dm.taOrgtype),
-                                 static_cast<data::Dataset*>(&station.dm.taSinf),
                                  static_cast<data::Dataset*>(&station.dm.taGrorg)}) {
             QVERIFY_THROWS_EXCEPTION(data::DataError, d->insert());
             QVERIFY_THROWS_EXCEPTION(data::DataError, d->deleteRecord());

@@ -330,7 +330,8 @@ private Q_SLOTS:
     }
 
     // The tree books that write at once are reopened on the posted row; the vaccination book's
-    // keys are 32-bit, so a key above 32767 is found again.
+    // keys are 32-bit, so a key above 32767 is found again. Its key, too, is taken from the
+    // table when the row is written: the table's largest key is made one below the key wanted.
     void treeBooksReopenOnThePostedRow_data()
     {
         addEngineColumn();
@@ -345,10 +346,12 @@ private Q_SLOTS:
         QFETCH(Engine, engine);
         QFETCH(int, key);
         OwnedStation station(engine);
+        station.db.exec(QStringLiteral("INSERT INTO S_INF (INF_ID, COD, NAME, PARENT, PCOD) "
+                                       "VALUES (%1, 97, 'ПРЕДЫДУЩАЯ', -1, 0)")
+                            .arg(key - 1));
         station.connect();
         app::TdmS& dm = station.dm;
 
-        dm.taSinf.setReadOnly(false);
         dm.taSinf.insert();
         QCOMPARE(dm.taSinf.value(QStringLiteral("POL")).toInt(), 2);
         dm.taSinf.setValue(QStringLiteral("INF_ID"), key);
