@@ -4,8 +4,11 @@
 //
 //   bench_dataset_open [rows] [--sqlite-only | --pg-only]     (default 1,000,000 rows;
 //   the sqlite3 shell and psql must be on the PATH)
+//
+// Goals: at most 1.5x the engine's client, and under 500 MB for 1,000,000 rows.
 
-#include "PgServer.h"
+#include "common/Bench.h"
+#include "common/PgServer.h"
 
 #include "data/Connection.h"
 #include "data/PostgresHandle.h"
@@ -19,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QtNumeric>
 
 #include <sqlite3.h>
 
@@ -27,31 +31,12 @@
 #include <iterator>
 
 using namespace tavun::data;
+namespace bench = tavun::bench;
 
 namespace {
 
 constexpr int kColumns = 58;
 const char* const kSelect = "SELECT * FROM PEOPLEV_B";
-
-// Kilobytes from a line of /proc/self/status ("VmRSS:", "VmHWM:").
-long statusKb(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Starts a new peak-memory measurement from the current resident size.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 void check(int rc, sqlite3* db)
 {
@@ -183,10 +168,10 @@ void generate(const QString& path, int rows)
     sqlite3_close(db);
 }
 
-// The best of three runs of the shell printing every row of the SELECT to a discarded output.
+// The median of three runs of the shell printing every row of the SELECT to a discarded output.
 double shellSeconds(const QString& path)
 {
-    double best = -1;
+    QList<double> times;
     for (int run = 0; run < 3; ++run) {
         QProcess shell;
         shell.setStandardOutputFile(QProcess::nullDevice());
@@ -197,10 +182,9 @@ double shellSeconds(const QString& path)
             std::fprintf(stderr, "the sqlite3 shell did not run (package sqlite3)\n");
             return -1;
         }
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        best = best < 0 ? seconds : std::min(best, seconds);
+        times << timer.nsecsElapsed() / 1e9;
     }
-    return best;
+    return bench::median(times);
 }
 
 // Fills the person table and its view on PostgreSQL with the same rows, by COPY.
@@ -241,44 +225,52 @@ struct OpenFigures
     long peakKb = 0;
 };
 
-// The best of three opens of the SELECT in a query dataset, and the memory the rows take.
+// The median of three opens of the SELECT in a query dataset, and the memory the rows take.
 OpenFigures openDataset(const ConnectionParams& params, int rows)
 {
     Connection connection(params);
     connection.open();
     OpenFigures figures;
+    QList<double> times;
     for (int run = 0; run < 3; ++run) {
         Query query(&connection);
         query.sql().setText(QString::fromLatin1(kSelect));
-        const long before = statusKb("VmRSS:");
-        resetPeak();
+        const long before = bench::statusKb("VmRSS:");
+        bench::resetPeak();
         QElapsedTimer timer;
         timer.start();
         query.open();
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        figures.seconds = figures.seconds < 0 ? seconds : std::min(figures.seconds, seconds);
-        figures.rowsKb = statusKb("VmRSS:") - before;
-        figures.peakKb = statusKb("VmHWM:") - before;
+        times << timer.nsecsElapsed() / 1e9;
+        figures.rowsKb = bench::statusKb("VmRSS:") - before;
+        figures.peakKb = bench::statusKb("VmHWM:") - before;
         if (query.fieldCount() != kColumns || query.recordCount() != rows) {
             std::fprintf(stderr, "read %d rows of %d columns\n", query.recordCount(),
                          query.fieldCount());
             std::exit(1);
         }
     }
+    figures.seconds = bench::median(times);
     return figures;
 }
 
 void report(const char* engine, const char* client, int rows, const OpenFigures& figures,
             double clientSeconds)
 {
+    constexpr bench::Goal ratioGoal = bench::atMostTimes(1.5);
+    // 500 MB for 1,000,000 rows, in proportion for other sizes.
+    const bench::Goal memoryGoal = bench::under(500.0 * rows / 1e6, "MB");
     std::printf("\n%s: %d rows x %d columns\n", engine, rows, kColumns);
-    std::printf("dataset open: %.3f s (best of 3)\n", figures.seconds);
-    std::printf("%s, same SELECT: %.3f s (best of 3)\n", client, clientSeconds);
+    std::printf("dataset open: %.3f s (median of 3)\n", figures.seconds);
+    std::printf("%s, same SELECT: %.3f s (median of 3)\n", client, clientSeconds);
     if (clientSeconds > 0)
-        std::printf("ratio: %.2f (target: at most 1.5)\n", figures.seconds / clientSeconds);
-    std::printf("memory of the rows: %.1f MB resident, %.1f MB peak during the open (target: "
-                "under 500 MB for 1,000,000 rows)\n",
-                figures.rowsKb / 1024.0, figures.peakKb / 1024.0);
+        std::printf("ratio: %.2f (%s)\n", figures.seconds / clientSeconds,
+                    qPrintable(ratioGoal.verdict(figures.seconds / clientSeconds)));
+    else
+        std::printf("ratio: not measured, %s did not run (%s)\n", client,
+                    qPrintable(ratioGoal.verdict(qQNaN())));
+    std::printf("memory of the rows: %.1f MB resident, %.1f MB peak during the open (%s)\n",
+                figures.rowsKb / 1024.0, figures.peakKb / 1024.0,
+                qPrintable(memoryGoal.verdict(figures.peakKb / 1024.0)));
     std::fflush(stdout);
 }
 
@@ -297,6 +289,11 @@ int main(int argc, char* argv[])
             sqlite = false;
         else
             rows = std::atoi(argv[i]);
+    }
+    if (rows <= 0 || (!sqlite && !postgres)) {
+        std::fprintf(stderr, "nothing to measure: bench_dataset_open [rows > 0] "
+                             "[--sqlite-only | --pg-only]\n");
+        return 2;
     }
 
     if (sqlite) {

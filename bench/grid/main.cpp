@@ -1,6 +1,8 @@
 // Grouping grid over 100,000 person rows: time from opening the dataset to the first paint, time
 // to group by a column and to expand every group, and the peak memory of the process.
-// Usage: bench_grid [rows]   (run with QT_QPA_PLATFORM=offscreen where there is no display)
+// Usage: bench_grid [rows]   (offscreen unless QT_QPA_PLATFORM says otherwise)
+
+#include "common/Bench.h"
 
 #include "data/Connection.h"
 #include "data/DataSource.h"
@@ -31,14 +33,7 @@ const char* const textColumns[] = {
 
 long peakKilobytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
+    return bench::statusKb("VmHWM:");
 }
 
 bool fillDatabase(const QString& path, int rows)
@@ -104,8 +99,14 @@ double ms(const QElapsedTimer& t)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    if (rows <= 0) {
+        std::fprintf(stderr, "nothing to measure: bench_grid [rows > 0]\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.db"));
     if (!fillDatabase(path, rows)) {
@@ -169,16 +170,19 @@ int main(int argc, char** argv)
     grid.view()->viewport()->repaint();
     const double secondLevelMs = ms(t);
 
+    constexpr bench::Goal stepGoal = bench::underMs(1000);
+    constexpr bench::Goal memoryGoal = bench::under(200, "MB");
+    const double peakMb = peakKilobytes() / 1024.0;
     std::printf("rows: %d, columns: %d\n", query.recordCount(), grid.columnCount());
     std::printf("open of the dataset:                    %8.1f ms\n", openMs);
-    std::printf("open to first paint:                    %8.1f ms   (target < 1000 ms)\n",
-                firstPaintMs);
-    std::printf("group by a column (%d groups):          %8.1f ms   (target < 1000 ms)\n",
-                grid.model()->rowCount(), groupMs);
-    std::printf("expand all:                             %8.1f ms   (target < 1000 ms)\n",
-                expandMs);
+    std::printf("open to first paint:                    %8.1f ms   (%s)\n", firstPaintMs,
+                qPrintable(stepGoal.verdict(firstPaintMs)));
+    std::printf("group by a column (%d groups):          %8.1f ms   (%s)\n",
+                grid.model()->rowCount(), groupMs, qPrintable(stepGoal.verdict(groupMs)));
+    std::printf("expand all:                             %8.1f ms   (%s)\n", expandMs,
+                qPrintable(stepGoal.verdict(expandMs)));
     std::printf("second grouping level and expand all:   %8.1f ms\n", secondLevelMs);
-    std::printf("peak memory: %.1f MB (%.1f MB before the dataset opened)   (target < 200 MB)\n",
-                peakKilobytes() / 1024.0, baseline / 1024.0);
+    std::printf("peak memory: %.1f MB (%.1f MB before the dataset opened)   (%s)\n", peakMb,
+                baseline / 1024.0, qPrintable(memoryGoal.verdict(peakMb)));
     return 0;
 }

@@ -11,7 +11,11 @@
 //   bench_import make-postgres NAME        a new Tavun database on the server of PGHOST etc.
 //   bench_import import-postgres DBF NAME  imports into that database
 //
-// Each import prints its time, its rows per second and the process's peak memory.
+// Each import prints its time, its rows per second (goal on SQLite: at least 100,000) and the
+// process's peak memory; run.sh sets the time beside the engine's client (goal on SQLite: within
+// 3x of the shell's .import).
+#include "common/Bench.h"
+
 #include "db/Admin.h"
 #include "db/Database.h"
 #include "db/SchemaText.h"
@@ -172,10 +176,14 @@ int runImport(const data::ConnectionParams& params, const QString& file)
     const db::import::ImportOutcome outcome
         = db::import::importRegister(db, params.engine, file);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("%s: %s\n  %lld rows in %.2f s, %.0f rows/s, peak memory %ld KB\n",
+    const double rate = double(outcome.loaded) / seconds;
+    const bench::Goal rateGoal = params.engine == data::Engine::Sqlite
+        ? bench::atLeast(100000, "rows/s")
+        : bench::noGoal();
+    std::printf("%s: %s\n  %lld rows in %.2f s, %.0f rows/s (%s), peak memory %ld KB\n",
                 qPrintable(data::engineName(params.engine)), qPrintable(outcome.summary()),
-                static_cast<long long>(outcome.loaded), seconds, double(outcome.loaded) / seconds,
-                peakMemoryKb());
+                static_cast<long long>(outcome.loaded), seconds, rate,
+                qPrintable(rateGoal.verdict(rate)), peakMemoryKb());
     return outcome.result == db::import::ImportOutcome::Result::Loaded ? 0 : 1;
 }
 

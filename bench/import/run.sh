@@ -24,12 +24,17 @@ for rows in 100000 1000000; do
   ls -l "$dir/register.dbf" | awk '{print "  file", $5, "bytes"}'
 
   "$bench" make-sqlite "$dir/import.db"
-  "$bench" import-sqlite "$dir/register.dbf" "$dir/import.db"
+  out=$("$bench" import-sqlite "$dir/register.dbf" "$dir/import.db")
+  echo "$out"
+  import_s=$(sed -n 's/.* rows in \([0-9.]*\) s.*/\1/p' <<<"$out")
 
   "$bench" make-sqlite "$dir/shell.db"
   "$bench" sqlite-script >"$dir/shell.sql"
   t=$(cd "$dir" && seconds sqlite3 shell.db ".read shell.sql")
   echo "sqlite3 shell .import: $t s"
+  ratio=$(echo "$import_s / $t" | bc -l)
+  verdict=$(echo "$ratio <= 3" | bc -l)
+  printf 'import / shell: %.2f (goal <= 3x: %s)\n' "$ratio" "$([ "$verdict" = 1 ] && echo met || echo MISSED)"
 
   "$bench" make-postgres "import_$rows"
   "$bench" import-postgres "$dir/register.dbf" "import_$rows"

@@ -8,26 +8,22 @@
 // A database that does not exist yet is built first with the demo-data generator (seed 7), as
 // bench_search does, so both programs can share one database. The PostgreSQL password comes
 // from PGPASSWORD.
+#include "common/Bench.h"
+#include "common/BenchDatabases.h"
+
 #include "datamodule/TdmS.h"
 #include "db/Admin.h"
-#include "db/Database.h"
-#include "db/DemoData.h"
 #include "register/RegisterQuery.h"
 #include "register/SearchText.h"
 #include "register/TfmPeople.h"
 #include "ui/editors/DBButtonEdit.h"
-#include "ui/grid/GroupingGrid.h"
 
 #include "data/Errors.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCommandLineParser>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QSqlQuery>
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace tavun;
@@ -35,44 +31,8 @@ using namespace tavun;
 namespace {
 
 constexpr int benchPersons = 1'000'000;
-
-double median(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    const qsizetype n = times.size();
-    return n % 2 ? times.at(n / 2) : (times.at(n / 2 - 1) + times.at(n / 2)) / 2;
-}
-
-template<typename F> double timeRuns(int runs, F run)
-{
-    run(); // warm-up
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        times << double(timer.nsecsElapsed()) / 1e6;
-    }
-    return median(times);
-}
-
-void fill(const data::ConnectionParams& params)
-{
-    std::printf("building %s database %s: %d persons...\n",
-                qPrintable(data::engineName(params.engine)), qPrintable(params.databaseName),
-                benchPersons);
-    std::fflush(stdout);
-    const QString name = QStringLiteral("bench_fill");
-    {
-        QSqlDatabase db = db::openDatabase(params, name);
-        db::DemoOptions options;
-        options.persons = benchPersons;
-        options.seed = 7;
-        db::generateDemoData(db, params.engine, options);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
+// From the typed text to the rows in the grid.
+constexpr bench::Goal searchGoal = bench::underMs(50);
 
 // The window needs an owner record, or the owner-settings dialog would open at connect.
 void ensureOwner(const data::ConnectionParams& params)
@@ -88,25 +48,6 @@ void ensureOwner(const data::ConnectionParams& params)
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-}
-
-bool postgresDatabaseExists(const data::ConnectionParams& params)
-{
-    data::ConnectionParams admin = params;
-    admin.databaseName = QStringLiteral("postgres");
-    bool exists = false;
-    {
-        QSqlDatabase db = db::openDatabase(admin, QStringLiteral("bench_admin"));
-        {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
-            q.addBindValue(params.databaseName);
-            exists = q.exec() && q.next();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
-    return exists;
 }
 
 // A policy and a card number that the generated register holds.
@@ -134,24 +75,27 @@ void measure(const data::ConnectionParams& params, int runs)
     window.show();
     std::printf("\n%s (%s)\n", qPrintable(data::engineName(params.engine)),
                 qPrintable(params.databaseName));
-    std::printf("%-28s %8s %16s %16s\n", "search", "rows", "window median ms", "query median ms");
+    std::printf("%-28s %8s %16s %-22s %16s\n", "search", "rows", "window median ms", "",
+                "query median ms");
 
     struct Case
     {
         const char* title;
         QCheckBox* mode;
         QString typed;
+        bench::Goal goal;
     };
     const QList<Case> cases = {
-        {"name «ИВАНОВ И»", window.CB1, QStringLiteral("ИВАНОВ И")},
-        {"policy number", window.CB2, QString::number(policy)},
-        {"card number", window.CB3, QString::number(card)},
-        {"name «%ОВ» (no index)", window.CB1, QStringLiteral("%ОВ")},
+        {"name «ИВАНОВ И»", window.CB1, QStringLiteral("ИВАНОВ И"), searchGoal},
+        {"policy number", window.CB2, QString::number(policy), searchGoal},
+        {"card number", window.CB3, QString::number(card), searchGoal},
+        // No index can serve a leading "%": reported, with no goal.
+        {"name «%ОВ» (no index)", window.CB1, QStringLiteral("%ОВ"), bench::noGoal()},
     };
     for (const Case& c : cases) {
         c.mode->setChecked(true);
         window.SBtn->setText(c.typed);
-        const double windowMs = timeRuns(runs, [&] {
+        const double windowMs = bench::medianMs(runs, [&] {
             window.SBtnButtonClick();
             QCoreApplication::processEvents();
         });
@@ -159,7 +103,7 @@ void measure(const data::ConnectionParams& params, int runs)
 
         // The bare query: the same text and values, opened through the dataset layer.
         data::Query& list = dm.quVk;
-        const double queryMs = timeRuns(runs, [&] {
+        const double queryMs = bench::medianMs(runs, [&] {
             list.close();
             reg::restoreSearchLines(list);
             if (c.mode == window.CB1)
@@ -173,7 +117,8 @@ void measure(const data::ConnectionParams& params, int runs)
                                        card);
             list.open();
         });
-        std::printf("%-28s %8d %16.2f %16.2f\n", c.title, rows, windowMs, queryMs);
+        std::printf("%-28s %8d %16.2f %-22s %16.2f\n", c.title, rows, windowMs,
+                    qPrintable(c.goal.verdict(windowMs)), queryMs);
         std::fflush(stdout);
     }
     window.close();
@@ -186,47 +131,15 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser args;
-    args.addOptions({
-        {QStringLiteral("sqlite"), QStringLiteral("SQLite file"), QStringLiteral("file")},
-        {QStringLiteral("pg-database"), QStringLiteral("PostgreSQL database"),
-         QStringLiteral("name")},
-        {QStringLiteral("host"), QStringLiteral("server"), QStringLiteral("host"),
-         QStringLiteral("127.0.0.1")},
-        {QStringLiteral("port"), QStringLiteral("port"), QStringLiteral("port"),
-         QStringLiteral("5432")},
-        {QStringLiteral("user"), QStringLiteral("user"), QStringLiteral("user")},
-        {QStringLiteral("runs"), QStringLiteral("runs per search"), QStringLiteral("n"),
-         QStringLiteral("20")},
-    });
-    args.process(app);
-    db::registerWithDataLayer();
-    const int runs = std::max(1, args.value(QStringLiteral("runs")).toInt());
+    bench::DatabaseArgs args(20, false);
+    args.parse(app);
+    if (args.empty())
+        return args.nothingToMeasure();
+    db::DemoOptions demo;
+    demo.persons = benchPersons;
     try {
-        if (args.isSet(QStringLiteral("sqlite"))) {
-            data::ConnectionParams p;
-            p.engine = data::Engine::Sqlite;
-            p.databaseName = args.value(QStringLiteral("sqlite"));
-            if (!QFile::exists(p.databaseName)) {
-                db::buildLocalDatabase(p.databaseName);
-                fill(p);
-            }
-            measure(p, runs);
-        }
-        if (args.isSet(QStringLiteral("pg-database"))) {
-            data::ConnectionParams p;
-            p.engine = data::Engine::Postgres;
-            p.databaseName = args.value(QStringLiteral("pg-database"));
-            p.host = args.value(QStringLiteral("host"));
-            p.port = args.value(QStringLiteral("port")).toInt();
-            p.userName = args.value(QStringLiteral("user"));
-            p.password = qEnvironmentVariable("PGPASSWORD");
-            if (!postgresDatabaseExists(p)) {
-                db::createPostgresDatabase(p);
-                fill(p);
-            }
-            measure(p, runs);
-        }
+        bench::measureNamedDatabases(
+            args, demo, [&](const data::ConnectionParams& p) { measure(p, args.runs()); });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "error: %s\n", e.what());
         return 1;

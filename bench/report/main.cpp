@@ -4,6 +4,10 @@
 // memory the exports take beyond the rows.
 //
 //   bench_report [rows]
+//
+// Exits 1 when a figure misses its goal.
+#include "common/Bench.h"
+
 #include "reporting/ListReports.h"
 #include "reporting/ReportData.h"
 #include "reporting/ReportExport.h"
@@ -19,6 +23,7 @@
 #include <cstdio>
 
 using namespace tavun::reporting;
+namespace bench = tavun::bench;
 
 namespace {
 
@@ -50,25 +55,9 @@ double seconds(const QElapsedTimer& timer)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// A line of /proc/self/status in megabytes: VmRSS now, VmHWM the peak.
 double statusMb(const char* key)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0.0;
-}
-
-// Starts the peak resident size again from now.
-void resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
+    return bench::statusKb(key) / 1024.0;
 }
 
 // Visits in 500 districts over 12 months.
@@ -132,9 +121,10 @@ void benchObjects(int rows, bool& ok)
     timer.start();
     const PreparedReport crossReport = prepareReport(crossForm, sources);
     const double crossTime = seconds(timer);
-    std::printf("cross-tab over %d rows into 500 x 12 cells: %.3f s, %zu pages (target < 1 s)\n",
-                rows, crossTime, crossReport.pages.size());
-    ok = ok && crossTime < 1.0;
+    constexpr bench::Goal crossGoal = bench::under(1, "s");
+    std::printf("cross-tab over %d rows into 500 x 12 cells: %.3f s, %zu pages (%s)\n", rows,
+                crossTime, crossReport.pages.size(), qPrintable(crossGoal.verdict(crossTime)));
+    ok = ok && crossGoal.met(crossTime);
 
     ReportObject chart;
     chart.kind = ObjectKind::Chart;
@@ -147,8 +137,10 @@ void benchObjects(int rows, bool& ok)
     timer.restart();
     const PreparedReport chartReport = prepareReport(chartForm, sources);
     const double chartTime = seconds(timer);
-    std::printf("chart over %d rows: %.3f s (target < 0.5 s)\n", rows, chartTime);
-    ok = ok && chartTime < 0.5;
+    constexpr bench::Goal chartGoal = bench::under(0.5, "s");
+    std::printf("chart over %d rows: %.3f s (%s)\n", rows, chartTime,
+                qPrintable(chartGoal.verdict(chartTime)));
+    ok = ok && chartGoal.met(chartTime);
 }
 
 void benchExports(int rows, bool& ok)
@@ -161,18 +153,20 @@ void benchExports(int rows, bool& ok)
         options.fileName = dir.filePath(QStringLiteral("export.") + formatExtension(format));
         options.matchFields(wide.fieldNames());
         const double before = statusMb("VmRSS:");
-        resetPeak();
+        bench::resetPeak();
         QElapsedTimer timer;
         timer.start();
         exportTable(wide, options);
         const double time = seconds(timer);
         const double extra = statusMb("VmHWM:") - before;
-        const double target = format == TableFormat::Xlsx ? 5.0 : 1.0;
-        std::printf("%d rows x 10 columns to .%s: %.3f s, %lld bytes, %.1f MB beyond the rows "
-                    "(targets < %.0f s, < 100 MB)\n",
+        const bench::Goal timeGoal = bench::under(format == TableFormat::Xlsx ? 5 : 1, "s");
+        constexpr bench::Goal memoryGoal = bench::under(100, "MB");
+        std::printf("%d rows x 10 columns to .%s: %.3f s (%s), %lld bytes, %.1f MB beyond the "
+                    "rows (%s)\n",
                     rows, qPrintable(formatExtension(format)), time,
-                    QFileInfo(options.fileName).size(), extra, target);
-        ok = ok && time < target && extra < 100.0;
+                    qPrintable(timeGoal.verdict(time)), QFileInfo(options.fileName).size(), extra,
+                    qPrintable(memoryGoal.verdict(extra)));
+        ok = ok && timeGoal.met(time) && memoryGoal.met(extra);
     }
 }
 
@@ -182,8 +176,12 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    if (rows <= 0) {
+        std::fprintf(stderr, "nothing to measure: bench_report [rows > 0]\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
     const MemoryReportData data = makeRows(rows);
     const ReportForm form = gridListForm(columns(), QStringLiteral("grid"));
     DataSources sources;
@@ -209,10 +207,12 @@ int main(int argc, char* argv[])
 
     std::printf("rows: %d, pages: %d\n", rows, pages);
     std::printf("prepare: %.3f s\n", prepareTime);
-    std::printf("first page in the preview: %.3f s (target < 2 s)\n", firstPage);
+    constexpr bench::Goal firstPageGoal = bench::under(2, "s");
+    std::printf("first page in the preview: %.3f s (%s)\n", firstPage,
+                qPrintable(firstPageGoal.verdict(firstPage)));
     std::printf("finished PDF (prepare + write): %.3f s, %lld bytes\n", pdfTime,
                 QFileInfo(pdf).size());
-    bool ok = firstPage < 2.0;
+    bool ok = firstPageGoal.met(firstPage);
     benchObjects(rows, ok);
     benchExports(rows, ok);
     return ok ? 0 : 1;

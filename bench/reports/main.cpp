@@ -7,23 +7,19 @@
 //
 // A database that does not exist yet is built first with the demo-data generator (seed 7). The
 // PostgreSQL password comes from PGPASSWORD.
+#include "common/Bench.h"
+#include "common/BenchDatabases.h"
+
 #include "data/Connection.h"
 #include "data/Errors.h"
 #include "data/Query.h"
-#include "db/Admin.h"
-#include "db/Database.h"
-#include "db/DemoData.h"
 #include "reporting/DatasetReportData.h"
 #include "reporting/ReportPreparer.h"
 #include "reporting/ReportPreview.h"
 #include "reports/ReportQuery.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QElapsedTimer>
-#include <QFile>
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace tavun;
@@ -31,6 +27,9 @@ using namespace tavun;
 namespace {
 
 constexpr int benchPersons = 100'000;
+// What the report text's preparation may add over opening its final statement directly, in %.
+constexpr bench::Goal overheadGoal = bench::under(5, "%");
+constexpr bench::Goal firstPageGoal = bench::underMs(2000);
 
 const QString kText = QStringLiteral(
     "select p.ID, p.FIO, p.DATAR, p.UCH_ID\n"
@@ -78,36 +77,6 @@ reporting::ReportForm groupedForm()
     return form;
 }
 
-double median(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    const qsizetype n = times.size();
-    return n % 2 ? times.at(n / 2) : (times.at(n / 2 - 1) + times.at(n / 2)) / 2;
-}
-
-double msSince(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-void fill(const data::ConnectionParams& params)
-{
-    std::printf("building %s database %s: %d persons...\n",
-                qPrintable(data::engineName(params.engine)), qPrintable(params.databaseName),
-                benchPersons);
-    std::fflush(stdout);
-    const QString name = QStringLiteral("bench_fill");
-    {
-        QSqlDatabase db = db::openDatabase(params, name);
-        db::DemoOptions options;
-        options.persons = benchPersons;
-        options.seed = 7;
-        db::generateDemoData(db, params.engine, options);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
 void measure(const data::ConnectionParams& params, int runs)
 {
     data::Connection connection(params);
@@ -126,21 +95,22 @@ void measure(const data::ConnectionParams& params, int runs)
         QElapsedTimer timer;
         timer.start();
         query.open();
-        const double directMs = msSince(timer);
+        const double directMs = bench::msSince(timer);
         reports::ReportQuery report(&connection);
         timer.restart();
         report.build(kText, period());
-        const double preparedMs = msSince(timer);
+        const double preparedMs = bench::msSince(timer);
         rows = report.recordCount();
         if (i == 0)
             continue; // warm-up
         direct << directMs;
         prepared << preparedMs;
     }
-    const double overhead = (median(prepared) / median(direct) - 1.0) * 100.0;
+    const double overhead = (bench::median(prepared) / bench::median(direct) - 1.0) * 100.0;
     std::printf("rows %d: final statement opened %.1f ms, report text built %.1f ms: %+.1f %% "
-                "(target < 5 %%)\n",
-                rows, median(direct), median(prepared), overhead);
+                "(%s)\n",
+                rows, bench::median(direct), bench::median(prepared), overhead,
+                qPrintable(overheadGoal.verdict(overhead)));
 
     // F5: the query built, the report prepared, the first page painted.
     QList<double> firstPage;
@@ -159,10 +129,10 @@ void measure(const data::ConnectionParams& params, int runs)
         preview.show();
         preview.repaint();
         QApplication::processEvents();
-        firstPage << msSince(timer);
+        firstPage << bench::msSince(timer);
     }
-    std::printf("F5 to the first page painted (%d pages): %.0f ms (target < 2000 ms)\n", pages,
-                median(firstPage));
+    std::printf("F5 to the first page painted (%d pages): %.0f ms (%s)\n", pages,
+                bench::median(firstPage), qPrintable(firstPageGoal.verdict(bench::median(firstPage))));
     std::fflush(stdout);
 }
 
@@ -173,46 +143,15 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    QCommandLineParser args;
-    args.addOptions({
-        {QStringLiteral("sqlite"), QStringLiteral("SQLite file"), QStringLiteral("file")},
-        {QStringLiteral("pg-database"), QStringLiteral("PostgreSQL database"),
-         QStringLiteral("name")},
-        {QStringLiteral("host"), QStringLiteral("server"), QStringLiteral("host"),
-         QStringLiteral("127.0.0.1")},
-        {QStringLiteral("port"), QStringLiteral("port"), QStringLiteral("port"),
-         QStringLiteral("5432")},
-        {QStringLiteral("user"), QStringLiteral("user"), QStringLiteral("user")},
-        {QStringLiteral("runs"), QStringLiteral("runs"), QStringLiteral("n"), QStringLiteral("5")},
-    });
-    args.process(app);
-    db::registerWithDataLayer();
-    const int runs = std::max(1, args.value(QStringLiteral("runs")).toInt());
+    bench::DatabaseArgs args(5, false);
+    args.parse(app);
+    if (args.empty())
+        return args.nothingToMeasure();
+    db::DemoOptions demo;
+    demo.persons = benchPersons;
     try {
-        if (args.isSet(QStringLiteral("sqlite"))) {
-            data::ConnectionParams p;
-            p.engine = data::Engine::Sqlite;
-            p.databaseName = args.value(QStringLiteral("sqlite"));
-            if (!QFile::exists(p.databaseName)) {
-                db::buildLocalDatabase(p.databaseName);
-                fill(p);
-            }
-            measure(p, runs);
-        }
-        if (args.isSet(QStringLiteral("pg-database"))) {
-            data::ConnectionParams p;
-            p.engine = data::Engine::Postgres;
-            p.databaseName = args.value(QStringLiteral("pg-database"));
-            p.host = args.value(QStringLiteral("host"));
-            p.port = args.value(QStringLiteral("port")).toInt();
-            p.userName = args.value(QStringLiteral("user"));
-            p.password = qEnvironmentVariable("PGPASSWORD");
-            if (!db::postgresDatabaseExists(p, p.databaseName)) {
-                db::createPostgresDatabase(p);
-                fill(p);
-            }
-            measure(p, runs);
-        }
+        bench::measureNamedDatabases(
+            args, demo, [&](const data::ConnectionParams& p) { measure(p, args.runs()); });
     } catch (const data::DataError& e) {
         std::fprintf(stderr, "error: %s\n", e.what());
         return 1;

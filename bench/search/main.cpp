@@ -8,19 +8,19 @@
 //                [--runs N]
 //
 // A database that does not exist yet is built first with the demo-data generator (seed 7).
-// The PostgreSQL password comes from PGPASSWORD.
-#include "db/Admin.h"
-#include "db/Database.h"
-#include "db/DemoData.h"
+// The PostgreSQL password comes from PGPASSWORD. Each search has its goal beside it: under 50 ms;
+// on PostgreSQL the name search under 30 ms and every routine at most 1.5x psql, which only --pg
+// can measure (psql's statement is taken from the server's log).
+#include "common/Bench.h"
+#include "common/BenchDatabases.h"
+#include "common/PgServer.h"
 
-#include "PgServer.h"
+#include "db/Admin.h"
 
 #include "data/Errors.h"
 #include "data/Routines.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -41,10 +41,32 @@ struct Search
 {
     const char* title;
     std::function<int(QSqlDatabase&, data::Engine)> run; // returns the rows found
+    enum class Kind {
+        Routine, // under 50 ms; on PostgreSQL at most 1.5x psql
+        NameRoutine, // the same, and under 30 ms on PostgreSQL
+        Reported, // its median reported, with no goal
+    };
+    Kind kind = Kind::Routine;
     // For psql, a search that is no routine: its statement and values as literals.
     QString sql = QString();
     QStringList literals = QStringList();
 };
+
+bench::Goal timeGoal(Search::Kind kind, data::Engine engine)
+{
+    if (kind == Search::Kind::Reported)
+        return bench::noGoal();
+    if (kind == Search::Kind::NameRoutine && engine == data::Engine::Postgres)
+        return bench::underMs(30);
+    return bench::underMs(50);
+}
+
+bench::Goal psqlRatioGoal(Search::Kind kind, data::Engine engine)
+{
+    return kind != Search::Kind::Reported && engine == data::Engine::Postgres
+        ? bench::atMostTimes(1.5)
+        : bench::noGoal();
+}
 
 // A statement the server ran, as its log shows it.
 struct LoggedStatement
@@ -103,7 +125,8 @@ QList<Search> searches()
              return callRoutine(
                  db, e, "VYBPEOPLE",
                  {{QStringLiteral("FIO"), pattern}, {QStringLiteral("NUMBER"), qlonglong(-111)}});
-         }},
+         },
+         Search::Kind::NameRoutine},
         {"VYBPEOPLE policy number",
          [](QSqlDatabase& db, data::Engine e) {
              return callRoutine(db, e, "VYBPEOPLE",
@@ -130,12 +153,14 @@ QList<Search> searches()
         {"VYBDRUG prefix \"АМОК\"",
          [](QSqlDatabase& db, data::Engine e) {
              return callRoutine(db, e, "VYBDRUG", {{QStringLiteral("NAME"), QStringLiteral("АМОК")}});
-         }},
+         },
+         Search::Kind::Reported},
         {"VYBDRUG leading % \"%ЦИЛЛИН\"",
          [](QSqlDatabase& db, data::Engine e) {
              return callRoutine(db, e, "VYBDRUG",
                                 {{QStringLiteral("NAME"), QStringLiteral("%ЦИЛЛИН")}});
-         }},
+         },
+         Search::Kind::Reported},
         // The register window's own list query with the same name pattern (not a routine: it
         // filters PEOPLEV with LIKE and no index range).
         {"register list query (PEOPLEV LIKE)",
@@ -153,32 +178,11 @@ QList<Search> searches()
                  ++n;
              return n;
          },
+         Search::Kind::Reported,
          QStringLiteral("select * from PEOPLEV where (ID>0) AND ((FIO LIKE $1) OR (NUMBER=$2) OR "
                         "(NKART=$3)) ORDER BY FIO"),
          {QStringLiteral("'ИВАНОВ% И%'"), QStringLiteral("-111"), QStringLiteral("-111")}},
     };
-}
-
-void fill(const data::ConnectionParams& params)
-{
-    std::printf("building %s database %s: %d persons, %d register rows...\n",
-                qPrintable(data::engineName(params.engine)), qPrintable(params.databaseName),
-                benchPersons, benchRegisterRows);
-    std::fflush(stdout);
-    const QString name = QStringLiteral("bench_fill");
-    {
-        QSqlDatabase db = db::openDatabase(params, name);
-        db::DemoOptions options;
-        options.persons = benchPersons;
-        options.registerRows = benchRegisterRows;
-        options.seed = 7;
-        QElapsedTimer timer;
-        timer.start();
-        db::generateDemoData(db, params.engine, options);
-        std::printf("  generated in %.1f s\n", double(timer.elapsed()) / 1000.0);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
 }
 
 // The generated medications: names made of syllables, a form and a dose, written once.
@@ -220,25 +224,6 @@ void fillDrugs(const data::ConnectionParams& params)
     QSqlDatabase::removeDatabase(name);
 }
 
-bool postgresDatabaseExists(const data::ConnectionParams& params)
-{
-    data::ConnectionParams admin = params;
-    admin.databaseName = QStringLiteral("postgres");
-    bool exists = false;
-    {
-        QSqlDatabase db = db::openDatabase(admin, QStringLiteral("bench_admin"));
-        {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
-            q.addBindValue(params.databaseName);
-            exists = q.exec() && q.next();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
-    return exists;
-}
-
 void measure(const data::ConnectionParams& params, int runs, const BenchPgServer* server = nullptr)
 {
     const QString name = QStringLiteral("bench_search");
@@ -246,17 +231,14 @@ void measure(const data::ConnectionParams& params, int runs, const BenchPgServer
         QSqlDatabase db = db::openDatabase(params, name);
         std::printf("\n%s (%s)\n", qPrintable(data::engineName(params.engine)),
                     qPrintable(params.databaseName));
-        if (server)
-            std::printf("%-40s %8s %12s %12s %7s\n", "search", "rows", "median ms", "psql ms",
-                        "ratio");
-        else
-            std::printf("%-40s %8s %12s\n", "search", "rows", "median ms");
+        const bool postgres = params.engine == data::Engine::Postgres;
+        std::printf("%-40s %8s %12s %-22s%s\n", "search", "rows", "median ms", "",
+                    postgres ? " psql ms   ratio" : "");
         for (const Search& s : searches()) {
-            QList<double> times;
             int rows = 0;
             QFile log(server ? server->logPath() : QString());
             const qint64 logStart = server && log.open(QIODevice::ReadOnly) ? log.size() : 0;
-            s.run(db, params.engine); // warm-up
+            s.run(db, params.engine); // the statement the routine runs reaches the log
             double psql = -1;
             if (server) {
                 LoggedStatement statement {s.sql, s.literals};
@@ -267,20 +249,20 @@ void measure(const data::ConnectionParams& params, int runs, const BenchPgServer
                 psql = server->psqlMedianMs(params.databaseName, statement.sql,
                                             statement.literals, runs);
             }
-            for (int i = 0; i < runs; ++i) {
-                QElapsedTimer timer;
-                timer.start();
-                rows = s.run(db, params.engine);
-                times << double(timer.nsecsElapsed()) / 1e6;
+            const double median = bench::medianMs(runs, [&] { rows = s.run(db, params.engine); });
+            const bench::Goal goal = timeGoal(s.kind, params.engine);
+            std::printf("%-40s %8d %12.2f %-22s", s.title, rows, median,
+                        qPrintable(goal.verdict(median)));
+            if (postgres) {
+                const bench::Goal ratioGoal = psqlRatioGoal(s.kind, params.engine);
+                if (psql > 0)
+                    std::printf(" %8.2f %7.2f %s", psql, median / psql,
+                                qPrintable(ratioGoal.verdict(median / psql)));
+                else if (ratioGoal.isSet())
+                    std::printf(" %8s %7s goal %s: needs --pg", "-", "-",
+                                qPrintable(ratioGoal.text()));
             }
-            std::sort(times.begin(), times.end());
-            const double median
-                = runs % 2 ? times.at(runs / 2) : (times.at(runs / 2 - 1) + times.at(runs / 2)) / 2;
-            if (server)
-                std::printf("%-40s %8d %12.2f %12.2f %7.2f\n", s.title, rows, median, psql,
-                            psql > 0 ? median / psql : 0.0);
-            else
-                std::printf("%-40s %8d %12.2f\n", s.title, rows, median);
+            std::printf("\n");
             std::fflush(stdout);
         }
         db.close();
@@ -293,62 +275,33 @@ void measure(const data::ConnectionParams& params, int runs, const BenchPgServer
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser args;
-    args.addOptions({
-        {QStringLiteral("sqlite"), QStringLiteral("SQLite file"), QStringLiteral("file")},
-        {QStringLiteral("pg-database"), QStringLiteral("PostgreSQL database"),
-         QStringLiteral("name")},
-        {QStringLiteral("host"), QStringLiteral("server"), QStringLiteral("host"),
-         QStringLiteral("127.0.0.1")},
-        {QStringLiteral("port"), QStringLiteral("port"), QStringLiteral("port"),
-         QStringLiteral("5432")},
-        {QStringLiteral("user"), QStringLiteral("user"), QStringLiteral("user")},
-        {QStringLiteral("runs"), QStringLiteral("runs per search"), QStringLiteral("n"),
-         QStringLiteral("20")},
-        {QStringLiteral("pg"), QStringLiteral("start a private PostgreSQL server and compare "
-                                              "with psql")},
-    });
-    args.process(app);
-    db::registerWithDataLayer();
-    const int runs = std::max(1, args.value(QStringLiteral("runs")).toInt());
+    bench::DatabaseArgs args(20, true);
+    args.parse(app);
+    if (args.empty())
+        return args.nothingToMeasure();
+    db::DemoOptions demo;
+    demo.persons = benchPersons;
+    demo.registerRows = benchRegisterRows;
     try {
-        if (args.isSet(QStringLiteral("sqlite"))) {
-            data::ConnectionParams p;
-            p.engine = data::Engine::Sqlite;
-            p.databaseName = args.value(QStringLiteral("sqlite"));
-            if (!QFile::exists(p.databaseName)) {
-                db::buildLocalDatabase(p.databaseName);
-                fill(p);
-            }
-            fillDrugs(p);
-            measure(p, runs);
-        }
-        if (args.isSet(QStringLiteral("pg-database"))) {
-            data::ConnectionParams p;
-            p.engine = data::Engine::Postgres;
-            p.databaseName = args.value(QStringLiteral("pg-database"));
-            p.host = args.value(QStringLiteral("host"));
-            p.port = args.value(QStringLiteral("port")).toInt();
-            p.userName = args.value(QStringLiteral("user"));
-            p.password = qEnvironmentVariable("PGPASSWORD");
-            if (!postgresDatabaseExists(p)) {
-                db::createPostgresDatabase(p);
-                fill(p);
-            }
-            fillDrugs(p);
-            measure(p, runs);
-        }
-        if (args.isSet(QStringLiteral("pg"))) {
+        bench::measureNamedDatabases(
+            args, demo, [&](const data::ConnectionParams& p) {
+                fillDrugs(p);
+                measure(p, args.runs());
+            });
+        if (args.privateServer()) {
             BenchPgServer server;
             if (server.params().port <= 0)
                 return 1;
             data::ConnectionParams p = server.params();
             p.databaseName = QStringLiteral("tavun_bench");
             db::createPostgresDatabase(p);
-            fill(p);
+            const double seconds = bench::fillDemoData(p, demo);
+            std::printf("  generated in %.1f s (%s; within 1.2x of psql's \\copy of the same "
+                        "rows: not measured here)\n",
+                        seconds, qPrintable(bench::under(60, "s").verdict(seconds)));
             fillDrugs(p);
             BenchPgServer::logStatements();
-            measure(p, runs, &server);
+            measure(p, args.runs(), &server);
         }
     } catch (const data::DataError& e) {
         std::fprintf(stderr, "error: %s\n", e.what());

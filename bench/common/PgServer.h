@@ -3,6 +3,7 @@
 // A private PostgreSQL server for a benchmark, started with scripts/pg-server.sh in a temporary
 // folder and stopped when the object goes, and the engine's own client run against it.
 
+#include "common/Bench.h"
 #include "data/ConnectionParams.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 class BenchPgServer
@@ -96,17 +96,14 @@ public:
         }
         if (times.size() < 3)
             return -1;
-        times = times.mid(2); // the PREPARE and the warm-up run
-        std::sort(times.begin(), times.end());
-        const qsizetype n = times.size();
-        return n % 2 ? times.at(n / 2) : (times.at(n / 2 - 1) + times.at(n / 2)) / 2;
+        return tavun::bench::median(times.mid(2)); // without the PREPARE and the warm-up run
     }
 
     // Seconds psql takes to run the statements of a script (unaligned output, thrown away),
-    // process start and login included; the best of `runs`.
+    // process start and login included; the median of `runs`.
     double psqlSeconds(const QString& database, const QString& script, int runs = 3) const
     {
-        double best = -1;
+        QList<double> times;
         for (int run = 0; run < runs; ++run) {
             QProcess psql;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -125,10 +122,9 @@ public:
                 std::fprintf(stderr, "psql failed: %s\n", psql.readAllStandardError().constData());
                 return -1;
             }
-            const double seconds = timer.nsecsElapsed() / 1e9;
-            best = best < 0 ? seconds : std::min(best, seconds);
+            times << timer.nsecsElapsed() / 1e9;
         }
-        return best;
+        return tavun::bench::median(times);
     }
 
 private:

@@ -1,0 +1,56 @@
+#pragma once
+
+// The databases a benchmark measures, as its command line names them, built with generated demo
+// data the first time:
+//
+//   --sqlite FILE                                        a SQLite file
+//   --pg-database NAME [--host H] [--port P] [--user U]  a database on a PostgreSQL server
+//                                                        (the password from PGPASSWORD)
+//   --pg                                                 a private server of the benchmark's own
+//                                                        (where the benchmark offers it)
+//   --runs N                                             runs of each figure's median
+
+#include "data/ConnectionParams.h"
+#include "db/DemoData.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <functional>
+#include <optional>
+
+namespace tavun::bench {
+
+class DatabaseArgs
+{
+public:
+    DatabaseArgs(int defaultRuns, bool offersPrivateServer);
+
+    // Reads the command line and registers the database layer's routines.
+    void parse(const QCoreApplication& app);
+
+    int runs() const;
+    std::optional<data::ConnectionParams> sqlite() const;
+    std::optional<data::ConnectionParams> postgres() const;
+    bool privateServer() const;
+    // No database named: the benchmark has nothing to measure.
+    bool empty() const;
+    // Says so on stderr with the usage; the benchmark's exit code.
+    int nothingToMeasure() const;
+
+private:
+    QCommandLineParser m_parser;
+    bool m_offersPrivateServer;
+};
+
+// Measures each database the command line names (SQLite first), built with the demo data first
+// when it does not exist yet.
+void measureNamedDatabases(const DatabaseArgs& args, const db::DemoOptions& demo,
+                           const std::function<void(const data::ConnectionParams&)>& measure);
+
+// Makes the database when it does not exist yet and adds demo data to it (seed 7).
+void ensureDemoDatabase(const data::ConnectionParams& params, db::DemoOptions options);
+// Adds demo data (seed 7) to a new, empty database; returns the seconds the generator took.
+double fillDemoData(const data::ConnectionParams& params, db::DemoOptions options);
+
+} // namespace tavun::bench
