@@ -19,6 +19,7 @@
 
 #include "data/Errors.h"
 #include "data/Routines.h"
+#include "data/RowOrder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -164,10 +165,13 @@ QList<Search> searches()
         // The register window's own list query with the same name pattern (not a routine: it
         // filters PEOPLEV with LIKE and no index range).
         {"register list query (PEOPLEV LIKE)",
-         [=](QSqlDatabase& db, data::Engine) {
+         [=](QSqlDatabase& db, data::Engine e) {
              QSqlQuery q(db);
-             q.prepare(QStringLiteral("select * from PEOPLEV where (ID>0) AND ((FIO LIKE ?) OR "
-                                      "(NUMBER=?) OR (NKART=?)) ORDER BY FIO"));
+             // Ordered as a dataset orders it.
+             q.prepare(data::withRowOrder(
+                 QStringLiteral("select * from PEOPLEV where (ID>0) AND ((FIO LIKE ?) OR "
+                                "(NUMBER=?) OR (NKART=?)) ORDER BY FIO"),
+                 e));
              q.addBindValue(pattern);
              q.addBindValue(-111);
              q.addBindValue(-111);

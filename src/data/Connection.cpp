@@ -3,6 +3,8 @@
 #include "data/Errors.h"
 #include "data/QtConnection.h"
 #include "data/Routines.h"
+#include "data/RussianOrder.h"
+#include "data/SqliteHandle.h"
 #include "data/SqlErrors.h"
 #include "data/Transaction.h"
 
@@ -86,6 +88,7 @@ void Connection::openWith(const ConnectionParams& params)
         if (sqlite) {
             execSetting(db, QStringLiteral("PRAGMA foreign_keys = ON"));
             execSetting(db, QStringLiteral("PRAGMA journal_mode = WAL"));
+            registerRussianCollation(sqliteHandle(db));
         }
         initializeConnection(db, params.engine);
     } catch (...) {

@@ -1,6 +1,7 @@
 #include "data/Query.h"
 
 #include "data/Connection.h"
+#include "data/RowOrder.h"
 #include "data/StatementRunner.h"
 
 #include <QSqlField>
@@ -69,7 +70,9 @@ QString Query::expandedText() const
 std::unique_ptr<ResultCursor> Query::openCursor()
 {
     const PreparedSql prepared = prepareSql(m_sql.text(), &m_macros);
-    return openSelect(requireConnection(), prepared.text, valuesOf(prepared, m_params));
+    Connection& connection = requireConnection();
+    return openSelect(connection, withRowOrder(prepared.text, connection.engine()),
+                      valuesOf(prepared, m_params));
 }
 
 QVariant Query::writeRow(UpdateStatus change, const QVariantList& current, const QVariantList& old)

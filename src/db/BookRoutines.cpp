@@ -41,7 +41,7 @@ RoutineResult vybDrug(QSqlDatabase& db, Engine engine, const RoutineInputs& inpu
             "T.TRADE_ID = D.TRADE_ID LEFT JOIN FIRM F ON F.FIRM_ID = D.FIRM_ID "
             "LEFT JOIN COUNTRY C ON C.CNTRY_ID = D.CNTRY_ID WHERE %1 ORDER BY %2, D.DRUG_ID")
             .arg(NameSearch::condition(engine, QStringLiteral("D.DRUG_NAME")),
-                 nameKey(engine, QStringLiteral("D.DRUG_NAME"))),
+                 nameOrder(engine, QStringLiteral("D.DRUG_NAME"))),
         NameSearch::bounds(pattern),
         {QStringLiteral("DRUG_ID"), QStringLiteral("DRUG_NAME"), QStringLiteral("NAME"),
          QStringLiteral("GENT_RFN"), QStringLiteral("INTER_IFN"), QStringLiteral("INTER_RFN"),

@@ -28,15 +28,15 @@ std::optional<int> policyNumber(const QVariant& value)
 }
 
 // The rows of `table` (a table, or PEOPLE P with its address tables) whose name matches the
-// pattern FIO or whose policy number is NUMBER, with the given columns and the name key
-// SORT_KEY last. The policy-number part leaves out the
+// pattern FIO or whose policy number is NUMBER, with the given columns and what the names are
+// ordered by, SORT_KEY, last. The policy-number part leaves out the
 // rows the name part found, so the two parts join without a search for duplicates. A
 // criterion that cannot match is left out.
 QString matchingRows(Engine engine, const QString& table, const QString& columns,
                      const RoutineInputs& inputs, QVariantList& values)
 {
     const QString select = QStringLiteral("SELECT %1, %2 AS SORT_KEY FROM %3 WHERE ID > 0 AND ")
-                               .arg(columns, nameKey(engine, QStringLiteral("FIO")), table);
+                               .arg(columns, nameOrder(engine, QStringLiteral("FIO")), table);
     const QString nameCondition = NameSearch::condition(engine, QStringLiteral("FIO"));
     QStringList parts;
     QVariantList nameValues;
@@ -77,8 +77,8 @@ RoutineResult vybPeople(QSqlDatabase& db, Engine engine, const RoutineInputs& in
     QVariantList values;
     QString sql;
     if (engine == Engine::Sqlite) {
-        // SQLite orders a UNION ALL by merging its parts, each part read in its index's order,
-        // so the thousands of rows a name finds are never sorted.
+        // SQLite orders a UNION ALL by merging its parts, each sorted by itself; the address
+        // joins stay inside the parts.
         sql = matchingRows(engine, personsWithAddress(QStringLiteral("PEOPLE")),
                            QStringLiteral("P.FIO, P.NUMBER, P.ID, P.DATAR, %1, P.UCH_ID")
                                .arg(personAddressExpression()),
@@ -111,7 +111,7 @@ RoutineResult vybPeople2(QSqlDatabase& db, Engine engine, const RoutineInputs& i
                                      "WHERE P.ID > 0 AND P.NKART = ? ORDER BY %3, P.ID")
                           .arg(personAddressExpression(),
                                personsWithAddress(QStringLiteral("PEOPLE")),
-                               nameKey(engine, QStringLiteral("P.FIO"))),
+                               nameOrder(engine, QStringLiteral("P.FIO"))),
                       {card ? QVariant(*card) : QVariant(QMetaType(QMetaType::Int))},
                       {QStringLiteral("FIO"), QStringLiteral("NKART"), QStringLiteral("SP_NUMBER"),
                        QStringLiteral("IDP"), QStringLiteral("DATAR"), QStringLiteral("ADDRESS")});

@@ -4,6 +4,7 @@
 #include "db/SqliteStatement.h"
 
 #include "data/PostgresCursor.h"
+#include "data/RowOrder.h"
 
 namespace tavun::db {
 
@@ -39,9 +40,9 @@ RoutineResult selectRows(QSqlDatabase& db, const QString& sql, const QVariantLis
                          const QStringList& columns)
 {
     if (sqlite3* handle = sqliteHandle(db))
-        return sqliteRows(handle, sql, values, columns);
+        return sqliteRows(handle, data::withRowOrder(sql, Engine::Sqlite), values, columns);
     // PostgreSQL rows are read through libpq on the same connection, as the datasets read them.
-    auto cursor = data::openPostgresSelect(db, sql, values);
+    auto cursor = data::openPostgresSelect(db, data::withRowOrder(sql, Engine::Postgres), values);
     RoutineResult result;
     result.columns = columns;
     const int count = int(columns.size());

@@ -76,6 +76,7 @@ void createSchema(QSqlDatabase& db, Engine engine, SchemaContents contents)
 {
     if (engine == Engine::Postgres) {
         execSql(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
+        execSql(db, russianCollationStatement());
         // Every login keeps its own message language in the role setting tavun.language and
         // switches it itself; PostgreSQL lets a plain login set a custom parameter on its own
         // role only after this grant, which only a superuser may give. A creator without that

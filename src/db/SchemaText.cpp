@@ -2,6 +2,13 @@
 
 #include <QRegularExpression>
 
+namespace {
+
+// The collation, made with the schema; for ICU, "ru-RU" is the order of data/RussianOrder.h.
+constexpr char russianCollationPg[] = "tavun_ru";
+
+} // namespace
+
 namespace tavun::db {
 
 QString nameKey(Engine engine, const QString& column)
@@ -11,6 +18,20 @@ QString nameKey(Engine engine, const QString& column)
     if (engine == Engine::Postgres)
         return QStringLiteral("upper(%1::text) COLLATE \"C\"").arg(column);
     return column + QStringLiteral("_KEY");
+}
+
+QString nameOrder(Engine engine, const QString& column)
+{
+    if (engine == Engine::Postgres)
+        return QStringLiteral("upper(%1::text) COLLATE %2")
+            .arg(column, QLatin1String(russianCollationPg));
+    return nameKey(engine, column);
+}
+
+QString russianCollationStatement()
+{
+    return QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'ru-RU')")
+        .arg(QLatin1String(russianCollationPg));
 }
 
 QString renderForEngine(const QString& sql, Engine engine)
@@ -43,6 +64,12 @@ QString renderForEngine(const QString& sql, Engine engine)
     static const QRegularExpression key(QStringLiteral("\\$NAMEKEY\\((\\w+)\\)"));
     out.replace(
         key, pg ? QStringLiteral("(upper(\\1::text)) COLLATE \"C\"") : QStringLiteral("\\1_KEY"));
+
+    // PostgreSQL orders a table's texts by the Russian collation; SQLite gets it in each
+    // ordering (data/RowOrder.h).
+    static const QRegularExpression text(QStringLiteral("\\b(VARCHAR\\(\\d+\\)|CITEXT)"));
+    if (pg && out.startsWith(QLatin1String("CREATE TABLE ")))
+        out.replace(text, QStringLiteral("\\1 COLLATE ") + QLatin1String(russianCollationPg));
     return out;
 }
 

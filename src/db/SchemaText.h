@@ -28,9 +28,14 @@ QString personAddressExpression();
 
 // Replaces the engine tokens of a statement with the engine's own words.
 QString renderForEngine(const QString& sql, Engine engine);
+// PostgreSQL: makes the Russian collation that renderForEngine() gives the tables' texts.
+QString russianCollationStatement();
 
 // The upper-case form of a name column as the name indexes hold it; a name search compares it
 // with a range of upper-case texts so that the index serves the search.
 QString nameKey(Engine engine, const QString& column);
+// What names are ordered by: the upper-case form, so that case plays no part, in the Russian
+// order (on SQLite the ordering gets the collation, data/RowOrder.h).
+QString nameOrder(Engine engine, const QString& column);
 
 } // namespace tavun::db

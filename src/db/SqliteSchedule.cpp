@@ -4,6 +4,7 @@
 #include "db/SqliteStatement.h"
 
 #include "data/Errors.h"
+#include "data/RussianOrder.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -271,6 +272,7 @@ void prepareSqliteConnection(QSqlDatabase& db)
     sqlite3* handle = sqliteHandle(db);
     if (!handle)
         throw data::DataError(QStringLiteral("Соединение не является соединением SQLite"));
+    data::registerRussianCollation(handle);
     registerSqliteTextFunctions(handle);
     registerSqliteScheduleFunctions(handle);
     QSqlQuery query(db);

@@ -2,6 +2,7 @@
 // selection, editing in place, following the dataset, and the worksheet export.
 #include "GridFixture.h"
 #include "WorksheetReader.h"
+#include "support/RussianNames.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
 
@@ -335,6 +336,36 @@ private Q_SLOTS:
         QCOMPARE(f.grid.sortKeys().size(), 1);
         QCOMPARE(f.namesInOrder().first(), QStringLiteral("Алексеев Олег")); // empty date first
         QCOMPARE(f.namesInOrder().last(), QStringLiteral("Сидорова Анна"));
+    }
+
+    // The header sort orders names as the database does, an empty name first.
+    void headerSortFollowsRussianOrder()
+    {
+        QStringList setup {QStringLiteral("CREATE TABLE NAMES (ID INTEGER PRIMARY KEY, FIO TEXT)")};
+        const QStringList mixed = namesMixed();
+        for (qsizetype i = 0; i < mixed.size(); ++i)
+            setup << QStringLiteral("INSERT INTO NAMES VALUES (%1, %2)")
+                         .arg(i)
+                         .arg(mixed.at(i).isEmpty() ? QStringLiteral("NULL")
+                                                    : u'\'' + mixed.at(i) + u'\'');
+        GridFixture f(data::Engine::Sqlite, setup,
+                      QStringLiteral("SELECT ID, FIO FROM NAMES ORDER BY ID"),
+                      QStringLiteral("NAMES"), QStringLiteral("ID"));
+        GroupingGrid grid;
+        grid.setColumns({GridColumn::text(QStringLiteral("FIO"), QStringLiteral("Ф.И.О."))});
+        grid.setDataSource(&f.source);
+        const auto names = [&] {
+            QStringList shown;
+            for (int row : grid.rowsInOrder())
+                shown << grid.cellValue(row, 0).toString();
+            return shown;
+        };
+        grid.sortBy(QStringLiteral("FIO"), Qt::AscendingOrder);
+        QCOMPARE(names(), namesInRussianOrder());
+        grid.sortBy(QStringLiteral("FIO"), Qt::DescendingOrder);
+        QStringList reversed = namesInRussianOrder();
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(names(), reversed);
     }
 
     void footerCountsRowsAndFollowsChanges()

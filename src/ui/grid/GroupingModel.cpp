@@ -1,6 +1,7 @@
 #include "ui/grid/GroupingModel.h"
 
 #include "data/Dataset.h"
+#include "data/RussianOrder.h"
 
 #include <algorithm>
 #include <numeric>
@@ -29,13 +30,15 @@ int compareValues(const QVariant& a, const QVariant& b)
         return x < y ? -1 : (y < x ? 1 : 0);
     }
     default:
-        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+        // Texts in the order the database gives them.
+        return data::compareRussian(a.toString(), b.toString());
     }
 }
 
-std::vector<int> rankValues(const std::vector<QVariant>& values)
+std::vector<int> rankValues(const std::vector<QVariant>& values, TextRanks texts)
 {
-    // Values that compare equal share one entry; text is matched without regard to case.
+    // Values that compare equal share one entry; for a group, text is matched without regard
+    // to case.
     std::vector<int> entryOf(values.size());
     std::vector<size_t> entries; // the first row of each distinct value
     QHash<QString, int> byText;
@@ -50,9 +53,10 @@ std::vector<int> rankValues(const std::vector<QVariant>& values)
             }
             entry = nullEntry;
         } else {
-            const QString text = v.typeId() == QMetaType::QString
-                ? v.toString().toCaseFolded()
-                : QString::number(v.typeId()) + QLatin1Char(':') + v.toString();
+            const QString text = v.typeId() != QMetaType::QString
+                ? QString::number(v.typeId()) + QLatin1Char(':') + v.toString()
+                : texts == TextRanks::IgnoreCase ? v.toString().toCaseFolded()
+                                                 : v.toString();
             auto it = byText.constFind(text);
             if (it == byText.cend()) {
                 it = byText.insert(text, int(entries.size()));
@@ -136,7 +140,8 @@ void GroupingModel::build()
         column.reserve(size_t(n));
         for (int row = 0; row < n; ++row)
             column.push_back(m_columns.value(row, keys[k].column));
-        ranks[size_t(k)] = rankValues(column);
+        ranks[size_t(k)]
+            = rankValues(column, k < m_grouping.size() ? TextRanks::IgnoreCase : TextRanks::Exact);
         if (k < m_grouping.size())
             levelValues[size_t(k)] = std::move(column);
     }

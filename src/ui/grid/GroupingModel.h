@@ -100,9 +100,14 @@ private:
     std::vector<Place> m_placeOfRow;
 };
 
-// Orders two cell values: empty first, numbers and dates by value, text without regard to case.
+// Orders two cell values: empty first, numbers and dates by value, texts in Russian
+// alphabetical order (data/RussianOrder.h), as the database orders rows.
 int compareValues(const QVariant& a, const QVariant& b);
+// How rankValues() tells texts apart: a group takes texts that differ only in case together; a
+// sort orders them as the database does.
+enum class TextRanks { IgnoreCase, Exact };
 // The rank of each value in that order: equal values get equal ranks, from 0 up.
-std::vector<int> rankValues(const std::vector<QVariant>& values);
+std::vector<int> rankValues(const std::vector<QVariant>& values,
+                            TextRanks texts = TextRanks::IgnoreCase);
 
 } // namespace tavun::ui
