@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 #include <unicode/ucol.h>
 
+#include <QString>
+
 #include <algorithm>
 #include <cstring>
 
@@ -50,6 +52,14 @@ int compareCodePoints(QStringView a, QStringView b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
+// A text with case and the difference between Ё and Е left aside.
+QString searchFolded(QStringView text)
+{
+    QString folded = text.toString().toCaseFolded();
+    folded.replace(u'ё', u'е');
+    return folded;
+}
+
 int collate(void*, int aSize, const void* a, int bSize, const void* b)
 {
     return compareRussianUtf8(static_cast<const char*>(a), aSize, static_cast<const char*>(b),
@@ -76,6 +86,11 @@ int compareRussianUtf8(const char* a, int aSize, const char* b, int bSize)
     if (common != 0)
         return common < 0 ? -1 : 1;
     return aSize < bSize ? -1 : aSize > bSize ? 1 : 0;
+}
+
+bool startsWithRussian(QStringView text, QStringView prefix)
+{
+    return searchFolded(text).startsWith(searchFolded(prefix));
 }
 
 void registerRussianCollation(sqlite3* db)

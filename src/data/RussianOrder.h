@@ -16,6 +16,11 @@ namespace tavun::data {
 int compareRussian(QStringView a, QStringView b);
 int compareRussianUtf8(const char* a, int aSize, const char* b, int bSize);
 
+// Whether text begins with prefix when case and the difference between Ё and Е are left aside,
+// the letters the order above tells apart last: what the typing searches match, so that typing
+// "ел" finds "Ёлкин" where the order lists it, among the "Ел" names.
+bool startsWithRussian(QStringView text, QStringView prefix);
+
 // The name of the SQLite collation that applies compareRussian(). It is the system's own name,
 // so the stock sqlite3 tools refuse an ORDER BY that needs it rather than order otherwise.
 inline constexpr char russianCollation[] = "TAVUN_RU";

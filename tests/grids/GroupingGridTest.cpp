@@ -44,6 +44,40 @@ const QStringList peopleTable = {
                    "'1990-07-07', 'False')"),
 };
 
+// The names of support/RussianNames.h in a mixed order, an empty name as NULL.
+struct NamesGrid : GridFixture
+{
+    NamesGrid()
+        : GridFixture(data::Engine::Sqlite, setup(), QStringLiteral("SELECT ID, FIO FROM NAMES ORDER BY ID"),
+                      QStringLiteral("NAMES"), QStringLiteral("ID"))
+    {
+        grid.setColumns({GridColumn::text(QStringLiteral("FIO"), QStringLiteral("Ф.И.О."))});
+        grid.setDataSource(&source);
+    }
+
+    static QStringList setup()
+    {
+        QStringList sql {QStringLiteral("CREATE TABLE NAMES (ID INTEGER PRIMARY KEY, FIO TEXT)")};
+        const QStringList mixed = namesMixed();
+        for (qsizetype i = 0; i < mixed.size(); ++i)
+            sql << QStringLiteral("INSERT INTO NAMES VALUES (%1, %2)")
+                       .arg(i)
+                       .arg(mixed.at(i).isEmpty() ? QStringLiteral("NULL")
+                                                  : u'\'' + mixed.at(i) + u'\'');
+        return sql;
+    }
+
+    QStringList namesInOrder() const
+    {
+        QStringList shown;
+        for (int row : grid.rowsInOrder())
+            shown << grid.cellValue(row, 0).toString();
+        return shown;
+    }
+
+    GroupingGrid grid;
+};
+
 struct PeopleGrid : GridFixture
 {
     explicit PeopleGrid(data::Engine engine = data::Engine::Sqlite)
@@ -341,31 +375,40 @@ private Q_SLOTS:
     // The header sort orders names as the database does, an empty name first.
     void headerSortFollowsRussianOrder()
     {
-        QStringList setup {QStringLiteral("CREATE TABLE NAMES (ID INTEGER PRIMARY KEY, FIO TEXT)")};
-        const QStringList mixed = namesMixed();
-        for (qsizetype i = 0; i < mixed.size(); ++i)
-            setup << QStringLiteral("INSERT INTO NAMES VALUES (%1, %2)")
-                         .arg(i)
-                         .arg(mixed.at(i).isEmpty() ? QStringLiteral("NULL")
-                                                    : u'\'' + mixed.at(i) + u'\'');
-        GridFixture f(data::Engine::Sqlite, setup,
-                      QStringLiteral("SELECT ID, FIO FROM NAMES ORDER BY ID"),
-                      QStringLiteral("NAMES"), QStringLiteral("ID"));
-        GroupingGrid grid;
-        grid.setColumns({GridColumn::text(QStringLiteral("FIO"), QStringLiteral("Ф.И.О."))});
-        grid.setDataSource(&f.source);
-        const auto names = [&] {
-            QStringList shown;
-            for (int row : grid.rowsInOrder())
-                shown << grid.cellValue(row, 0).toString();
-            return shown;
-        };
-        grid.sortBy(QStringLiteral("FIO"), Qt::AscendingOrder);
-        QCOMPARE(names(), namesInRussianOrder());
-        grid.sortBy(QStringLiteral("FIO"), Qt::DescendingOrder);
+        NamesGrid f;
+        f.grid.sortBy(QStringLiteral("FIO"), Qt::AscendingOrder);
+        QCOMPARE(f.namesInOrder(), namesInRussianOrder());
+        f.grid.sortBy(QStringLiteral("FIO"), Qt::DescendingOrder);
         QStringList reversed = namesInRussianOrder();
         std::reverse(reversed.begin(), reversed.end());
-        QCOMPARE(names(), reversed);
+        QCOMPARE(f.namesInOrder(), reversed);
+    }
+
+    // Typing finds the first name in the grid's order that begins with the keys, with case and
+    // the difference between Ё and Е left aside as the order leaves them aside first.
+    void typingSearchMatchesAsTheOrderCompares_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("lower case finds upper") << QStringLiteral("аб") << QStringLiteral("АБРАМОВ");
+        QTest::newRow("Е finds Ё") << QStringLiteral("ЕА") << QStringLiteral("ЁА");
+        QTest::newRow("Ё finds Е") << QStringLiteral("ёл") << QStringLiteral("елкин");
+        QTest::newRow("Й is no И") << QStringLiteral("йо") << QStringLiteral("ЙОДОВ");
+        QTest::newRow("И is no Й") << QStringLiteral("иа") << QString();
+        QTest::newRow("hyphen") << QStringLiteral("петров-") << QStringLiteral("ПЕТРОВ-ВОДКИН");
+        QTest::newRow("Latin") << QStringLiteral("sm") << QStringLiteral("SMITH");
+    }
+    void typingSearchMatchesAsTheOrderCompares()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        NamesGrid f;
+        f.grid.sortBy(QStringLiteral("FIO"), Qt::AscendingOrder);
+        const QModelIndex first = f.grid.view()->model()->index(0, 0);
+        f.grid.view()->setCurrentIndex(first);
+        f.grid.view()->keyboardSearch(typed);
+        const QModelIndex current = f.grid.view()->currentIndex();
+        QCOMPARE(current == first ? QString() : current.data().toString(), found);
     }
 
     void footerCountsRowsAndFollowsChanges()

@@ -1,6 +1,7 @@
 #include "ui/dialogs/LookupDialog.h"
 
 #include "data/Dataset.h"
+#include "data/RussianOrder.h"
 #include "ui/ActionGuard.h"
 #include "ui/CharWidths.h"
 #include "ui/dialogs/DialogTexts.h"
@@ -100,7 +101,7 @@ void LookupDialog::search(const QString& text)
         ? m_model->columns().first().field
         : m_searchField;
     for (int row = 0; row < m_model->rowCount(); ++row)
-        if (m_model->text(row, field).startsWith(text, Qt::CaseInsensitive)) {
+        if (data::startsWithRussian(m_model->text(row, field), text)) {
             setCurrentRow(row);
             return;
         }

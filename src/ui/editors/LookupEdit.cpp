@@ -1,6 +1,7 @@
 #include "ui/editors/LookupEdit.h"
 
 #include "data/Dataset.h"
+#include "data/RussianOrder.h"
 #include "ui/ActionGuard.h"
 #include "ui/editors/ValueText.h"
 
@@ -90,7 +91,7 @@ int LookupEdit::rowStartingWith(const QString& text) const
     const int count = lookup->recordCount();
     const QString display = displayField();
     for (int row = 0; row < count; ++row)
-        if (m_model->text(row, display).startsWith(text, Qt::CaseInsensitive))
+        if (data::startsWithRussian(m_model->text(row, display), text))
             return row;
     return -1;
 }

@@ -1,5 +1,6 @@
 #include "ui/grid/GroupingView.h"
 
+#include "data/RussianOrder.h"
 #include "ui/grid/GroupingModel.h"
 
 #include <QApplication>
@@ -87,7 +88,7 @@ void GroupingView::keyboardSearch(const QString& search)
     for (size_t n = 0; n < rows.size(); ++n) {
         const int row = rows[(start + n) % rows.size()];
         const QModelIndex cell = m_model->indexOfDatasetRow(row, column);
-        if (cell.data().toString().startsWith(m_search, Qt::CaseInsensitive)) {
+        if (data::startsWithRussian(cell.data().toString(), m_search)) {
             for (QModelIndex p = cell.parent(); p.isValid(); p = p.parent())
                 expand(p);
             setCurrentIndex(cell);
