@@ -9,12 +9,16 @@
 class QWidget;
 
 namespace tavun::data {
+class DataSource;
 class Dataset;
-}
+} // namespace tavun::data
 
 namespace tavun::ui {
 class BarItem;
 class BarLinkList;
+class DBLookupCombo;
+class GroupingGrid;
+struct LookupColumn;
 } // namespace tavun::ui
 
 namespace tavun::refbooks {
@@ -32,5 +36,23 @@ void removeLinks(ui::BarLinkList& list, const QList<ui::BarItem*>& items);
 // The post of a window whose editors stand in the window itself: what they hold unwritten is
 // written first; an editor holding refused text keeps the record in editing.
 void postWithPendingEdits(QWidget& window, data::Dataset& dataset);
+
+// True when the grid's focus is on a row of the dataset, not on a group row or nowhere.
+bool focusedOnRecord(const ui::GroupingGrid& grid, const data::Dataset& dataset);
+
+// "Удалить запись": asks "Удалить запись?" and deletes the current row on Yes; with a group row
+// of the grid focused there is no row to delete, and nothing is asked.
+void deleteFocusedRow(ui::GroupingGrid& grid, data::Dataset& dataset, QWidget* parent);
+
+// A key of the current row that a new row starts with: the whole 32-bit value, 0 when the field
+// is empty or the dataset has no rows.
+int carriedKey(const data::Dataset& dataset, const QString& field);
+
+// A lookup editor of a window's record: the field of `source` chosen from the rows of `list` by
+// its key field; the list shows the columns, the edit the first one. Hidden until a record view
+// borrows it.
+ui::DBLookupCombo* lookupCombo(const QString& name, data::DataSource& source, const QString& field,
+                               data::Dataset& list, const QString& key,
+                               const QList<ui::LookupColumn>& columns, QWidget* parent);
 
 } // namespace tavun::refbooks

@@ -1,5 +1,7 @@
 #include "refbooks/TfmOrg.h"
 
+#include "refbooks/BookLook.h"
+
 #include "datamodule/TdmS.h"
 #include "ui/bars/Bar.h"
 #include "ui/bars/BarItem.h"
@@ -12,7 +14,6 @@
 
 #include <QKeyEvent>
 
-#include <cstdint>
 
 namespace tavun::refbooks {
 
@@ -26,25 +27,11 @@ ui::DBLookupCombo* lookupEditor(const QString& name, data::Dataset& lookup, cons
                                 const QString& display, const QString& displayTitle,
                                 QWidget* parent)
 {
-    auto* combo = new ui::DBLookupCombo(parent);
-    combo->setObjectName(name);
-    combo->setDataSource(&dmS->dsOrg);
-    combo->setDataField(key);
-    combo->setLookupDataset(&lookup);
-    combo->setKeyField(key);
-    combo->setColumns({{display, 50, displayTitle}, {key, 10, QStringLiteral("Код")}});
-    combo->setDisplayField(display);
-    combo->setCompletion(true);
+    ui::DBLookupCombo* combo = lookupCombo(name, dmS->dsOrg, key, lookup, key,
+                                           {{display, 50, displayTitle}, {key, 10, QStringLiteral("Код")}},
+                                           parent);
     combo->setAutoDropDown(false);
-    combo->setClearable(false);
-    combo->hide();
     return combo;
-}
-
-// A key of the current row carried into a new one as a signed 16-bit value.
-int carriedKey(const data::Dataset& dataset, const QString& field)
-{
-    return static_cast<std::int16_t>(dataset.field(field).asInteger());
 }
 
 const bool registered = [] {
