@@ -11,11 +11,11 @@
 
 namespace tavun::refbooks {
 
-ui::GridColumn charColumn(const char* field, const char* caption, int chars, int charWidth,
+ui::GridColumn charColumn(const char* field, const char* caption, int chars, int /*charWidth*/,
                           int band)
 {
     ui::GridColumn c = ui::GridColumn::text(QString::fromLatin1(field), QString::fromUtf8(caption));
-    c.width = chars * charWidth;
+    c.width = chars; // the grid turns characters into pixels in its own font
     c.band = band;
     return c;
 }

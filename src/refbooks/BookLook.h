@@ -23,8 +23,8 @@ struct LookupColumn;
 
 namespace tavun::refbooks {
 
-// A grid column `chars` characters wide (of a font whose average character is `charWidth`),
-// in a band or none.
+// A grid column `chars` characters of the grid's font wide, in a band or none. The grid measures
+// the characters itself; `charWidth` is not needed for it.
 ui::GridColumn charColumn(const char* field, const char* caption, int chars, int charWidth,
                           int band = -1);
 // A column that is not shown (a grouping field, say).

@@ -63,7 +63,8 @@ TfmSser::TfmSser(QWidget* parent)
 
     const int charWidth = DBGrid1->fontMetrics().averageCharWidth();
     DBGrid1->setDataSource(&dmS->dsSser);
-    DBGrid1->setColumns({charColumn("SER_NAME", "Описание", 30, charWidth),
+    // The description stands right of the two levels of group indentation.
+    DBGrid1->setColumns({charColumn("SER_NAME", "Описание", 40, charWidth),
                          charColumn("TITR", "Титр", 10, charWidth),
                          hiddenColumn("NAME", "Инфекция"),
                          hiddenColumn("ISSL_NAME", "Исследование")});
