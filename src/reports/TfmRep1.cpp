@@ -9,6 +9,7 @@
 #include "forms/WindowRegistry.h"
 #include "reporting/DatasetReportData.h"
 #include "reporting/FormFile.h"
+#include "reporting/designer/ReportDesigner.h"
 #include "reporting/export/ExportWizard.h"
 #include "reports/DescriptionFiles.h"
 #include "reports/TfmLoadrep.h"
@@ -163,8 +164,8 @@ void TfmRep1::buildItems()
                           [this] { dxBarButton7Click(); });
     dxBarButton8 = button("dxBarButton8", "&4 - Сохранить описание отчета", kReport, Qt::Key_F4,
                           [this] { dxBarButton8Click(); });
-    // The designer comes with its own window; until then the item does nothing.
-    dxBarButton2 = button("dxBarButton2", "&1 - Форма отчета", kReport, Qt::Key_F1, {});
+    dxBarButton2 = button("dxBarButton2", "&1 - Форма отчета", kReport, Qt::Key_F1,
+                          [this] { dxBarButton2Click(); });
     dxBarButton3 = button("dxBarButton3", "&2 - Текст запроса", kReport, Qt::Key_F2,
                           [this] { dxBarButton3Click(); });
     dxBarButton5 = button("dxBarButton5", "&3 - Построитель запроса", kReport, {}, {});
@@ -422,6 +423,47 @@ void TfmRep1::FCBtnClick()
 void TfmRep1::dxBarButton1Click()
 {
     close();
+}
+
+void TfmRep1::dxBarButton2Click()
+{
+    if (taRep.isEmpty())
+        return;
+    // An unreadable stored form stops here, so that closing the designer cannot overwrite it.
+    reporting::ReportForm form = rowForm();
+    BuildReportQuery();
+    const QString name = taRep.field(QStringLiteral("Name")).asString();
+    frRep.setForm(form);
+    frRep.setTitle(name);
+
+    reporting::designer::DesignerHost host;
+    host.datasets = {{QStringLiteral("frDS"), quRep.isOpen() ? m_frDS->fieldNames() : QStringList()}};
+    host.variables = {QStringLiteral("Дата"), QStringLiteral("Начало"), QStringLiteral("Конец"),
+                      QStringLiteral("Дата0")};
+    host.preview = [this, name](const reporting::ReportForm& designed, QWidget* parent) {
+        reporting::Report report = frRep;
+        report.setForm(designed);
+        report.setPreviewCaption(name);
+        report.showPreview(parent);
+    };
+    host.store = [this](const reporting::ReportForm& designed) { storeDesignedForm(designed); };
+    reporting::designer::ReportDesigner designer(std::move(form), std::move(host), name, this);
+    designer.exec();
+    quRep.close();
+}
+
+void TfmRep1::storeDesignedForm(const reporting::ReportForm& form)
+{
+    taRep.edit();
+    try {
+        taRep.setValue(QStringLiteral("Report"), QString::fromUtf8(reporting::writeForm(form)));
+        taRep.post();
+    } catch (...) {
+        if (taRep.isEditing())
+            taRep.cancel();
+        throw;
+    }
+    frRep.setForm(form);
 }
 
 void TfmRep1::dxBarButton3Click()

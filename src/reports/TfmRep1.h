@@ -3,7 +3,8 @@
 // The report generator's window "Создание и изменение отчетов": the program's stored reports as a
 // tree of groups and reports (table Reports, rows of this program's code), edited in place, in a
 // record dialog and by drag and drop, and the report actions on the row under the cursor:
-// preview and print (F5), export (F9), the query text (F2), and the description files (F3, F4).
+// preview and print (F5), export (F9), the form in the designer (F1), the query text (F2), and the
+// description files (F3, F4).
 
 #include "datamodule/TreeKeys.h"
 #include "reporting/Report.h"
@@ -89,6 +90,7 @@ public:
     virtual void FEBtnClick();
     virtual void FCBtnClick();
     virtual void dxBarButton1Click();
+    virtual void dxBarButton2Click();
     virtual void dxBarButton3Click();
     virtual void dxBarButton4Click();
     virtual void dxBarButton6Click();
@@ -124,6 +126,8 @@ private:
     reporting::ReportForm rowForm() const;
     // Reads the rows again and moves to the row of the key.
     void rereadAt(const QVariant& key);
+    // Writes a designed form into the current row and posts it.
+    void storeDesignedForm(const reporting::ReportForm& form);
     void dropStarting();
     void dropFinished();
 
