@@ -12,6 +12,7 @@
 #include "ui/bars/BarItem.h"
 #include "ui/dialogs/LookupDialog.h"
 #include "ui/editors/DBButtonEdit.h"
+#include "ui/editors/DBCheckBox.h"
 #include "ui/editors/DBEdit.h"
 #include "ui/editors/DateEdit.h"
 
@@ -135,6 +136,10 @@ void standIn(app::WindowName name)
 const QString kMore = QStringLiteral("Введите больше символов для поиска!!!");
 const QString kPick = QStringLiteral("Выбор пациента");
 const QString kPickFund = QStringLiteral("Выбор пациента из БД ФОМС");
+// The new-card confirmation as the recorder keeps it: caption, description, question.
+const QString kConfirmText = QStringLiteral(
+    "Ввод нового пациента|В случае подтверждения ввода будет заведена новая карта "
+    "амбулаторного пациента.|Завести новую карту?");
 
 } // namespace
 
@@ -155,7 +160,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QString>("opened");
         const QStringList none;
-        const QString confirm = QStringLiteral("Завести новую карту?");
+        const QString confirm = kConfirmText;
         for (Engine e : engines()) {
             newEngineRow(e, "policy too short") << 0 << "12" << QList<bool> {} << false
                                                 << QStringList {kMore} << none << "SPNUMBEREDIT"
@@ -226,7 +231,9 @@ private Q_SLOTS:
         entry.search(box, text);
         QCOMPARE(recorder.texts(), messages);
         QCOMPARE(answers.captions, dialogs);
-        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        // The window's own focus: a closed pick dialog may leave no window active offscreen.
+        QVERIFY(entry.window->focusWidget());
+        QCOMPARE(entry.window->focusWidget()->objectName(), focus);
         QCOMPARE(entry.openCard(), opened);
         if (!opened.isEmpty()) {
             QCOMPARE(entry.station.dm.quPeople.state(), data::DatasetState::Edit);
@@ -263,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(s.scalar(QStringLiteral("SELECT DATAR FROM PEOPLE WHERE ID = %1").arg(id))
                      .toDate(),
                  QDate(1950, 1, 1));
-        QCOMPARE(QApplication::focusWidget(), entry.window->SPNUMBEREDIT);
+        QCOMPARE(entry.window->focusWidget(), entry.window->SPNUMBEREDIT);
         QVERIFY(entry.window->card->GRISKEDIT->isEnabled());
 
         QTest::keyClick(entry.window->card->PHONEEDIT, Qt::Key_Escape);
@@ -272,7 +279,7 @@ private Q_SLOTS:
         QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE WHERE ID = %1").arg(id))
                      .toInt(),
                  1);
-        QCOMPARE(recorder.texts(), QStringList({"Завести новую карту?"}));
+        QCOMPARE(recorder.texts(), QStringList({kConfirmText}));
     }
 
     void saveCopiesTheKeys_data()
@@ -362,9 +369,12 @@ private Q_SLOTS:
             Entry entry(engine);
             MessageRecorder recorder;
             reg::TfmKartinp& w = *entry.window;
-            ModalCounter withoutCard;
-            QTest::keyClick(w.SPNUMBEREDIT, Qt::Key_F1);
-            QCOMPARE(withoutCard.count, 0);
+            {
+                // Its own scope: a counter left running would answer the pick dialogs below.
+                ModalCounter withoutCard;
+                QTest::keyClick(w.SPNUMBEREDIT, Qt::Key_F1);
+                QCOMPARE(withoutCard.count, 0);
+            }
 
             PickAnswers answers({true});
             entry.search(0, QStringLiteral("1234"));
