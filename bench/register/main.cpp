@@ -19,6 +19,7 @@
 #include "ui/editors/DBButtonEdit.h"
 
 #include "data/Errors.h"
+#include "data/LocalTimeZone.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -129,6 +130,7 @@ void measure(const data::ConnectionParams& params, int runs)
 
 int main(int argc, char* argv[])
 {
+    data::readLocalTimeZoneOnce(); // as the programs do at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::DatabaseArgs args(20, false);

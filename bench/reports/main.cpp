@@ -12,6 +12,7 @@
 
 #include "data/Connection.h"
 #include "data/Errors.h"
+#include "data/LocalTimeZone.h"
 #include "data/Query.h"
 #include "reporting/DatasetReportData.h"
 #include "reporting/ReportPreparer.h"
@@ -140,6 +141,7 @@ void measure(const data::ConnectionParams& params, int runs)
 
 int main(int argc, char* argv[])
 {
+    data::readLocalTimeZoneOnce(); // as the programs do at start
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

@@ -540,7 +540,8 @@ TextTemplate TextTemplate::parse(const QString& text)
         const int close = text.indexOf(QLatin1Char(']'), open + 1);
         if (close < 0)
             throw ExpressionError(QStringLiteral("Не закрыта скобка «[» в тексте «%1»").arg(text));
-        t.m_parts.push_back({true, {}, Expression::parse(text.mid(open + 1, close - open - 1))});
+        const QString source = text.mid(open + 1, close - open - 1);
+        t.m_parts.push_back({true, source, Expression::parse(source)});
         pos = close + 1;
     }
     return t;
@@ -552,6 +553,16 @@ QString TextTemplate::render(ExpressionContext& context) const
     for (const Part& part : m_parts)
         out += part.isExpression ? displayText(part.expression.evaluate(context)) : part.literal;
     return out;
+}
+
+bool TextTemplate::mentionsOnlyAlone(const QString& name) const
+{
+    for (const Part& part : m_parts) {
+        if (part.isExpression && part.literal.contains(name, Qt::CaseInsensitive)
+            && part.literal.trimmed().compare(name, Qt::CaseInsensitive) != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace tavun::reporting

@@ -70,11 +70,15 @@ public:
 
     QString render(ExpressionContext& context) const;
 
+    // Whether every expression of the text that mentions `name` is that name alone, as
+    // [TOTALPAGES] is in "[PAGE] из [TOTALPAGES]" (letter case aside).
+    bool mentionsOnlyAlone(const QString& name) const;
+
 private:
     struct Part
     {
         bool isExpression = false;
-        QString literal;
+        QString literal; // an expression's own text
         Expression expression;
     };
     std::vector<Part> m_parts;

@@ -31,6 +31,19 @@ const ReportData* DataSources::find(const QString& name) const
 
 namespace {
 
+const QString kTotalPages = QStringLiteral("TOTALPAGES");
+// Printed for [TOTALPAGES] while the pages are laid out in one pass, replaced by the count at the
+// end; a character that no text of a report holds.
+const QString kTotalPagesStandIn = QString(QChar(0xFDD0));
+
+// How the page count reaches the pages.
+enum class TotalPagesUse {
+    None, // nothing reads it
+    PrintedOnly, // printed as a whole [TOTALPAGES] in texts that do not stretch: it cannot change
+                 // the layout, so one pass prints a stand-in and the count is filled in after
+    Read, // read by expressions that may change the layout: a second pass with the count
+};
+
 // An object compiled once: its text or condition, and its style's index in the report.
 struct CompiledObject
 {
@@ -40,6 +53,7 @@ struct CompiledObject
     int style = 0;
     int headerStyle = 0; // the headers of a cross-tab
     int picture = -1;
+    bool printsTotalPages = false; // its text holds [TOTALPAGES]
     std::shared_ptr<const CrossTab> crossTab;
     std::shared_ptr<const ChartData> chart;
 };
@@ -78,11 +92,13 @@ public:
         m_titleData = m_sections.empty() ? sources.find(QString()) : m_sections.front().data;
     }
 
-    PreparedReport run(int totalPages)
+    // Lays the pages out with the given page count.
+    void run(int totalPages)
     {
         m_totalPages = totalPages;
         m_report.pages.clear();
         m_report.charts.clear();
+        m_totalPagesItems.clear();
         m_current = nullptr;
         m_inData = false;
         enterData(m_titleData);
@@ -105,19 +121,59 @@ public:
         m_row = std::max(0, m_rowCount - 1);
         printAll(BandKind::ReportSummary);
         finishPage();
-        return m_report;
+    }
+
+    // Lays the pages out once with a stand-in for the page count, then prints the count over it.
+    void runFillingInTotalPages()
+    {
+        m_fillTotalPagesLater = true;
+        run(0);
+        m_fillTotalPagesLater = false;
+        const QString total = QString::number(m_report.pages.size());
+        for (const auto& [page, item] : m_totalPagesItems)
+            m_report.pages[page].items[item].text.replace(kTotalPagesStandIn, total);
+        m_totalPagesItems.clear();
+    }
+
+    int pageCount() const { return int(m_report.pages.size()); }
+    PreparedReport take() { return std::move(m_report); }
+
+    TotalPagesUse totalPagesUse() const
+    {
+        if (!usesTotalPages())
+            return TotalPagesUse::None;
+        for (const FormVariable& v : m_form.variables) {
+            if (v.expression.contains(kTotalPages, Qt::CaseInsensitive))
+                return TotalPagesUse::Read;
+        }
+        for (const CompiledBand& band : m_bands) {
+            if (band.band->condition.contains(kTotalPages, Qt::CaseInsensitive))
+                return TotalPagesUse::Read;
+            for (const CompiledObject& c : band.objects) {
+                const ReportObject& obj = *c.object;
+                // Their expressions live in their own settings: taken as reading it.
+                if (obj.kind == ObjectKind::CrossTab || obj.kind == ObjectKind::Chart)
+                    return TotalPagesUse::Read;
+                if (!obj.text.contains(kTotalPages, Qt::CaseInsensitive))
+                    continue;
+                if (obj.kind != ObjectKind::Text || (band.band->stretch && obj.stretch)
+                    || !c.text.mentionsOnlyAlone(kTotalPages))
+                    return TotalPagesUse::Read;
+            }
+        }
+        return TotalPagesUse::PrintedOnly;
     }
 
     bool usesTotalPages() const
     {
         for (const Band& band : m_form.bands) {
             for (const ReportObject& obj : band.objects) {
-                if (obj.text.contains(QLatin1String("TOTALPAGES"), Qt::CaseInsensitive))
+                if (obj.text.contains(kTotalPages, Qt::CaseInsensitive))
                     return true;
             }
         }
         for (const FormVariable& v : m_form.variables) {
-            if (v.expression.contains(QLatin1String("TOTALPAGES"), Qt::CaseInsensitive))
+            if (v.expression.contains(kTotalPages, Qt::CaseInsensitive))
                 return true;
         }
         return false;
@@ -132,8 +188,9 @@ public:
     {
         if (name.compare(QLatin1String("PAGE"), Qt::CaseInsensitive) == 0)
             return qlonglong(m_report.pages.size());
-        if (name.compare(QLatin1String("TOTALPAGES"), Qt::CaseInsensitive) == 0)
-            return qlonglong(m_totalPages);
+        if (name.compare(kTotalPages, Qt::CaseInsensitive) == 0)
+            return m_fillTotalPagesLater ? QVariant(kTotalPagesStandIn)
+                                         : QVariant(qlonglong(m_totalPages));
         if (name.compare(QLatin1String("LINE"), Qt::CaseInsensitive) == 0)
             return qlonglong(m_row + 1);
         const auto it = m_formVariables.find(name);
@@ -166,8 +223,10 @@ private:
         for (const ReportObject& obj : band.objects) {
             CompiledObject c;
             c.object = &obj;
-            if (obj.kind == ObjectKind::Text)
+            if (obj.kind == ObjectKind::Text) {
                 c.text = TextTemplate::parse(obj.text);
+                c.printsTotalPages = obj.text.contains(kTotalPages, Qt::CaseInsensitive);
+            }
             else if (obj.kind == ObjectKind::CheckMark)
                 c.condition = compileExpression(obj.text);
             c.style = m_report.addStyle(obj.style);
@@ -365,6 +424,9 @@ private:
         PreparedPage page;
         page.widthMm = m_form.page.pageWidthMm();
         page.heightMm = m_form.page.pageHeightMm();
+        if (!m_report.pages.empty())
+            m_itemsPerPage = std::max(m_itemsPerPage, m_report.pages.back().items.size());
+        page.items.reserve(m_itemsPerPage);
         m_report.pages.push_back(std::move(page));
         m_y = m_form.page.topMm;
         m_pageFirstRow = m_lastRow + 1;
@@ -459,6 +521,8 @@ private:
             switch (obj.kind) {
             case ObjectKind::Text:
                 item.text = band.band->stretch ? renderText(c) : c.text.render(*this);
+                if (m_fillTotalPagesLater && c.printsTotalPages)
+                    m_totalPagesItems.emplace_back(m_report.pages.size() - 1, page().items.size());
                 break;
             case ObjectKind::CheckMark:
                 item.text = toBool(c.condition.evaluate(*this)) ? QStringLiteral("1")
@@ -584,6 +648,9 @@ private:
     std::unordered_map<const CompiledObject*, QString> m_texts; // of the band being placed
     PreparedReport m_report;
     int m_totalPages = 0;
+    bool m_fillTotalPagesLater = false;
+    std::vector<std::pair<size_t, size_t>> m_totalPagesItems; // (page, item) printing the stand-in
+    size_t m_itemsPerPage = 0; // the most items a page has held, reserved for each new page
     int m_rowCount = 0;
     int m_row = 0;
     int m_lastRow = -1;
@@ -602,12 +669,19 @@ PreparedReport prepareReport(const ReportForm& form, const DataSources& sources,
 {
     try {
         Preparer preparer(form, sources, variables, title);
-        PreparedReport report = preparer.run(0);
-        if (preparer.usesTotalPages()) {
-            const int total = int(report.pages.size());
-            report = preparer.run(total);
+        switch (preparer.totalPagesUse()) {
+        case TotalPagesUse::None:
+            preparer.run(0);
+            break;
+        case TotalPagesUse::PrintedOnly:
+            preparer.runFillingInTotalPages();
+            break;
+        case TotalPagesUse::Read:
+            preparer.run(0);
+            preparer.run(preparer.pageCount());
+            break;
         }
-        return report;
+        return preparer.take();
     } catch (const ExpressionError& e) {
         throw ReportError(e.message());
     }

@@ -193,6 +193,63 @@ private Q_SLOTS:
         QCOMPARE(dumpPages(report), expected);
     }
 
+    // The page count printed alone, printed in a stretching text, and read by expressions and a
+    // form variable: every page gets the final count, wherever the band stands.
+    void pageCountReachesEveryBand_data()
+    {
+        QTest::addColumn<int>("band"); // of listForm(): 1 the page header, 3 the rows
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("stretch");
+        QTest::addColumn<QString>("variable"); // the expression of the form variable "Осталось"
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("page header")
+            << 1 << QStringLiteral("[PAGE]/[TOTALPAGES]") << false << QString()
+            << QStringList {"1: 10.0 10.0 1/2", "2: 10.0 10.0 2/2"};
+        QTest::newRow("any letter case, blanks")
+            << 1 << QStringLiteral("всего [ totalpages ]") << false << QString()
+            << QStringList {"1: 10.0 10.0 всего 2", "2: 10.0 10.0 всего 2"};
+        QTest::newRow("rows")
+            << 3 << QStringLiteral("[FIO] из [TOTALPAGES]") << false << QString()
+            << QStringList {"1: 10.0 28.0 Иванов из 2", "1: 10.0 34.0 Петров из 2",
+                            "2: 10.0 20.0 Сидоров из 2", "2: 10.0 26.0 Кузнецов из 2",
+                            "2: 10.0 32.0 Орлов из 2"};
+        QTest::newRow("stretching rows")
+            << 3 << QStringLiteral("[FIO] из [TOTALPAGES]") << true << QString()
+            << QStringList {"1: 10.0 28.0 Иванов из 2", "1: 10.0 34.0 Петров из 2",
+                            "2: 10.0 20.0 Сидоров из 2", "2: 10.0 26.0 Кузнецов из 2",
+                            "2: 10.0 32.0 Орлов из 2"};
+        QTest::newRow("read by an expression")
+            << 1 << QStringLiteral("[IIF(PAGE = TOTALPAGES, 'последняя', 'еще')]") << false
+            << QString() << QStringList {"1: 10.0 10.0 еще", "2: 10.0 10.0 последняя"};
+        QTest::newRow("read by a form variable")
+            << 1 << QStringLiteral("осталось [Осталось]") << false
+            << QStringLiteral("TOTALPAGES - PAGE")
+            << QStringList {"1: 10.0 10.0 осталось 1", "2: 10.0 10.0 осталось 0"};
+    }
+
+    void pageCountReachesEveryBand()
+    {
+        QFETCH(int, band);
+        QFETCH(QString, text);
+        QFETCH(bool, stretch);
+        QFETCH(QString, variable);
+        QFETCH(QStringList, expected);
+        const MemoryReportData data = people();
+        ReportForm form = listForm();
+        form.bands.back().objects[0].text = QStringLiteral("Стр. [PAGE]");
+        form.bands[size_t(band)].objects[0].text = text;
+        form.bands[size_t(band)].objects[0].stretch = stretch;
+        form.bands[size_t(band)].stretch = stretch;
+        if (!variable.isEmpty())
+            form.variables = {{QStringLiteral("Осталось"), variable}};
+        const PreparedReport report = prepare(form, data);
+        QCOMPARE(int(report.pages.size()), 2);
+        const QStringList dump = dumpPages(report);
+        for (const QString& line : expected)
+            QVERIFY2(dump.contains(line), qPrintable(line + QStringLiteral(" in ") + dump.join(u'|')));
+    }
+
     void pageFooterTotalsOnlyItsOwnRows()
     {
         const MemoryReportData data = people();
