@@ -278,8 +278,15 @@ void prepareSqliteConnection(QSqlDatabase& db)
     QSqlQuery query(db);
     query.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     query.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
-    // Reading the file through memory mapping spares a system call per page.
-    query.exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
+    // Reading the file through memory mapping spares a system call and a copy per page; a
+    // register of a million persons is over 600 MB, so the map may take up to SQLite's own
+    // limit of 2 GB.
+    query.exec(QStringLiteral("PRAGMA mmap_size = 2147418112"));
+    // A sorted list of a few thousand persons of the wide person view outgrows the default 2 MB
+    // page cache, and the sort then goes through temporary files: keep temporary data in memory
+    // and give the cache 32 MB (taken only as it is used).
+    query.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    query.exec(QStringLiteral("PRAGMA cache_size = -32768"));
     // The log mode is kept in the file; setting it again on every connection costs nothing.
     query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
 }
