@@ -49,8 +49,9 @@ public:
     }
 
     const tavun::data::ConnectionParams& params() const { return m_params; }
-    // The server's log (statements are logged for connections made with logStatements()).
-    QString logPath() const { return m_dir.path() + QStringLiteral("/server.log"); }
+    // The server's log, as scripts/pg-server.sh names it (statements are logged for connections
+    // made with logStatements()).
+    QString logPath() const { return m_dir.path() + QStringLiteral("/data.log"); }
     // Makes the server log every statement of the connections this process opens from now on.
     static void logStatements()
     {

@@ -45,6 +45,7 @@ struct Search
     enum class Kind {
         Routine, // under 50 ms; on PostgreSQL at most 1.5x psql
         NameRoutine, // the same, and under 30 ms on PostgreSQL
+        BookRoutine, // its median reported; on PostgreSQL at most 1.5x psql
         Reported, // its median reported, with no goal
     };
     Kind kind = Kind::Routine;
@@ -55,7 +56,7 @@ struct Search
 
 bench::Goal timeGoal(Search::Kind kind, data::Engine engine)
 {
-    if (kind == Search::Kind::Reported)
+    if (kind == Search::Kind::Reported || kind == Search::Kind::BookRoutine)
         return bench::noGoal();
     if (kind == Search::Kind::NameRoutine && engine == data::Engine::Postgres)
         return bench::underMs(30);
@@ -155,13 +156,13 @@ QList<Search> searches()
          [](QSqlDatabase& db, data::Engine e) {
              return callRoutine(db, e, "VYBDRUG", {{QStringLiteral("NAME"), QStringLiteral("АМОК")}});
          },
-         Search::Kind::Reported},
+         Search::Kind::BookRoutine},
         {"VYBDRUG leading % \"%ЦИЛЛИН\"",
          [](QSqlDatabase& db, data::Engine e) {
              return callRoutine(db, e, "VYBDRUG",
                                 {{QStringLiteral("NAME"), QStringLiteral("%ЦИЛЛИН")}});
          },
-         Search::Kind::Reported},
+         Search::Kind::BookRoutine},
         // The register window's own list query with the same name pattern (not a routine: it
         // filters PEOPLEV with LIKE and no index range).
         {"register list query (PEOPLEV LIKE)",
@@ -246,12 +247,15 @@ void measure(const data::ConnectionParams& params, int runs, const BenchPgServer
             double psql = -1;
             if (server) {
                 LoggedStatement statement {s.sql, s.literals};
-                if (statement.sql.isEmpty()) {
+                if (statement.sql.isEmpty() && log.isOpen()) {
                     log.seek(logStart);
                     statement = slowestExecute(QString::fromUtf8(log.readAll()));
                 }
-                psql = server->psqlMedianMs(params.databaseName, statement.sql,
-                                            statement.literals, runs);
+                if (statement.sql.isEmpty())
+                    std::fprintf(stderr, "%s: no statement in the server's log\n", s.title);
+                else
+                    psql = server->psqlMedianMs(params.databaseName, statement.sql,
+                                                statement.literals, runs);
             }
             const double median = bench::medianMs(runs, [&] { rows = s.run(db, params.engine); });
             const bench::Goal goal = timeGoal(s.kind, params.engine);
