@@ -10,6 +10,7 @@
 #include "common/Bench.h"
 #include "common/PgServer.h"
 
+#include "data/LocalTimeZone.h"
 #include "data/Connection.h"
 #include "data/PostgresHandle.h"
 #include "data/QtConnection.h"
@@ -278,6 +279,7 @@ void report(const char* engine, const char* client, int rows, const OpenFigures&
 
 int main(int argc, char* argv[])
 {
+    tavun::data::readLocalTimeZoneOnce(); // as the programs do at start
     QCoreApplication app(argc, argv);
     int rows = 1000000;
     bool sqlite = true;

@@ -4,6 +4,7 @@
 
 #include "common/Bench.h"
 
+#include "data/LocalTimeZone.h"
 #include "data/Connection.h"
 #include "data/DataSource.h"
 #include "data/Query.h"
@@ -99,6 +100,7 @@ double ms(const QElapsedTimer& t)
 
 int main(int argc, char** argv)
 {
+    tavun::data::readLocalTimeZoneOnce(); // as the programs do at start
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
     if (rows <= 0) {
         std::fprintf(stderr, "nothing to measure: bench_grid [rows > 0]\n");

@@ -17,6 +17,7 @@
 
 #include "db/Admin.h"
 
+#include "data/LocalTimeZone.h"
 #include "data/Errors.h"
 #include "data/Routines.h"
 #include "data/RowOrder.h"
@@ -282,6 +283,7 @@ void measure(const data::ConnectionParams& params, int runs, const BenchPgServer
 
 int main(int argc, char* argv[])
 {
+    tavun::data::readLocalTimeZoneOnce(); // as the programs do at start
     QCoreApplication app(argc, argv);
     bench::DatabaseArgs args(20, true);
     args.parse(app);
