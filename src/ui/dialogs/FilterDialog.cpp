@@ -57,6 +57,8 @@ bool FilterDialog::execute()
         return false;
     FilterDialogWindow window(*set, m_criteria, nonMatching, m_alphabetic, m_owner);
     window.setWindowTitle(m_caption);
+    if (!m_offered.isEmpty())
+        window.offerFields(m_offered, m_startField);
     window.accepting = [&](const QList<FilterCriterion>& criteria, bool others) {
         const QList<FilterCriterion> keptCriteria = m_criteria;
         const bool keptOthers = nonMatching;

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace tavun::ui {
 
@@ -40,6 +41,13 @@ public:
 
     // Fields listed alphabetically instead of in field order.
     void setAlphabetic(bool on) { m_alphabetic = on; }
+    // Only these fields are offered, in this order (a hidden one too), the dialog opening on
+    // startField; without a list, every field that is not hidden, opening on the first.
+    void setOfferedFields(const QStringList& fields, const QString& startField = QString())
+    {
+        m_offered = fields;
+        m_startField = startField;
+    }
 
     const QList<FilterCriterion>& criteria() const { return m_criteria; }
     void setCriteria(const QList<FilterCriterion>& criteria) { m_criteria = criteria; }
@@ -57,6 +65,8 @@ public:
 
 private:
     bool m_alphabetic = false;
+    QStringList m_offered;
+    QString m_startField;
     QList<FilterCriterion> m_criteria;
 };
 

@@ -231,9 +231,15 @@ void FilterDialogWindow::fillFields()
 {
     const QString keep = m_current;
     QList<const data::Field*> fields;
-    for (const data::Field* field : m_dataset.fields())
-        if (!field->isHidden())
-            fields << field;
+    if (m_offered.isEmpty()) {
+        for (const data::Field* field : m_dataset.fields())
+            if (!field->isHidden())
+                fields << field;
+    } else {
+        for (const QString& name : std::as_const(m_offered))
+            if (const data::Field* field = m_dataset.findField(name))
+                fields << field;
+    }
     if (m_alphabetic->isChecked())
         std::sort(fields.begin(), fields.end(), [](const data::Field* a, const data::Field* b) {
             return a->displayLabel().compare(b->displayLabel(), Qt::CaseInsensitive) < 0;
@@ -261,6 +267,13 @@ void FilterDialogWindow::selectField(const QString& name)
         if (m_fields->item(row)->data(Qt::UserRole).toString().compare(name, Qt::CaseInsensitive)
             == 0)
             m_fields->setCurrentRow(row);
+}
+
+void FilterDialogWindow::offerFields(const QStringList& fields, const QString& startField)
+{
+    m_offered = fields;
+    fillFields();
+    selectField(startField);
 }
 
 void FilterDialogWindow::loadEditors()

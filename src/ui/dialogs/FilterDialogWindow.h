@@ -28,6 +28,8 @@ public:
     std::function<bool(const QList<FilterCriterion>&, bool nonMatching)> accepting;
 
     void selectField(const QString& name);
+    // Lists only these fields, in this order, and selects startField.
+    void offerFields(const QStringList& fields, const QString& startField);
     const QList<FilterCriterion>& criteria() const { return m_criteria; }
     // "Новый поиск": every criterion dropped.
     void newSearch();
@@ -47,6 +49,7 @@ private:
     const data::Dataset& m_dataset;
     QList<FilterCriterion> m_criteria;
     QString m_current;
+    QStringList m_offered;
     bool m_loading = false;
 
     QListWidget* m_fields;
