@@ -69,7 +69,7 @@ void TdmS::declareReferenceDatasets()
             {textField("UCH_NAME", 25, "Участок", FieldFlag::Required),
              editedBy(intField("UCH_PRZ", "Признак", FieldFlag::Required), "UCH_PRZEDIT"),
              intField("UCH_ID", "Код участка", FieldFlag::Required),
-             textField("UCH_PRZNAME", 15, "Тип участка", ro | FieldFlag::Hidden)});
+             textField("UCH_PRZNAME", 15, "Тип участка", ro)});
     taUch.setUpdateStatements(
         {lines({"INSERT INTO UCH", "  (UCH_ID, UCH_NAME, UCH_PRZ)", "VALUES",
                 "  (:UCH_ID, :UCH_NAME, :UCH_PRZ)"}),

@@ -7,6 +7,7 @@
 #include "forms/WindowRegistry.h"
 #include "forms/address/AddressCascade.h"
 #include "ui/ActionGuard.h"
+#include "ui/CharWidths.h"
 #include "ui/MessageService.h"
 #include "ui/editors/DBLookupCombo.h"
 #include "ui/editors/DBLookupComboDlg.h"
@@ -38,12 +39,6 @@ const bool registered = [] {
                         });
     return true;
 }();
-
-// An editor `chars` characters of its font wide.
-void setCharWidth(QWidget* editor, int chars)
-{
-    editor->setMinimumWidth(editor->fontMetrics().averageCharWidth() * chars);
-}
 
 } // namespace
 
@@ -84,7 +79,7 @@ TfmEditsite::TfmEditsite(QWidget* parent)
 
     for (const auto& [editor, chars] : {std::pair<QWidget*, int> {UCHEDIT, 30},
                                         {NASPEDIT, 40}, {STREETEDIT, 40}})
-        setCharWidth(editor, chars);
+        editor->setMinimumWidth(ui::editorPixels(editor, chars));
     auto* address = new QFormLayout(GroupBox1);
     address->addRow(QStringLiteral("Нас. пункт:"), NASPEDIT);
     address->addRow(QStringLiteral("Улица:"), STREETEDIT);

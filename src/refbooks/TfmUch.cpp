@@ -55,10 +55,14 @@ TfmUch::TfmUch(QWidget* parent)
     setWindowTitle(QStringLiteral("Справочник участков"));
 
     DBGrid1->setDataSource(&dmS->dsUch);
-    DBGrid1->setColumns({ui::GridColumn::text(kCode, QStringLiteral("Код участка")),
-                         ui::GridColumn::text(QStringLiteral("UCH_NAME"), QStringLiteral("Участок")),
-                         ui::GridColumn::text(QStringLiteral("UCH_PRZNAME"),
-                                              QStringLiteral("Тип участка"))});
+    QList<ui::GridColumn> columns;
+    for (const auto& [field, caption, chars] :
+         {std::tuple {"UCH_ID", "Код участка", 12}, {"UCH_NAME", "Участок", 28},
+          {"UCH_PRZNAME", "Тип участка", 20}}) {
+        columns << ui::GridColumn::text(QString::fromLatin1(field), QString::fromUtf8(caption));
+        columns.last().width = chars;
+    }
+    DBGrid1->setColumns(columns);
     dxBarDBNavigator1->setDataSource(&dmS->dsUch);
 
     UCH_PRZEDIT->setObjectName(QStringLiteral("UCH_PRZEDIT"));
