@@ -1,5 +1,7 @@
 #include "refbooks/TfmUch.h"
 
+#include "refbooks/BookLook.h"
+
 #include "datamodule/TdmS.h"
 #include "forms/ListActions.h"
 #include "forms/WindowRegistry.h"
@@ -35,14 +37,7 @@ const bool registered = [] {
 // The code of the current district; an empty book reads 0.
 int currentDistrict()
 {
-    return dmS->taUch.isEmpty() ? 0 : dmS->taUch.field(kCode).asInteger();
-}
-
-void removeLinksTo(ui::BarLinkList& list, const QList<ui::BarItem*>& items)
-{
-    for (qsizetype at = list.links().size() - 1; at >= 0; --at)
-        if (items.contains(list.links()[at].item))
-            list.removeLink(at);
+    return carriedKey(dmS->taUch, kCode);
 }
 
 } // namespace
@@ -86,8 +81,8 @@ TfmUch::TfmUch(QWidget* parent)
     // The step-by-step search and the record view stand in no bar here; the filter is the
     // second search item.
     dxBarButton9->setCaption(QStringLiteral("&2 - Фильтр"));
-    removeLinksTo(*barSearch, {dxBarButton7, BrowseBtn});
-    removeLinksTo(*subSearch, {dxBarButton7, BrowseBtn});
+    removeLinks(*barSearch, {dxBarButton7, BrowseBtn});
+    removeLinks(*subSearch, {dxBarButton7, BrowseBtn});
 
     InsBtn->setShortcut(QKeySequence(Qt::Key_Insert));
     dxBarBDBNavDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));

@@ -1,5 +1,7 @@
 #include "refbooks/TfmUchs.h"
 
+#include "refbooks/BookLook.h"
+
 #include "data/Command.h"
 #include "data/StoredProc.h"
 #include "data/Transaction.h"
@@ -34,20 +36,6 @@ const bool registered = [] {
     app::registerModalWindow(app::windows::TfmUchs, fmUchs);
     return true;
 }();
-
-// A key of the current row that a later step finds the row by: the whole value, 0 when the
-// list is empty or the field empty.
-int keptKey(const data::Dataset& dataset, const QString& field)
-{
-    return dataset.isEmpty() ? 0 : dataset.field(field).asInteger();
-}
-
-void removeLinksTo(ui::BarLinkList& list, const QList<ui::BarItem*>& items)
-{
-    for (qsizetype at = list.links().size() - 1; at >= 0; --at)
-        if (items.contains(list.links()[at].item))
-            list.removeLink(at);
-}
 
 // Draws a separator before the item's link.
 void startGroupAt(ui::BarLinkList& list, const ui::BarItem* item)
@@ -86,14 +74,14 @@ TfmUchs::TfmUchs(QWidget* parent)
     // "Файл" holds only "Выход"; no status bar and no "Вид" menu.
     barStatus->setVisible(false);
     EditBtn->setCaption(QStringLiteral("Изменить номера домов"));
-    removeLinksTo(*barNavigator, {dxBarBDBNavPost, dxBarBDBNavCancel});
+    removeLinks(*barNavigator, {dxBarBDBNavPost, dxBarBDBNavCancel});
     startGroupAt(*barNavigator, dxBarBDBNavRefresh);
-    removeLinksTo(*subEdit, {dxBarBDBNavPost, dxBarBDBNavCancel});
+    removeLinks(*subEdit, {dxBarBDBNavPost, dxBarBDBNavCancel});
     startGroupAt(*subEdit, dxBarBDBNavRefresh);
-    removeLinksTo(*barFile, {dxBarButton10, dxBarButton11, dxBarButton3, dxBarButton4});
-    removeLinksTo(*subFile, {dxBarButton3});
-    removeLinksTo(*barSearch, {BrowseBtn});
-    removeLinksTo(*barMenu, {subView});
+    removeLinks(*barFile, {dxBarButton10, dxBarButton11, dxBarButton3, dxBarButton4});
+    removeLinks(*subFile, {dxBarButton3});
+    removeLinks(*barSearch, {BrowseBtn});
+    removeLinks(*barMenu, {subView});
 
     InsBtn->setShortcut(QKeySequence(Qt::Key_Insert));
     dxBarBDBNavDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
@@ -154,7 +142,7 @@ void TfmUchs::InsBtnClick()
     // The new row starts in the district of the current row (0 on an empty list), in the owner's
     // settlement, with no street.
     row.insert();
-    row.field(kDistrict).setInteger(keptKey(streets, kDistrict));
+    row.field(kDistrict).setInteger(carriedKey(streets, kDistrict));
     row.field(kStreetCode).setString(app::programValues().CodeCity);
     row.field(kStreetId).clear();
     const bool added = app::openWindow(app::windows::TfmEditsite, this).has_value();
@@ -163,7 +151,7 @@ void TfmUchs::InsBtnClick()
         row.cancel();
     if (!added)
         return;
-    const int district = keptKey(row, kDistrict);
+    const int district = carriedKey(row, kDistrict);
     const QString streetCode = row.field(kStreetCode).asString();
     reopenOn(district, streetCode);
 }
@@ -175,7 +163,7 @@ void TfmUchs::dxBarBDBNavDeleteClick()
         return;
     if (!ui::ConfirmDialog::deleteRecord().execute(this))
         return;
-    const int district = keptKey(streets, kDistrict);
+    const int district = carriedKey(streets, kDistrict);
     quDelstreet->param(kDistrict).setInteger(district);
     quDelstreet->param(kStreetCode).setText(streets.field(kStreetCode).asString());
     {
@@ -195,7 +183,7 @@ void TfmUchs::EditBtnClick()
     const app::WindowChoice text = app::openWindow(app::windows::TfmNUMDOM, this);
     if (!text || text->toString() == streets.field(kHouses).asString())
         return;
-    const int district = keptKey(streets, kDistrict);
+    const int district = carriedKey(streets, kDistrict);
     const QString streetCode = streets.field(kStreetCode).asString();
     spHouses->param(kDistrict).setInteger(district);
     spHouses->param(kStreetCode).setText(streetCode);

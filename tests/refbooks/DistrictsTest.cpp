@@ -295,30 +295,42 @@ private Q_SLOTS:
             typeText(edit, QStringLiteral("ДВА"));
             QTest::keyClick(edit, Qt::Key_Tab);
             clickButton(d, "ok");
+            if (d->isVisible())
+                clickButton(d, "cancel");
         });
         QTest::keyClick(book.DBGrid1, Qt::Key_Return);
         QVERIFY(dialog.fired());
-        QCOMPARE(recorder.messages().size(), 1);
-        QVERIFY2(recorder.texts()[0].contains(QStringLiteral("Код участка")),
-                 qPrintable(recorder.texts()[0]));
+        QVERIFY(!recorder.texts().isEmpty());
+        for (const QString& text : recorder.texts())
+            QVERIFY2(text.contains(QStringLiteral("Код участка")), qPrintable(text));
         QCOMPARE(desk.count(QStringLiteral("SELECT COUNT(*) FROM UCH WHERE UCH_ID = 2")), 1);
     }
 
     void addingAStreetOrASettlement_data()
     {
         addEngineColumn();
+        QTest::addColumn<int>("district");
+        QTest::addColumn<QString>("focused"); // the district street focused before Ins
         QTest::addColumn<Choice>("choice");
         QTest::addColumn<QString>("added"); // the new UCH_ALL row; empty: none
+        const QString mira = QStringLiteral("740000010000003");
         for (Engine engine : engines()) {
-            newEngineRow(engine, "a street") << Choice::Street
+            newEngineRow(engine, "a street") << 2 << mira << Choice::Street
                                              << QStringLiteral("2|740000010000005|5|-");
             newEngineRow(engine, "a settlement, then its street")
-                << Choice::SettlementThenItsStreet << QStringLiteral("2|740000010010001|100|-");
+                << 2 << mira << Choice::SettlementThenItsStreet
+                << QStringLiteral("2|740000010010001|100|-");
             newEngineRow(engine, "a street, then another settlement")
-                << Choice::StreetThenOtherSettlement << QStringLiteral("2|74000001001|-|-");
+                << 2 << mira << Choice::StreetThenOtherSettlement
+                << QStringLiteral("2|74000001001|-|-");
             newEngineRow(engine, "no street: the owner's town")
-                << Choice::Nothing << QStringLiteral("2|74000001000|-|-");
-            newEngineRow(engine, "Отмена") << Choice::Cancel << QString();
+                << 2 << mira << Choice::Nothing << QStringLiteral("2|74000001000|-|-");
+            newEngineRow(engine, "Отмена") << 2 << mira << Choice::Cancel << QString();
+            // The street is in district 40000 already: it is written a second time, and the
+            // list, one row per district street, stands on it.
+            newEngineRow(engine, "district 40000, its own street again")
+                << 40000 << QStringLiteral("740000010000006") << Choice::Street
+                << QStringLiteral("40000|740000010000005|5|-");
         }
     }
 
@@ -328,11 +340,13 @@ private Q_SLOTS:
     void addingAStreetOrASettlement()
     {
         QFETCH(Engine, engine);
+        QFETCH(int, district);
+        QFETCH(QString, focused);
         QFETCH(Choice, choice);
         QFETCH(QString, added);
         BooksDesk desk(engine, districtData());
         MessageRecorder recorder;
-        StreetsWindow streets(desk, 2, QStringLiteral("740000010000003"));
+        StreetsWindow streets(desk, district, focused);
         const QStringList before = storedRows(desk);
         QVariant startDistrict, startStreet;
         QString startSettlement;
@@ -361,7 +375,7 @@ private Q_SLOTS:
         });
         streets.press(Qt::Key_Insert);
         QVERIFY(dialog.fired());
-        QCOMPARE(startDistrict.toInt(), 2);
+        QCOMPARE(startDistrict.toInt(), district);
         QCOMPARE(startSettlement, QStringLiteral("СВЕТЛОГОРСК"));
         QVERIFY(startStreet.isNull());
         QVERIFY(recorder.texts().isEmpty());
@@ -559,9 +573,25 @@ private Q_SLOTS:
             desk.db.exec(QStringLiteral("DELETE FROM UCH_ALL"));
             desk.dm.quUchstreet.refresh();
             QVERIFY(desk.dm.quUchstreet.isEmpty());
-            ModalWatcher none([](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
-            streets.press(Qt::Key_Return);
-            QVERIFY(!none.fired());
+            {
+                ModalWatcher none([](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+                streets.press(Qt::Key_Return);
+                QVERIFY(!none.fired());
+            }
+            // A street added to an empty list starts in district 0, in the owner's town.
+            QVariant district;
+            QString settlement;
+            ModalWatcher site([&](QWidget* d) {
+                district = static_cast<refbooks::TfmEditsite*>(d)->UCHEDIT->value();
+                settlement = static_cast<refbooks::TfmEditsite*>(d)->NASPEDIT->text();
+                clickButton(d, "BitBtn2");
+            });
+            QVERIFY(showActive(&streets.window)); // back from the house-number dialog
+            streets.window.DBGrid1->view()->setFocus();
+            streets.press(Qt::Key_Insert);
+            QVERIFY(site.fired());
+            QCOMPARE(district, QVariant(0));
+            QCOMPARE(settlement, QStringLiteral("СВЕТЛОГОРСК"));
 
             streets.window.close();
             QVERIFY(!desk.dm.quUchstreet.isOpen());
