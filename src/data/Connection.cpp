@@ -25,7 +25,7 @@ void execSetting(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery query(db);
     if (!query.exec(sql))
-        throw toDataError(query.lastError());
+        throw toDataError(query.lastError(), db);
 }
 
 // Whether two sets of parameters log in to the same database the same way.
@@ -80,7 +80,7 @@ void Connection::openWith(const ConnectionParams& params)
     }
     applyLogin(db, params);
     if (!db.open()) {
-        const DataError error = toDataError(db.lastError());
+        const DataError error = toDataError(db.lastError(), db);
         throw DataError(QStringLiteral("Не удалось соединиться с базой данных: ") + error.message(),
                         error.code());
     }
@@ -133,7 +133,7 @@ void Connection::startTransaction()
         throw DataError(QStringLiteral("Транзакция уже начата"));
     QSqlDatabase d = db();
     if (!d.transaction())
-        throw toDataError(d.lastError());
+        throw toDataError(d.lastError(), d, QStringLiteral("начать транзакцию"));
 }
 
 void Connection::commit()
@@ -142,7 +142,7 @@ void Connection::commit()
         throw DataError(QStringLiteral("Нет начатой транзакции"));
     QSqlDatabase d = db();
     if (!d.commit())
-        throw toDataError(d.lastError());
+        throw toDataError(d.lastError(), d, QStringLiteral("завершить транзакцию"));
 }
 
 void Connection::rollback()
@@ -151,7 +151,7 @@ void Connection::rollback()
         return;
     QSqlDatabase d = db();
     if (!d.rollback())
-        throw toDataError(d.lastError());
+        throw toDataError(d.lastError(), d, QStringLiteral("отменить транзакцию"));
 }
 
 } // namespace tavun::data

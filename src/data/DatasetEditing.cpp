@@ -4,11 +4,30 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "data/RowStore.h"
+#include "data/SqlErrors.h"
 #include "data/Transaction.h"
 
 #include <algorithm>
 
 namespace tavun::data {
+
+namespace {
+
+// A write the engine refused is told as the change the user made.
+template<typename Write>
+QVariant saying(UpdateStatus change, Write&& write)
+{
+    try {
+        return write();
+    } catch (const EngineError& error) {
+        throw error.withAction(change == UpdateStatus::Inserted ? QStringLiteral("добавить запись")
+                               : change == UpdateStatus::Deleted
+                                   ? QStringLiteral("удалить запись")
+                                   : QStringLiteral("сохранить изменения записи"));
+    }
+}
+
+} // namespace
 
 void Dataset::refuseReadOnly() const
 {
@@ -159,8 +178,10 @@ void Dataset::writePost()
         storeRow(storage, m_buffer);
         return;
     }
-    const QVariant key = writeRow(inserting ? UpdateStatus::Inserted : UpdateStatus::Modified,
-                                  m_buffer, inserting ? emptyRow() : storedRow(storage));
+    const UpdateStatus change = inserting ? UpdateStatus::Inserted : UpdateStatus::Modified;
+    const QVariant key = saying(change, [&] {
+        return writeRow(change, m_buffer, inserting ? emptyRow() : storedRow(storage));
+    });
     storeRow(storage, m_buffer);
     if (inserting && !key.isNull()) {
         setKeyInRow(storage, key);
@@ -192,7 +213,8 @@ void Dataset::deleteRecord()
             m_pending[size_t(pending)].status = UpdateStatus::Deleted;
     } else {
         const QVariantList values = storedRow(storage);
-        writeRow(UpdateStatus::Deleted, values, values);
+        saying(UpdateStatus::Deleted,
+               [&] { return writeRow(UpdateStatus::Deleted, values, values); });
     }
     removeShownRow(m_current);
     Q_EMIT currentRowChanged();
@@ -261,7 +283,7 @@ void Dataset::applyUpdates()
         const QVariantList old = p.status == UpdateStatus::Inserted
             ? emptyRow()
             : storedRow(p.originalRow >= 0 ? p.originalRow : p.storageRow);
-        const QVariant key = writeRow(p.status, current, old);
+        const QVariant key = saying(p.status, [&] { return writeRow(p.status, current, old); });
         if (p.status == UpdateStatus::Inserted && !key.isNull())
             keys.emplace_back(p.storageRow, key);
     }

@@ -225,7 +225,7 @@ private:
         }
         m_done = true;
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-            const DataError error = postgresError(m_conn, result.get());
+            const EngineError error = postgresError(m_conn, result.get());
             m_row.reset();
             result.reset();
             drainResults(m_conn);

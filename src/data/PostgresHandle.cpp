@@ -20,7 +20,7 @@ PGconn* postgresHandle(const QSqlDatabase& db)
     return *static_cast<PGconn* const*>(handle.data());
 }
 
-DataError postgresError(PGconn* conn, const PGresult* result)
+EngineError postgresError(PGconn* conn, const PGresult* result, const QString& action)
 {
     QString message;
     QString code;
@@ -35,12 +35,12 @@ DataError postgresError(PGconn* conn, const PGresult* result)
     message = message.trimmed();
     if (message.isEmpty())
         message = QStringLiteral("Ошибка базы данных");
-    return DataError(message, code);
+    return EngineError(action, databasePlace(conn), message, code);
 }
 
-std::optional<DataError> drainResults(PGconn* conn)
+std::optional<EngineError> drainResults(PGconn* conn)
 {
-    std::optional<DataError> error;
+    std::optional<EngineError> error;
     while (PGresult* raw = PQgetResult(conn)) {
         PgResult result(raw);
         const ExecStatusType status = PQresultStatus(raw);
@@ -56,24 +56,25 @@ void copyIn(const QSqlDatabase& db, QByteArrayView command, QByteArrayView rows)
     if (!conn)
         throw DataError(QStringLiteral("Соединение не открыто"));
     drainResults(conn);
+    const QString copyAction = QStringLiteral("записать строки в базу данных");
     const QByteArray text = command.toByteArray();
     PgResult start(PQexec(conn, text.constData()));
     if (PQresultStatus(start.get()) != PGRES_COPY_IN)
-        throw postgresError(conn, start.get());
+        throw postgresError(conn, start.get(), copyAction);
     // A failed send still ends the COPY, so the connection is left ready; the server's answer
     // to the end then carries the reason.
     const bool sent = PQputCopyData(conn, rows.data(), int(rows.size())) == 1;
     PQputCopyEnd(conn, sent ? nullptr : "не удалось передать строки");
     PgResult end(PQgetResult(conn));
-    std::optional<DataError> error;
+    std::optional<EngineError> error;
     if (!end || PQresultStatus(end.get()) != PGRES_COMMAND_OK)
-        error = postgresError(conn, end.get());
+        error = postgresError(conn, end.get(), copyAction);
     end.reset();
-    const std::optional<DataError> later = drainResults(conn);
+    const std::optional<EngineError> later = drainResults(conn);
     if (error)
         throw *error;
     if (later)
-        throw *later;
+        throw later->withAction(copyAction);
 }
 
 } // namespace tavun::data

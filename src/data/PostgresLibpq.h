@@ -4,6 +4,7 @@
 
 #include "data/Errors.h"
 #include "data/PostgresHandle.h"
+#include "data/SqlErrors.h"
 
 #include <libpq-fe.h>
 
@@ -13,8 +14,9 @@
 namespace tavun::data {
 
 // The server's message and SQLSTATE of a failed result (the connection's last message when
-// there is no result).
-DataError postgresError(PGconn* conn, const PGresult* result = nullptr);
+// there is no result), told as a failure of the action.
+EngineError postgresError(PGconn* conn, const PGresult* result = nullptr,
+                          const QString& action = QStringLiteral("прочитать данные"));
 
 struct PgResultDeleter
 {
@@ -24,6 +26,6 @@ using PgResult = std::unique_ptr<PGresult, PgResultDeleter>;
 
 // Takes every result the connection still has to give, so the next command can start; returns
 // the first error among them, if any.
-std::optional<DataError> drainResults(PGconn* conn);
+std::optional<EngineError> drainResults(PGconn* conn);
 
 } // namespace tavun::data

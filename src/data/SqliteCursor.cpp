@@ -2,6 +2,7 @@
 
 #include "data/Errors.h"
 #include "data/SqliteHandle.h"
+#include "data/SqlErrors.h"
 
 #include <sqlite3.h>
 
@@ -17,10 +18,11 @@ sqlite3* handleOf(const QSqlDatabase& db)
     return raw;
 }
 
-DataError sqliteError(sqlite3* db)
+EngineError sqliteError(sqlite3* db)
 {
-    return DataError(QString::fromUtf8(sqlite3_errmsg(db)),
-                     QString::number(sqlite3_extended_errcode(db)));
+    return EngineError(QStringLiteral("прочитать данные"), databasePlace(db),
+                       QString::fromUtf8(sqlite3_errmsg(db)),
+                       QString::number(sqlite3_extended_errcode(db)));
 }
 
 // The type a column's declared SQL type stands for, as SQLite's affinity rules read it.
@@ -266,7 +268,7 @@ std::unique_ptr<ResultCursor> openSqliteSelect(const QSqlDatabase& db, const QSt
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &stmt, nullptr)
         != SQLITE_OK) {
-        const DataError error = sqliteError(handle);
+        const EngineError error = sqliteError(handle);
         sqlite3_finalize(stmt);
         throw error;
     }

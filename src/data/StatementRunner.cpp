@@ -22,11 +22,11 @@ QSqlQuery runQtQuery(Connection& connection, const QString& sql, const QVariantL
     QSqlQuery query(connection.db());
     query.setForwardOnly(true);
     if (!query.prepare(connection.engine() == Engine::Postgres ? withoutLikeEscape(sql) : sql))
-        throw toDataError(query.lastError());
+        throw toDataError(query.lastError(), connection.db());
     for (const QVariant& v : values)
         query.addBindValue(bindValue(v, connection.engine()));
     if (!query.exec())
-        throw toDataError(query.lastError());
+        throw toDataError(query.lastError(), connection.db());
     return query;
 }
 

@@ -36,7 +36,7 @@ void TransactionScope::begin()
     if (inTransaction(m_db))
         return; // the work joins the caller's transaction; the caller commits
     if (!m_db.transaction())
-        throw toDataError(m_db.lastError());
+        throw toDataError(m_db.lastError(), m_db, QStringLiteral("начать транзакцию"));
     m_own = true;
 }
 
@@ -52,7 +52,8 @@ void TransactionScope::commit()
         return;
     m_done = true;
     if (m_own && !m_db.commit()) {
-        const DataError error = toDataError(m_db.lastError());
+        const EngineError error =
+            toDataError(m_db.lastError(), m_db, QStringLiteral("завершить транзакцию"));
         m_db.rollback();
         throw error;
     }

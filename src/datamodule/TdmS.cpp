@@ -94,7 +94,7 @@ void TdmS::changeLanguage()
     // parameters.
     QSqlQuery query(dbS.db());
     if (!query.exec(quChangeLang.sql().text()))
-        throw data::toDataError(query.lastError());
+        throw data::toDataError(query.lastError(), dbS.db());
 }
 
 void TdmS::openOwnerRecord()

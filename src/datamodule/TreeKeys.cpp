@@ -52,7 +52,7 @@ private:
     {
         QSqlQuery query(m_connection.db());
         if (!query.exec(sql))
-            throw data::toDataError(query.lastError());
+            throw data::toDataError(query.lastError(), m_connection.db());
     }
 
     data::Connection& m_connection;
@@ -66,7 +66,7 @@ QVariant scalar(data::Connection& connection, const QString& sql, const QVariant
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw data::toDataError(query.lastError());
+        throw data::toDataError(query.lastError(), connection.db());
     return query.next() ? query.value(0) : QVariant();
 }
 

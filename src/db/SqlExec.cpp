@@ -10,9 +10,9 @@ namespace tavun::db {
 
 namespace {
 
-[[noreturn]] void fail(const QSqlError& error)
+[[noreturn]] void fail(const QSqlQuery& query, const QSqlDatabase& db)
 {
-    throw data::toDataError(error);
+    throw data::toDataError(query.lastError(), db);
 }
 
 } // namespace
@@ -21,7 +21,7 @@ void execSql(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery query(db);
     if (!query.exec(sql))
-        fail(query.lastError());
+        fail(query, db);
 }
 
 QSqlQuery execBound(QSqlDatabase& db, const QString& sql, const QVariantList& values)
@@ -31,11 +31,11 @@ QSqlQuery execBound(QSqlDatabase& db, const QString& sql, const QVariantList& va
     if (db.driverName() == QLatin1String("QSQLITE"))
         query.setForwardOnly(true);
     if (!query.prepare(sql))
-        fail(query.lastError());
+        fail(query, db);
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        fail(query.lastError());
+        fail(query, db);
     return query;
 }
 
@@ -49,13 +49,13 @@ void insertRows(QSqlDatabase& db, const QString& table, const QStringList& colum
     if (!query.prepare(
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
-        fail(query.lastError());
+        fail(query, db);
     for (const QVariantList& row : rows) {
         Q_ASSERT(row.size() == columns.size());
         for (qsizetype i = 0; i < row.size(); ++i)
             query.bindValue(int(i), row.at(i));
         if (!query.exec())
-            fail(query.lastError());
+            fail(query, db);
     }
 }
 

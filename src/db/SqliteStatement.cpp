@@ -2,17 +2,28 @@
 
 #include "db/DateText.h"
 
-#include "data/Errors.h"
+#include "data/SqlErrors.h"
 
 #include <cstdio>
 
 namespace tavun::db {
 
+namespace {
+
+data::EngineError engineError(sqlite3* db)
+{
+    return data::EngineError(QStringLiteral("выполнить запрос"), data::databasePlace(db),
+                             QString::fromUtf8(sqlite3_errmsg(db)),
+                             QString::number(sqlite3_extended_errcode(db)));
+}
+
+} // namespace
+
 SqliteStatement::SqliteStatement(sqlite3* db, const char* sql)
     : m_db(db)
 {
     if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-        throw data::DataError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw engineError(db);
 }
 
 SqliteStatement::SqliteStatement(sqlite3* db, const QString& sql)
@@ -66,7 +77,7 @@ bool SqliteStatement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw data::DataError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    throw engineError(m_db);
 }
 
 QVariant SqliteStatement::valueAt(int column) const

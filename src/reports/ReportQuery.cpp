@@ -39,7 +39,8 @@ std::unique_ptr<data::ResultCursor> runUnprepared(data::Connection& connection, 
     QSqlQuery query(connection.db());
     query.setForwardOnly(true);
     if (!query.exec(data::withoutLikeEscape(sql)))
-        throw data::toDataError(query.lastError());
+        throw data::toDataError(query.lastError(), connection.db(),
+                                QStringLiteral("выполнить запрос отчёта"));
     QStringList columns;
     const QSqlRecord record = query.record();
     for (int c = 0; c < record.count(); ++c)

@@ -4,6 +4,7 @@
 #include "data/Errors.h"
 #include "support/TestRegistry.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace tavun;
@@ -337,6 +338,62 @@ private Q_SLOTS:
         q->cancel();
         QVERIFY_THROWS_EXCEPTION(DataError, q->deleteRecord());
         QCOMPARE(q->recordCount(), 3);
+    }
+
+    // A write the engine refuses is told in Russian: what the user was doing, in which database
+    // (the file, or the database and its server), then the engine's own text and its code.
+    void refusedByTheEngine_data()
+    {
+        addEngineColumn();
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("action");
+        for (Engine e : engines()) {
+            newEngineRow(e, "insert a taken name") << "insert" << "добавить запись";
+            newEngineRow(e, "rename to a taken name") << "edit" << "сохранить изменения записи";
+            newEngineRow(e, "delete a referenced row") << "delete" << "удалить запись";
+        }
+    }
+    void refusedByTheEngine()
+    {
+        QFETCH(Engine, engine);
+        QFETCH(QString, operation);
+        QFETCH(QString, action);
+        PeopleTable people(engine);
+        people.scratch.exec(QStringLiteral("CREATE UNIQUE INDEX PEOPLE_T_NAME ON PEOPLE_T (NAME)"));
+        people.scratch.exec(
+            QStringLiteral("CREATE TABLE VISIT_T (ID INTEGER, PERSON INTEGER REFERENCES PEOPLE_T (ID))"));
+        people.scratch.exec(QStringLiteral("INSERT INTO VISIT_T (ID, PERSON) VALUES (1, 1)"));
+        auto q = writablePeople(people);
+        q->open();
+        try {
+            if (operation == "insert") {
+                q->insert();
+                q->setValue(QStringLiteral("NAME"), QStringLiteral("Петров"));
+                q->post();
+            } else if (operation == "edit") {
+                QVERIFY(q->locate(QStringLiteral("ID"), 3));
+                q->edit();
+                q->setValue(QStringLiteral("NAME"), QStringLiteral("Петров"));
+                q->post();
+            } else {
+                q->deleteRecord();
+            }
+            QFAIL("the engine should refuse the write");
+        } catch (const DataError& error) {
+            const ConnectionParams& params = people.scratch.params();
+            const QString place = engine == Engine::Sqlite
+                ? QStringLiteral("файл базы данных «%1»")
+                      .arg(QDir::toNativeSeparators(params.databaseName))
+                : QStringLiteral("база данных «%1», сервер ").arg(params.databaseName);
+            const QString lead = QStringLiteral("Не удалось %1 (%2").arg(action, place);
+            QVERIFY2(error.message().startsWith(lead), qPrintable(error.message()));
+            const QString engineText = error.message().section(QStringLiteral("): "), 1);
+            QVERIFY2(!engineText.trimmed().isEmpty(), qPrintable(error.message()));
+            QVERIFY(!error.code().isEmpty());
+        }
+        QCOMPARE(people.scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE_T")).toInt(), 3);
+        QCOMPARE(people.scalar(QStringLiteral("SELECT NAME FROM PEOPLE_T WHERE ID = 3")).toString(),
+                 QStringLiteral("иванов"));
     }
 };
 
