@@ -318,6 +318,21 @@ private Q_SLOTS:
                  f.node(5).data(Qt::DecorationRole).value<QIcon>().cacheKey());
     }
 
+    // "Свернуть все" closes the focused node's parents too, and they stay closed when the view
+    // next brings its current node into sight (as a click's delayed scroll does).
+    void collapseAllClosesTheFocusedNodesParents()
+    {
+        DistrictTree f(data::Engine::Sqlite);
+        f.tree.expandAll();
+        QVERIFY(f.query.locate(QStringLiteral("RN_ID"), 5));
+        f.tree.collapseAll();
+        f.tree.scrollTo(f.tree.currentIndex());
+        for (qint64 key : {1, 2, 4})
+            QCOMPARE(f.tree.stateIndex(key), 0);
+        QCOMPARE(f.tree.focusedKey(), std::optional<qint64>(1));
+        QCOMPARE(f.query.value(QStringLiteral("RN_ID")).toInt(), 1);
+    }
+
     void treeAndDatasetMoveTogether()
     {
         DistrictTree f(data::Engine::Sqlite);

@@ -196,6 +196,16 @@ void DbTreeList::followDataset()
     m_syncing = false;
 }
 
+void DbTreeList::collapseAll()
+{
+    QModelIndex top = currentIndex();
+    while (top.parent().isValid())
+        top = top.parent();
+    if (top != currentIndex())
+        setCurrentIndex(top);
+    QTreeView::collapseAll();
+}
+
 void DbTreeList::focusChanged(const QModelIndex& current)
 {
     data::Dataset* dataset = m_columns.openDataset();

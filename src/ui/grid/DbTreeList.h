@@ -37,6 +37,9 @@ public:
     // Orders siblings by a column (as a header click does).
     void sortByColumn(int column, Qt::SortOrder order);
     void setStateImages(QIcon collapsed, QIcon expanded);
+    // Closes every node. The focus first goes up to the top node of the focused one, which the
+    // dataset follows: the view keeps its current node in sight and would open its parents again.
+    void collapseAll();
 
     TreeListModel* treeModel() const { return m_model; }
     // The focused node's key; none without a focused node or when the row has no key.
