@@ -16,23 +16,32 @@ const QString kFioFrom = QStringLiteral("FIO_FROM");
 const QString kFioTo = QStringLiteral("FIO_TO");
 
 // The name condition of db::NameSearch with its three marks named: lower bound, upper bound
-// and the pattern itself. SQLite keeps the name's key in a column of PEOPLE that the view does
-// not show, so there the condition picks the keys from PEOPLE itself (still through the index).
+// and the pattern itself.
 QString nameCondition(data::Engine engine)
 {
     QString condition = db::NameSearch::condition(engine, kFio);
     for (const QString& name : {kFioFrom, kFioTo, kFio})
         condition.replace(condition.indexOf(u'?'), 1, QLatin1Char(':') + name);
-    if (engine == data::Engine::Sqlite)
-        return QStringLiteral("ID IN (SELECT ID FROM PEOPLE WHERE %1)").arg(condition);
     return condition;
 }
 
+// The persons a search lists, picked by key from PEOPLE itself, through its name, policy and
+// card indexes, before the view's joins. SQLite keeps the name's key in a column of PEOPLE
+// that the view does not show, and combines the three arms by itself. PostgreSQL would combine
+// them as a bitmap, which reads every person of the name's prefix from the table before the
+// LIKE drops most of them; as a union of keys the name arm reads the name index alone (it
+// holds the name), and the LIKE is checked there.
 QString searchLine(const data::Query& quVk)
 {
     const data::Engine engine
         = quVk.connection() ? quVk.connection()->engine() : data::Engine::Sqlite;
-    return QStringLiteral("AND ((%1) OR (NUMBER=:NUMBER) OR (NKART=:NKART))")
+    if (engine == data::Engine::Sqlite)
+        return QStringLiteral("AND ((ID IN (SELECT ID FROM PEOPLE WHERE %1)) OR (NUMBER=:NUMBER) "
+                              "OR (NKART=:NKART))")
+            .arg(nameCondition(engine));
+    return QStringLiteral("AND ID IN (SELECT ID FROM PEOPLE WHERE %1 UNION ALL SELECT ID FROM "
+                          "PEOPLE WHERE NUMBER=:NUMBER UNION ALL SELECT ID FROM PEOPLE WHERE "
+                          "NKART=:NKART)")
         .arg(nameCondition(engine));
 }
 

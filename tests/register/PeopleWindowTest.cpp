@@ -116,6 +116,7 @@ private Q_SLOTS:
              false},
             {"lower case, any case stored", 1, "сидоров", {QStringLiteral("Сидоров Сидор")}, false},
             {"runs of spaces", 1, "  петров   и ", {QStringLiteral("ПЕТРОВ ИВАН")}, false},
+            {"ё typed upper, stored lower", 1, "ЁЛКИН П", {QStringLiteral("ёлкин пётр")}, false},
             {"typed wildcard", 1, "%ОВА", {QStringLiteral("ИВАНОВА ИРИНА")}, false},
             {"only percent signs", 1, "%%", unchanged, true},
             {"only spaces", 1, "   ", unchanged, true},
@@ -144,6 +145,7 @@ private Q_SLOTS:
         desk.addPerson(QStringLiteral("ПЕТРОВ ИВАН"), 12345, 2);
         desk.addPerson(QStringLiteral("Сидоров Сидор"), 333333, 3);
         desk.addPerson(QStringLiteral("ИВАНОВСКИЙ ПЕТР"), 444444, 4);
+        desk.addPerson(QStringLiteral("ёлкин пётр"), 555555, 5);
         MessageRecorder messages;
         OpenWindow w(desk);
         w.search(w.window.CB2, QStringLiteral("111111"));
