@@ -13,7 +13,9 @@
 #include <QFileDialog>
 #include <QFontComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,10 +85,21 @@ ObjectInspector::ObjectInspector(DesignerDocument* document, QWidget* parent)
     scroll->setWidget(m_pages);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // As wide as its widest page: editors show their values whole, nothing scrolls sideways.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int widest = 0;
+    for (int i = 0; i < m_pages->count(); ++i)
+        widest = std::max(widest, m_pages->widget(i)->sizeHint().width());
+    setMinimumWidth(widest + scroll->verticalScrollBar()->sizeHint().width() + 4);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
 
+    // Inside the designer's dialog a push button would take Enter from the editors.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
     connect(m_doc, &DesignerDocument::selectionChanged, this, [this] { refresh(); });
     connect(m_doc, &DesignerDocument::formChanged, this, [this] { refresh(); });
     refresh();
@@ -181,7 +194,7 @@ QWidget* ObjectInspector::buildObjectPage()
     fillRow->addWidget(m_noFill);
     form->addRow(QStringLiteral("Заливка"), fillRow);
 
-    auto* sides = new QHBoxLayout;
+    auto* sides = new QGridLayout;
     const char* sideNames[] = {"frameLeft", "frameTop", "frameRight", "frameBottom"};
     const QString sideCaptions[] = {QStringLiteral("слева"), QStringLiteral("сверху"),
                                     QStringLiteral("справа"), QStringLiteral("снизу")};
@@ -189,7 +202,7 @@ QWidget* ObjectInspector::buildObjectPage()
     for (int i = 0; i < 4; ++i) {
         m_frame[i] = new QCheckBox(sideCaptions[i], page);
         m_frame[i]->setObjectName(QString::fromLatin1(sideNames[i]));
-        sides->addWidget(m_frame[i]);
+        sides->addWidget(m_frame[i], i / 2, i % 2);
         const unsigned bit = sideBits[i];
         watchCheck(m_frame[i], [this, bit](bool on) {
             applyToObjects([&](ReportObject& o) {

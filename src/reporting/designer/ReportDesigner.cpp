@@ -64,6 +64,8 @@ ReportDesigner::ReportDesigner(ReportForm form, DesignerHost host, const QString
     , m_fields(new FieldList(m_main))
 {
     setObjectName(QStringLiteral("ReportDesigner"));
+    // A main window makes itself a window of its own; here it is the dialog's content.
+    m_main->setWindowFlags(Qt::Widget);
     setWindowTitle(QStringLiteral("Дизайнер отчета - ") + reportName);
     m_scroll->setObjectName(QStringLiteral("canvasScroll"));
     m_scroll->setWidget(m_canvas);
@@ -249,12 +251,23 @@ void ReportDesigner::buildToolBars()
     standard->setObjectName(QStringLiteral("standardBar"));
     standard->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     standard->setMovable(false);
-    for (const char* name : {"newForm", "openFile", "store", "saveFile", "", "preview", "", "undo",
-                             "redo", "", "cut", "copy", "paste", "delete"}) {
-        if (!*name)
+    // Short captions on the buttons, so that the whole bar shows on a small screen; the menus
+    // and the tips keep the full ones.
+    const std::pair<const char*, const char*> buttons[] = {
+        {"newForm", "Новая"},   {"openFile", "Открыть"}, {"store", "Сохранить"},
+        {"saveFile", "В файл"}, {"", ""},                {"preview", "Просмотр"},
+        {"", ""},               {"undo", "Отменить"},    {"redo", "Повторить"},
+        {"", ""},               {"cut", "Вырезать"},     {"copy", "Копировать"},
+        {"paste", "Вставить"},  {"delete", "Удалить"}};
+    for (const auto& [name, caption] : buttons) {
+        if (!*name) {
             standard->addSeparator();
-        else
-            standard->addAction(action(QString::fromLatin1(name)));
+            continue;
+        }
+        QAction* a = action(QString::fromLatin1(name));
+        a->setIconText(QString::fromUtf8(caption));
+        a->setToolTip(a->text().remove(QStringLiteral("...")));
+        standard->addAction(a);
     }
     standard->addSeparator();
     m_zoomBox = new QComboBox(standard);
@@ -295,7 +308,6 @@ void ReportDesigner::buildDocks()
     const int w = fontMetrics().averageCharWidth();
     m_fields->setMinimumWidth(w * 28);
     QDockWidget* fields = dock(QStringLiteral("Поля"), "fieldsDock", m_fields, Qt::RightDockWidgetArea);
-    m_inspector->setMinimumWidth(w * 44);
     QDockWidget* inspector
         = dock(QStringLiteral("Инспектор"), "inspectorDock", m_inspector, Qt::RightDockWidgetArea);
     m_main->splitDockWidget(fields, inspector, Qt::Vertical);
