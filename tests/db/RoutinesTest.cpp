@@ -152,8 +152,8 @@ void RoutinesTest::personSearches()
                  QStringLiteral("г СВЕТЛОГОРСК, ул ЛЕНИНА, д.5"));
 }
 
-// The routines read their rows past the Qt driver on SQLite: every kind of value, nulls and
-// bound values must come out as the driver gives them.
+// The routines read their rows past the Qt driver on both engines: every kind of value, nulls
+// and bound values must come out as written, and of the types the driver gives.
 void RoutinesTest::routineRowsReadAsTheDriverReadsThem()
 {
     QFETCH(Engine, engine);
@@ -180,6 +180,26 @@ void RoutinesTest::routineRowsReadAsTheDriverReadsThem()
                                QStringLiteral("D"), QStringLiteral("B"), QStringLiteral("L")};
     const data::RoutineResult r = db::selectRows(db, sql, values, columns);
     QCOMPARE(r.columns, columns);
+
+    // What was written, as the engine gives it back: SQLite keeps the date as text and the
+    // boolean as a number.
+    const QVariant null;
+    const QList<QVariantList> written {
+        {1, 2.5, QStringLiteral("Ёлка ёж"), date, QByteArray("\x01\x00\xff", 3),
+         pg ? QVariant(true) : QVariant(1)},
+        {2, null, null, null, null, null},
+    };
+    QCOMPARE(r.rows.size(), written.size());
+    for (qsizetype row = 0; row < written.size(); ++row) {
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            const QVariant& want = written[row][i];
+            const QVariant& got = r.rows[row][i];
+            QVERIFY2(
+                want.isNull() ? got.isNull() : !got.isNull() && got == want,
+                qPrintable(
+                    QStringLiteral("row %1, %2: %3").arg(row + 1).arg(columns[i], got.toString())));
+        }
+    }
 
     QSqlQuery expected = t.run(sql, values);
     int row = 0;
