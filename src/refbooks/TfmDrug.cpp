@@ -84,7 +84,7 @@ TfmDrug::TfmDrug(QWidget* parent)
     const int charWidth = DBGrid1->fontMetrics().averageCharWidth();
     ui::GridColumn invalid
         = ui::GridColumn::check(QStringLiteral("INVALID"), true, false, QStringLiteral("Снят"));
-    invalid.width = 6 * charWidth;
+    invalid.width = 6;
     const QList<ui::GridColumn> columns {
         charColumn("DRUG_NAME", "Полное наименование", 50, charWidth),
         invalid,

@@ -34,7 +34,7 @@ TfmS_vozr::TfmS_vozr(QWidget* parent)
           {"Y_MAX", "Год макс.", 12}}) {
         ui::GridColumn column
             = ui::GridColumn::text(QString::fromLatin1(field), QString::fromUtf8(caption));
-        column.width = charWidth * chars;
+        column.width = chars;
         if (column.fieldName != QLatin1String("NAME_COD"))
             column.alignment = Qt::AlignRight | Qt::AlignVCenter;
         columns << column;

@@ -148,9 +148,9 @@ TfmSinf::TfmSinf(QWidget* parent)
     TL->setDataSource(&dmS->dsSinf);
     TL->setKeyFields(QStringLiteral("INF_ID"), QStringLiteral("PARENT"), -1);
     ui::GridColumn name = ui::GridColumn::text(QStringLiteral("NAME"), QStringLiteral("Наименование"));
-    name.width = 40 * charWidth(TL);
+    name.width = 40;
     ui::GridColumn code = ui::GridColumn::text(QStringLiteral("COD"), QStringLiteral("Код"));
-    code.width = 6 * charWidth(TL);
+    code.width = 6;
     TL->setColumns({name, code});
     TL->sortByColumn(1, Qt::AscendingOrder);
     TL->setEditable(false);

@@ -35,9 +35,9 @@ TfmSpr::TfmSpr(QWidget* parent, const QString& bookName)
 
     const int charWidth = DBGrid1->fontMetrics().averageCharWidth();
     ui::GridColumn name = ui::GridColumn::text(QStringLiteral("NAME_COD"), bookName);
-    name.width = charWidth * 50;
+    name.width = 50;
     ui::GridColumn code = ui::GridColumn::text(QStringLiteral("COD_COD"), QStringLiteral("Код"));
-    code.width = charWidth * 10;
+    code.width = 10;
     code.alignment = Qt::AlignRight | Qt::AlignVCenter;
     DBGrid1->setColumns({name, code});
 

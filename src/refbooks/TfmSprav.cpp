@@ -58,7 +58,7 @@ TfmSprav::TfmSprav(QWidget* parent)
     DBGrid1->setDataSource(&dmS->dsCoder);
     ui::GridColumn name = ui::GridColumn::text(QStringLiteral("NAME_COD"),
                                                QStringLiteral("Название справочника"));
-    name.width = DBGrid1->fontMetrics().averageCharWidth() * 50;
+    name.width = 50;
     DBGrid1->setColumns({name});
     DBGrid1->setEditable(false);
     ui::connectGuarded(DBGrid1, &ui::GroupingGrid::rowDoubleClicked, this,

@@ -82,7 +82,7 @@ TreeBookWindow::TreeBookWindow(const TreeBookDesign& design, QWidget* parent)
     const int charWidth = TL->fontMetrics().averageCharWidth();
     QList<ui::GridColumn> columns;
     for (auto [column, chars] : design.columns) {
-        column.width = charWidth * chars;
+        column.width = chars;
         columns << column;
     }
     TL->setColumns(columns);
@@ -113,7 +113,7 @@ TreeBookWindow::TreeBookWindow(const TreeBookDesign& design, QWidget* parent)
     layout->addWidget(BM->bottomDock());
     int width = 0;
     for (const auto& column : std::as_const(columns))
-        width += column.width;
+        width += column.width * charWidth;
     resize(qMax(width + 60, charWidth * 90), 520);
 }
 

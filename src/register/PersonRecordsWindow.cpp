@@ -123,9 +123,8 @@ void PersonRecordsWindow::openPersonRecords()
 void PersonRecordsWindow::setGridColumns(QList<ui::GridColumn> columns,
                                          const QList<int>& widthsInChars)
 {
-    const int ch = fontMetrics().averageCharWidth();
     for (int i = 0; i < columns.size() && i < widthsInChars.size(); ++i)
-        columns[i].width = widthsInChars[i] * ch + 8;
+        columns[i].width = widthsInChars[i];
     DBGrid1->setColumns(columns);
 }
 

@@ -159,7 +159,7 @@ void TfmPeople::buildGrid()
         column.groupCount = c.groupCount;
         column.band = 0;
         if (c.widthChars > 0)
-            column.width = DBGrid1->fontMetrics().averageCharWidth() * c.widthChars;
+            column.width = c.widthChars;
         columns << column;
     }
     DBGrid1->setBands({{QStringLiteral("Данные пациента"), QColor(Qt::darkBlue), Qt::white}});

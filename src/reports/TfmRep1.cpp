@@ -255,12 +255,11 @@ void TfmRep1::buildTree()
     TL->setHeaderColors(app::listHeaderBackground(), app::listHeaderText());
     TL->setDataSource(dsRep);
     TL->setKeyFields(QStringLiteral("Id"), QStringLiteral("PARENT"), kRootParent);
-    const int charWidth = TL->fontMetrics().averageCharWidth();
     ui::GridColumn name = ui::GridColumn::text(QStringLiteral("Name"),
                                                QStringLiteral("Название отчета"));
-    name.width = charWidth * 80;
+    name.width = 80;
     ui::GridColumn code = ui::GridColumn::text(QStringLiteral("Codepr"), QStringLiteral("Код"));
-    code.width = charWidth * 8;
+    code.width = 8;
     TL->setColumns({name, code});
     TL->setEditable(true);
     TL->setMultiSelect(true);
