@@ -28,6 +28,7 @@ constexpr CaptionWord kCaptionWords[] = {
     {"следующая", "go-next"},
     {"последняя", "go-last"},
     {"развернуть", "arrow-down-double"},
+    {"раскрыть", "arrow-down-double"},
     {"свернуть", "arrow-up-double"},
     {"печать", "document-print"},
     {"экспорт", "document-export"},
