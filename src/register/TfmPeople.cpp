@@ -191,6 +191,11 @@ void TfmPeople::buildItems()
     DelKard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
     dxBarButton16 = m->addButton(QStringLiteral("dxBarButton16"),
                                  QStringLiteral("&3 - Настройка колонок"), QStringLiteral("Вид"));
+    // A person's records take the pictures of their sections in the main window.
+    dxBarButton8->setIconName(QStringLiteral("view-pim-tasks"));
+    dxBarButton14->setIconName(QStringLiteral("view-calendar-list"));
+    dxBarButton13->setIconName(QStringLiteral("applications-science"));
+    dxBarButton16->setIconName(QStringLiteral("configure"));
 
     InsBtn->setCaption(QStringLiteral("Ввод новой медицинской карты"));
     EditBtn->setCaption(QStringLiteral("Корректировка карты"));
