@@ -30,7 +30,9 @@ QString nameCondition(data::Engine engine)
 // that the view does not show, and combines the three arms by itself. PostgreSQL would combine
 // them as a bitmap, which reads every person of the name's prefix from the table before the
 // LIKE drops most of them; as a union of keys the name arm reads the name index alone (it
-// holds the name), and the LIKE is checked there.
+// holds the name), and the LIKE is checked there. The keys go as an array, which the server
+// gathers first and then looks up by the primary key: as "ID IN (...)" it would join the
+// subquery to the whole view, every person joined to the view's books before the match.
 QString searchLine(const data::Query& quVk)
 {
     const data::Engine engine
@@ -39,9 +41,9 @@ QString searchLine(const data::Query& quVk)
         return QStringLiteral("AND ((ID IN (SELECT ID FROM PEOPLE WHERE %1)) OR (NUMBER=:NUMBER) "
                               "OR (NKART=:NKART))")
             .arg(nameCondition(engine));
-    return QStringLiteral("AND ID IN (SELECT ID FROM PEOPLE WHERE %1 UNION ALL SELECT ID FROM "
-                          "PEOPLE WHERE NUMBER=:NUMBER UNION ALL SELECT ID FROM PEOPLE WHERE "
-                          "NKART=:NKART)")
+    return QStringLiteral("AND ID = ANY (ARRAY(SELECT ID FROM PEOPLE WHERE %1 UNION ALL SELECT ID "
+                          "FROM PEOPLE WHERE NUMBER=:NUMBER UNION ALL SELECT ID FROM PEOPLE WHERE "
+                          "NKART=:NKART))")
         .arg(nameCondition(engine));
 }
 
