@@ -1,0 +1,1 @@
+/* :x */ SELECT ':y', "&z", a::int FROM t WHERE b = :B AND c = :B

@@ -1,0 +1,1 @@
+INSERT INTO T VALUES (:A, 'O''Brien', $$ :dollar $$, E'\\' :e')
