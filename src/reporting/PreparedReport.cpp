@@ -4,6 +4,7 @@
 
 #include <QDataStream>
 #include <QFile>
+#include <QtEndian>
 #include <QSaveFile>
 
 namespace tavun::reporting {
@@ -46,6 +47,47 @@ void write(QDataStream& out, const PreparedChart& c)
         out << v;
 }
 
+[[noreturn]] void notAReport()
+{
+    throw ReportError(QStringLiteral("Файл не является подготовленным отчетом"));
+}
+
+// A count of things that follow: never more than the bytes left could hold (each takes at
+// least four), so that a damaged count cannot make the reader reserve gigabytes.
+quint32 readCount(QDataStream& in)
+{
+    quint32 count = 0;
+    in >> count;
+    if (in.status() == QDataStream::Ok && count > in.device()->bytesAvailable() / 4)
+        notAReport();
+    return count;
+}
+
+// A chart's value: a number or nothing. Any other type named by the file is refused before
+// Qt reads it (a list or a picture would be read with its own unchecked sizes).
+QVariant readChartValue(QDataStream& in)
+{
+    const QByteArray head = in.device()->peek(4);
+    if (head.size() == 4) {
+        const int type = int(qFromBigEndian<quint32>(head.constData()));
+        switch (type) {
+        case QMetaType::UnknownType:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            break;
+        default:
+            notAReport();
+        }
+    }
+    QVariant value;
+    in >> value;
+    return value;
+}
+
 void read(QDataStream& in, PreparedChart& c)
 {
     ChartSpec& l = c.look;
@@ -53,7 +95,8 @@ void read(QDataStream& in, PreparedChart& c)
     qint32 side = 0;
     quint32 count = 0;
     in >> kind >> l.categoryExpression >> l.title >> l.legend >> side >> l.valueLabels
-        >> l.gridlines >> count;
+        >> l.gridlines;
+    count = readCount(in);
     l.kind = ChartKind(qBound(0, kind, int(ChartKind::Point)));
     l.legendSide = LegendSide(qBound(0, side, int(LegendSide::Top)));
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
@@ -61,17 +104,21 @@ void read(QDataStream& in, PreparedChart& c)
         in >> s.valueExpression >> s.caption >> s.color;
         l.series.push_back(s);
     }
-    in >> c.categories >> count;
+    // The lists are read item by item: Qt's own list reading reserves the count it is given.
+    count = readCount(in);
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString category;
+        in >> category;
+        c.categories << category;
+    }
+    count = readCount(in);
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         QVariantList v;
-        in >> v;
+        const quint32 points = readCount(in);
+        for (quint32 j = 0; j < points && in.status() == QDataStream::Ok; ++j)
+            v << readChartValue(in);
         c.values.push_back(std::move(v));
     }
-}
-
-[[noreturn]] void notAReport()
-{
-    throw ReportError(QStringLiteral("Файл не является подготовленным отчетом"));
 }
 
 } // namespace
@@ -126,32 +173,32 @@ PreparedReport PreparedReport::load(QIODevice& device)
     QDataStream in(&device);
     in.setVersion(QDataStream::Qt_6_4);
     PreparedReport report;
-    quint32 count = 0;
-    in >> report.title >> count;
+    in >> report.title;
+    quint32 count = readCount(in);
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         Style s;
         read(in, s);
         report.styles.push_back(s);
     }
-    in >> count;
+    count = readCount(in);
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         QByteArray p;
         in >> p;
         report.pictures.push_back(p);
     }
     if (withCharts) {
-        in >> count;
+        count = readCount(in);
         for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
             PreparedChart c;
             read(in, c);
             report.charts.push_back(std::move(c));
         }
     }
-    in >> count;
+    count = readCount(in);
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         PreparedPage page;
-        quint32 items = 0;
-        in >> page.widthMm >> page.heightMm >> items;
+        in >> page.widthMm >> page.heightMm;
+        const quint32 items = readCount(in);
         for (quint32 j = 0; j < items && in.status() == QDataStream::Ok; ++j) {
             PreparedItem item;
             qint32 kind = 0;

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace tavun::reporting;
 using namespace tavun::reporting::test;
 
@@ -263,6 +265,29 @@ private Q_SLOTS:
         buffer.open(QIODevice::WriteOnly);
         twoPages().save(buffer);
         QTest::newRow("cut short") << whole.left(whole.size() / 2);
+        // A report of one chart whose lists end in what the row gives; Qt's own list reading
+        // would reserve the damaged count before finding the file too short.
+        auto chartEndingIn = [](const std::function<void(QDataStream&)>& lists) {
+            QByteArray bytes("TAVUNPREP 2\n");
+            QBuffer out(&bytes);
+            out.open(QIODevice::Append);
+            QDataStream stream(&out);
+            stream.setVersion(QDataStream::Qt_6_4);
+            stream << QString() << quint32(0) << quint32(0) << quint32(1) << qint32(0) << QString()
+                   << QString() << true << qint32(0) << true << true << quint32(0);
+            lists(stream);
+            return bytes;
+        };
+        QTest::newRow("categories beyond the file") << chartEndingIn([](QDataStream& s) {
+            s << quint32(0x7fffffff);
+        });
+        QTest::newRow("points beyond the file") << chartEndingIn([](QDataStream& s) {
+            s << QStringList() << quint32(1) << quint32(0x7fffffff);
+        });
+        QTest::newRow("a point that is not a number") << chartEndingIn([](QDataStream& s) {
+            s << QStringList() << quint32(1) << QVariantList {QVariant(QStringList {"1"})}
+              << quint32(0);
+        });
     }
     void fileThatIsNotAPreparedReportIsRefused()
     {
