@@ -3,7 +3,11 @@
 #include "reporting/ReportData.h"
 #include "reporting/Values.h"
 
+#include <QtNumeric>
+
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace tavun::reporting {
 
@@ -350,16 +354,29 @@ bool isText(const QVariant& v)
     return !v.isNull() && !isNumber(v) && !isDate(v);
 }
 
+// A number of days to add to a date: none when it is no finite number or lies past any date.
+std::optional<qint64> wholeDays(const QVariant& v)
+{
+    const double n = toNumber(v);
+    if (!std::isfinite(n) || std::abs(n) > 1e9)
+        return std::nullopt;
+    return qint64(std::llround(n));
+}
+
+QVariant dateShifted(const QVariant& date, const QVariant& days, bool back)
+{
+    const std::optional<qint64> n = wholeDays(days);
+    return n ? QVariant(toDate(date).addDays(back ? -*n : *n)) : QVariant();
+}
+
 QVariant arithmetic(Op op, const QVariant& a, const QVariant& b)
 {
     if (op == Op::Add && (isText(a) || isText(b)))
         return QString(displayText(a) + displayText(b));
-    if (isDate(a) && (op == Op::Add || op == Op::Sub) && !isDate(b) && !b.isNull()) {
-        const qint64 days = qint64(std::llround(toNumber(b)));
-        return toDate(a).addDays(op == Op::Add ? days : -days);
-    }
+    if (isDate(a) && (op == Op::Add || op == Op::Sub) && !isDate(b) && !b.isNull())
+        return dateShifted(a, b, op == Op::Sub);
     if (isDate(b) && op == Op::Add && !isDate(a) && !a.isNull())
-        return toDate(b).addDays(qint64(std::llround(toNumber(a))));
+        return dateShifted(b, a, false);
     if (isDate(a) && isDate(b) && op == Op::Sub)
         return qlonglong(toDate(b).daysTo(toDate(a)));
     if (a.isNull() && b.isNull())
@@ -367,7 +384,13 @@ QVariant arithmetic(Op op, const QVariant& a, const QVariant& b)
     if (op != Op::Div && (isIntegral(a) || a.isNull()) && (isIntegral(b) || b.isNull())) {
         const qlonglong x = a.toLongLong();
         const qlonglong y = b.toLongLong();
-        return op == Op::Add ? x + y : op == Op::Sub ? x - y : x * y;
+        qlonglong r = 0;
+        const bool overflow = op == Op::Add ? qAddOverflow(x, y, &r)
+            : op == Op::Sub                 ? qSubOverflow(x, y, &r)
+                                            : qMulOverflow(x, y, &r);
+        // Past 64 bits the result goes on as a floating-point number below.
+        if (!overflow)
+            return r;
     }
     const double x = toNumber(a);
     const double y = toNumber(b);
@@ -447,7 +470,8 @@ QVariant aggregate(const Expression::Node& node, ExpressionContext& context)
     }
     context.setRow(saved);
     if (node.op == Op::Sum)
-        return integral ? QVariant(qlonglong(std::llround(sum))) : QVariant(sum);
+        return integral && std::abs(sum) < 9.2e18 ? QVariant(qlonglong(std::llround(sum)))
+                                                   : QVariant(sum);
     if (node.op == Op::Avg)
         return counted ? QVariant(sum / counted) : QVariant();
     return result;
@@ -465,7 +489,9 @@ QVariant evaluateNode(const Expression::Node& node, ExpressionContext& context)
         const QVariant v = arg(0);
         if (v.isNull())
             return {};
-        return isIntegral(v) ? QVariant(-v.toLongLong()) : QVariant(-toNumber(v));
+        if (isIntegral(v) && v.toLongLong() != std::numeric_limits<qlonglong>::min())
+            return -v.toLongLong();
+        return -toNumber(v);
     }
     case Op::Not:
         return !toBool(arg(0));

@@ -67,6 +67,14 @@ private Q_SLOTS:
         QTest::newRow("division by zero is empty") << "SUMMA / 0" << 0 << "";
         QTest::newRow("null counts as zero") << "SUMMA + DATR" << 3 << "7";
         QTest::newRow("concatenation") << "FIO + ' (' + UCH + ')'" << 2 << "Сидоров (2)";
+        // Integers past 64 bits go on as floating-point numbers rather than wrap around.
+        QTest::newRow("product past 64 bits")
+            << "IIF(9223372036854775807 * 2 > 0, 'да', 'нет')" << 0 << "да";
+        QTest::newRow("sum past 64 bits")
+            << "IIF(9223372036854775807 + SUMMA > 0, 'да', 'нет')" << 0 << "да";
+        QTest::newRow("negated smallest integer")
+            << "IIF(-(-9223372036854775807 - 1) > 0, 'да', 'нет')" << 0 << "да";
+        QTest::newRow("date shifted past any date is empty") << "DATR - 1e300" << 0 << "";
         QTest::newRow("date plus days") << "DATR + 20" << 0 << "04.02.1980";
         QTest::newRow("date minus days across a year") << "DATR - 15" << 0 << "31.12.1979";
         QTest::newRow("days between dates") << "DATR - ДатаОтчета" << 0 << "-40";
