@@ -12,6 +12,18 @@ only=${1:-}
 seconds=${2:-20}
 build="${TAVUN_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
+"$root/scripts/install-deps.sh"
+# clang and its libFuzzer runtime, only for these builds.
+for p in clang libclang-rt-dev; do
+  if [ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)" != installed ]; then
+    sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+      clang libclang-rt-dev >/dev/null
+    break
+  fi
+done
+
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DTAVUN_FUZZ=ON >/dev/null
