@@ -74,7 +74,7 @@ private Q_SLOTS:
             << "IIF(9223372036854775807 + SUMMA > 0, 'да', 'нет')" << 0 << "да";
         QTest::newRow("negated smallest integer")
             << "IIF(-(-9223372036854775807 - 1) > 0, 'да', 'нет')" << 0 << "да";
-        QTest::newRow("date shifted past any date is empty") << "DATR - 1e300" << 0 << "";
+        QTest::newRow("date shifted past any date is empty") << "DATR - 99999999999.5" << 0 << "";
         QTest::newRow("date plus days") << "DATR + 20" << 0 << "04.02.1980";
         QTest::newRow("date minus days across a year") << "DATR - 15" << 0 << "31.12.1979";
         QTest::newRow("days between dates") << "DATR - ДатаОтчета" << 0 << "-40";
