@@ -1,8 +1,9 @@
-// The text of a report's query: parameter and macro names, macro expansion and the statement
-// made ready for the engine.
+// The text of a report's query: parameter and macro names, macro expansion, the statement made
+// ready for the engine and its ordering rewritten for each engine.
 #include "FuzzSupport.h"
 
 #include "data/Macros.h"
+#include "data/RowOrder.h"
 #include "data/SqlLines.h"
 
 using namespace tavun;
@@ -32,5 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const data::PreparedSql prepared = data::prepareSql(sql, &macros);
     if (prepared.text.count(QLatin1Char('?')) < prepared.parameterOrder.size())
         __builtin_trap();
+    for (const data::Engine engine : {data::Engine::Sqlite, data::Engine::Postgres})
+        data::withRowOrder(prepared.text, engine);
     return 0;
 }
