@@ -2,6 +2,7 @@
 // type, and the date and count texts the database layer reads.
 #include "FuzzSupport.h"
 
+#include "data/DateText.h"
 #include "data/Errors.h"
 #include "db/DateText.h"
 #include "ui/editors/DateText.h"
@@ -18,8 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString text = fuzz::textOf(data, size);
-    if (const std::optional<QDate> date = ui::parseDateText(text)) {
-        if (!date->isValid() || ui::parseDateText(ui::formatDateText(*date)) != date)
+    if (const std::optional<QDate> date = data::parseTypedDate(text)) {
+        if (!date->isValid() || data::parseTypedDate(ui::formatDateText(*date)) != date)
             __builtin_trap();
     }
     for (const data::FieldType type :
