@@ -5,6 +5,7 @@
 
 #include <QtNumeric>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -53,6 +54,9 @@ struct Expression::Node
     QVariant literal;
     QString name;
     std::vector<std::shared_ptr<const Node>> args;
+    // The levels of the tree from this node down, bounded so that evaluating it never runs out
+    // of stack.
+    int depth = 1;
     // The field index found for the last dataset this name was read from.
     mutable const ReportData* cachedData = nullptr;
     mutable int cachedField = -1;
@@ -92,13 +96,39 @@ private:
         throw ExpressionError(QStringLiteral("Ошибка в выражении «%1»: %2").arg(m_text, why));
     }
 
-    static NodePtr make(Op op, std::vector<NodePtr> args = {})
+    // How deep an expression may be: far beyond any form's, well within the stack.
+    static constexpr int maxDepth = 256;
+
+    NodePtr make(Op op, std::vector<NodePtr> args = {}) const
     {
         auto node = std::make_shared<Expression::Node>();
         node->op = op;
+        for (const NodePtr& arg : args)
+            node->depth = std::max(node->depth, arg->depth + 1);
+        if (node->depth > maxDepth)
+            fail(QStringLiteral("выражение слишком длинное или вложено слишком глубоко"));
         node->args = std::move(args);
         return node;
     }
+
+    // Counts the nested parts being read (brackets, signs, NOT), so that a deeply nested text is
+    // refused before reading it runs out of stack.
+    class Nesting
+    {
+    public:
+        explicit Nesting(Parser& parser)
+            : m_parser(parser)
+        {
+            if (++m_parser.m_nesting > maxDepth)
+                m_parser.fail(QStringLiteral("выражение слишком длинное или вложено слишком глубоко"));
+        }
+        ~Nesting() { --m_parser.m_nesting; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& m_parser;
+    };
 
     void advance()
     {
@@ -203,6 +233,7 @@ private:
 
     NodePtr parseNot()
     {
+        const Nesting nesting(*this);
         if (isKeyword("NOT")) {
             advance();
             return make(Op::Not, {parseNot()});
@@ -249,6 +280,7 @@ private:
 
     NodePtr parseUnary()
     {
+        const Nesting nesting(*this);
         if (isSymbol("-")) {
             advance();
             return make(Op::Neg, {parseUnary()});
@@ -332,6 +364,7 @@ private:
     QString m_text;
     int m_pos = 0;
     Token m_token;
+    int m_nesting = 0;
 };
 
 bool isIntegral(const QVariant& v)

@@ -78,6 +78,11 @@ private Q_SLOTS:
         QTest::newRow("date plus days") << "DATR + 20" << 0 << "04.02.1980";
         QTest::newRow("date minus days across a year") << "DATR - 15" << 0 << "31.12.1979";
         QTest::newRow("days between dates") << "DATR - ДатаОтчета" << 0 << "-40";
+        QTest::newRow("nesting as deep as a form may go")
+            << QString(QString(60, u'(') + QStringLiteral("1 + 1") + QString(60, u')'))
+            << 0 << "2";
+        QTest::newRow("many terms as a form may have")
+            << QString(u'1' + QStringLiteral(" + 1").repeated(199)) << 0 << "200";
         QTest::newRow("quote inside a string") << "'д''Артаньян'" << 0 << "д'Артаньян";
         QTest::newRow("equal numbers") << "IIF(UCH = 1, 'да', 'нет')" << 0 << "да";
         QTest::newRow("text comparison") << "IIF(FIO <> 'Иванов', 'да', 'нет')" << 0 << "нет";
@@ -147,6 +152,14 @@ private Q_SLOTS:
         QTest::newRow("wrong argument count") << "IIF(1, 2)";
         QTest::newRow("stray symbol") << "1 # 2";
         QTest::newRow("trailing text") << "1 2";
+        // Nesting and length past any form's are refused before reading runs out of stack.
+        QTest::newRow("brackets nested too deep")
+            << QString(QString(5000, u'(') + u'1' + QString(5000, u')'));
+        QTest::newRow("NOT repeated too often") << QString(QStringLiteral("NOT ").repeated(5000) + u'1');
+        QTest::newRow("signs repeated too often") << QString(QString(100000, u'-') + u'1');
+        QTest::newRow("too many terms") << QString(u'1' + QStringLiteral(" + 1").repeated(100000));
+        QTest::newRow("too many arguments nested")
+            << QString(QStringLiteral("IIF(1, 2, ").repeated(3000) + u'1' + QString(3000, u')'));
     }
     void syntaxErrorsAreReported()
     {
