@@ -7,7 +7,7 @@
 #include "reporting/designer/DesignerCanvas.h"
 #include "reporting/designer/DesignerDocument.h"
 #include "reporting/designer/FieldList.h"
-#include "reporting/designer/ObjectInspector.h"
+#include "reporting/designer/PropertyPanel.h"
 #include "reporting/designer/ReportDesigner.h"
 #include "support/ui/WidgetTestUtil.h"
 

@@ -6,7 +6,7 @@
 #include "reporting/designer/ExpressionEditor.h"
 #include "reporting/designer/FieldList.h"
 #include "reporting/designer/FormVariablesDialog.h"
-#include "reporting/designer/ObjectInspector.h"
+#include "reporting/designer/PropertyPanel.h"
 #include "ui/ActionGuard.h"
 #include "reporting/designer/PageSetupDialog.h"
 #include "support/TestRegistry.h"
@@ -255,7 +255,7 @@ private Q_SLOTS:
     {
         DesignerDesk d;
         d.doc->selectObjects({kHeading, kName});
-        ObjectInspector* inspector = d.designer.inspector();
+        PropertyPanel* inspector = d.designer.inspector();
         QCOMPARE(inspector->findChild<QLineEdit*>(QStringLiteral("height"))->text(),
                  QStringLiteral("6"));
         QCOMPARE(inspector->findChild<QLineEdit*>(QStringLiteral("x"))->text(), QString());

@@ -7,7 +7,7 @@
 #include "reporting/designer/FieldList.h"
 #include "reporting/designer/FormParts.h"
 #include "reporting/designer/FormVariablesDialog.h"
-#include "reporting/designer/ObjectInspector.h"
+#include "reporting/designer/PropertyPanel.h"
 #include "reporting/designer/PageSetupDialog.h"
 #include "ui/ActionGuard.h"
 #include "ui/MessageService.h"
@@ -60,7 +60,7 @@ ReportDesigner::ReportDesigner(ReportForm form, DesignerHost host, const QString
     , m_main(new QMainWindow(this, Qt::Widget))
     , m_scroll(new QScrollArea(m_main))
     , m_canvas(new DesignerCanvas(m_doc, m_scroll))
-    , m_inspector(new ObjectInspector(m_doc, m_main))
+    , m_inspector(new PropertyPanel(m_doc, m_main))
     , m_fields(new FieldList(m_main))
 {
     setObjectName(QStringLiteral("ReportDesigner"));

@@ -18,7 +18,7 @@ namespace tavun::reporting::designer {
 
 class DesignerCanvas;
 class FieldList;
-class ObjectInspector;
+class PropertyPanel;
 
 // The report designer: a form laid out with the mouse on its page, with menus for files, editing,
 // inserting bands and objects and the view, the object tools, the list of fields and variables,
@@ -41,7 +41,7 @@ public:
     const ReportForm& form() const;
     DesignerDocument* document() const { return m_doc; }
     DesignerCanvas* canvas() const { return m_canvas; }
-    ObjectInspector* inspector() const { return m_inspector; }
+    PropertyPanel* inspector() const { return m_inspector; }
     FieldList* fieldList() const { return m_fields; }
     // A command by its object name ("undo", "paste", "insertBand_MasterData" ...).
     QAction* action(const QString& name) const;
@@ -89,7 +89,7 @@ private:
     QMainWindow* m_main;
     QScrollArea* m_scroll;
     DesignerCanvas* m_canvas;
-    ObjectInspector* m_inspector;
+    PropertyPanel* m_inspector;
     FieldList* m_fields;
     QComboBox* m_zoomBox = nullptr;
     QHash<QString, QAction*> m_actions;

@@ -24,7 +24,7 @@ namespace tavun::reporting::designer {
 // The properties of what is selected: of one or several objects (the values they share; a
 // change goes to all of them) or of a band. A value that is not a number, or a size of zero or
 // less, is refused with a message and the old value comes back.
-class ObjectInspector : public QWidget
+class PropertyPanel : public QWidget
 {
     Q_OBJECT
 
@@ -33,7 +33,7 @@ public:
     using ExpressionEdit
         = std::function<std::optional<QString>(const QString& text, ExpressionEditor::Mode mode)>;
 
-    ObjectInspector(DesignerDocument* document, QWidget* parent = nullptr);
+    PropertyPanel(DesignerDocument* document, QWidget* parent = nullptr);
 
     void setDatasetNames(const QStringList& names);
     void setExpressionEdit(ExpressionEdit edit) { m_editExpression = std::move(edit); }

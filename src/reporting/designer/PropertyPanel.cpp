@@ -1,4 +1,4 @@
-#include "reporting/designer/ObjectInspector.h"
+#include "reporting/designer/PropertyPanel.h"
 
 #include "reporting/Expression.h"
 #include "reporting/ReportError.h"
@@ -68,12 +68,12 @@ void showColour(QPushButton* button, std::optional<QColor> colour)
 
 } // namespace
 
-ObjectInspector::ObjectInspector(DesignerDocument* document, QWidget* parent)
+PropertyPanel::PropertyPanel(DesignerDocument* document, QWidget* parent)
     : QWidget(parent)
     , m_doc(document)
     , m_pages(new QStackedWidget(this))
 {
-    setObjectName(QStringLiteral("ObjectInspector"));
+    setObjectName(QStringLiteral("PropertyPanel"));
     auto* empty = new QLabel(QStringLiteral("Ничего не выделено"), this);
     empty->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     empty->setMargin(6);
@@ -105,7 +105,7 @@ ObjectInspector::ObjectInspector(DesignerDocument* document, QWidget* parent)
     refresh();
 }
 
-QLineEdit* ObjectInspector::addEdit(QFormLayout* form, const char* name, const QString& label)
+QLineEdit* PropertyPanel::addEdit(QFormLayout* form, const char* name, const QString& label)
 {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
@@ -113,7 +113,7 @@ QLineEdit* ObjectInspector::addEdit(QFormLayout* form, const char* name, const Q
     return edit;
 }
 
-QCheckBox* ObjectInspector::addCheck(QFormLayout* form, const char* name, const QString& label)
+QCheckBox* PropertyPanel::addCheck(QFormLayout* form, const char* name, const QString& label)
 {
     auto* box = new QCheckBox(label, this);
     box->setObjectName(QString::fromLatin1(name));
@@ -121,14 +121,14 @@ QCheckBox* ObjectInspector::addCheck(QFormLayout* form, const char* name, const 
     return box;
 }
 
-QPushButton* ObjectInspector::colourButton(const char* name)
+QPushButton* PropertyPanel::colourButton(const char* name)
 {
     auto* button = new QPushButton(this);
     button->setObjectName(QString::fromLatin1(name));
     return button;
 }
 
-void ObjectInspector::watchEdit(QLineEdit* edit, std::function<void(const QString&)> apply)
+void PropertyPanel::watchEdit(QLineEdit* edit, std::function<void(const QString&)> apply)
 {
     ui::connectGuarded(edit, &QLineEdit::editingFinished, this, [this, edit, apply] {
         if (m_filling || !edit->isModified())
@@ -143,7 +143,7 @@ void ObjectInspector::watchEdit(QLineEdit* edit, std::function<void(const QStrin
     });
 }
 
-void ObjectInspector::watchCheck(QCheckBox* box, std::function<void(bool)> apply)
+void PropertyPanel::watchCheck(QCheckBox* box, std::function<void(bool)> apply)
 {
     ui::connectGuarded(box, &QCheckBox::clicked, this, [this, box, apply](bool on) {
         if (m_filling)
@@ -153,7 +153,7 @@ void ObjectInspector::watchCheck(QCheckBox* box, std::function<void(bool)> apply
     });
 }
 
-QWidget* ObjectInspector::buildObjectPage()
+QWidget* PropertyPanel::buildObjectPage()
 {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
@@ -313,7 +313,7 @@ QWidget* ObjectInspector::buildObjectPage()
     return page;
 }
 
-QWidget* ObjectInspector::buildBandPage()
+QWidget* PropertyPanel::buildBandPage()
 {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
@@ -363,7 +363,7 @@ QWidget* ObjectInspector::buildBandPage()
     return page;
 }
 
-void ObjectInspector::setDatasetNames(const QStringList& names)
+void PropertyPanel::setDatasetNames(const QStringList& names)
 {
     m_dataset->clear();
     m_dataset->addItem(QString());
@@ -371,7 +371,7 @@ void ObjectInspector::setDatasetNames(const QStringList& names)
     refresh();
 }
 
-void ObjectInspector::applyToObjects(const std::function<void(ReportObject&)>& change)
+void PropertyPanel::applyToObjects(const std::function<void(ReportObject&)>& change)
 {
     const std::vector<ObjectRef> refs = m_doc->selectedObjects();
     if (refs.empty())
@@ -382,7 +382,7 @@ void ObjectInspector::applyToObjects(const std::function<void(ReportObject&)>& c
     });
 }
 
-void ObjectInspector::applyToBand(const std::function<void(Band&)>& change)
+void PropertyPanel::applyToBand(const std::function<void(Band&)>& change)
 {
     const int band = m_doc->selectedBand();
     if (band < 0)
@@ -390,7 +390,7 @@ void ObjectInspector::applyToBand(const std::function<void(Band&)>& change)
     m_doc->change([&](ReportForm& form) { change(form.bands[size_t(band)]); });
 }
 
-void ObjectInspector::applyLength(QLineEdit* edit, const QString& text, bool size,
+void PropertyPanel::applyLength(QLineEdit* edit, const QString& text, bool size,
                                   const std::function<void(ReportObject&, double)>& set)
 {
     const std::optional<double> value = parseMm(text);
@@ -407,7 +407,7 @@ void ObjectInspector::applyLength(QLineEdit* edit, const QString& text, bool siz
     applyToObjects([&](ReportObject& o) { set(o, *value); });
 }
 
-void ObjectInspector::chooseColour(const std::function<QColor(const ReportObject&)>& get,
+void PropertyPanel::chooseColour(const std::function<QColor(const ReportObject&)>& get,
                                    const std::function<void(ReportObject&, const QColor&)>& set)
 {
     if (m_doc->selectedObjects().empty())
@@ -419,7 +419,7 @@ void ObjectInspector::chooseColour(const std::function<QColor(const ReportObject
         applyToObjects([&](ReportObject& o) { set(o, chosen); });
 }
 
-void ObjectInspector::choosePicture()
+void PropertyPanel::choosePicture()
 {
     const QString path = QFileDialog::getOpenFileName(
         this, QStringLiteral("Рисунок"), QString(),
@@ -439,7 +439,7 @@ void ObjectInspector::choosePicture()
     });
 }
 
-void ObjectInspector::editText()
+void PropertyPanel::editText()
 {
     if (m_doc->selectedObjects().size() != 1 || !m_editExpression)
         return;
@@ -450,7 +450,7 @@ void ObjectInspector::editText()
         applyToObjects([&](ReportObject& obj) { obj.text = *text; });
 }
 
-void ObjectInspector::editCondition()
+void PropertyPanel::editCondition()
 {
     const int band = m_doc->selectedBand();
     if (band < 0 || !m_editExpression)
@@ -461,7 +461,7 @@ void ObjectInspector::editCondition()
         applyToBand([&](Band& b) { b.condition = *text; });
 }
 
-void ObjectInspector::refresh()
+void PropertyPanel::refresh()
 {
     m_filling = true;
     if (!m_doc->selectedObjects().empty())
@@ -473,7 +473,7 @@ void ObjectInspector::refresh()
     m_filling = false;
 }
 
-void ObjectInspector::showObjects()
+void PropertyPanel::showObjects()
 {
     m_pages->setCurrentIndex(Objects);
     const DesignerDocument& d = *m_doc;
@@ -532,7 +532,7 @@ void ObjectInspector::showObjects()
     m_picture->setEnabled(kind == ObjectKind::Picture);
 }
 
-void ObjectInspector::showBand()
+void PropertyPanel::showBand()
 {
     m_pages->setCurrentIndex(BandPage);
     const Band& band = m_doc->form().bands[size_t(m_doc->selectedBand())];
