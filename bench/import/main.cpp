@@ -213,12 +213,17 @@ void printSqliteScript()
 {
     QString table = db::registerTableStatement();
     table.replace(QStringLiteral("CREATE TABLE REESTR "), QStringLiteral("CREATE TABLE REESTR_LOAD "));
-    std::printf("BEGIN;\nDROP TABLE IF EXISTS REESTR_LOAD;\n%s;\n",
-                qPrintable(db::renderForEngine(table, data::Engine::Sqlite)));
+    // The shell lacks the program's Unicode upper case; its own ASCII upper() does less work, so
+    // the reference is, if anything, faster than an equal one.
+    const auto forShell = [](const QString& statement) {
+        return QString(db::renderForEngine(statement, data::Engine::Sqlite))
+            .replace(QStringLiteral("tavun_upper("), QStringLiteral("upper("));
+    };
+    std::printf("BEGIN;\nDROP TABLE IF EXISTS REESTR_LOAD;\n%s;\n", qPrintable(forShell(table)));
     std::printf(".import --csv register.csv REESTR_LOAD\n");
     std::printf("DROP TABLE REESTR;\nALTER TABLE REESTR_LOAD RENAME TO REESTR;\n");
     for (const QString& index : db::registerIndexStatements())
-        std::printf("%s;\n", qPrintable(db::renderForEngine(index, data::Engine::Sqlite)));
+        std::printf("%s;\n", qPrintable(forShell(index)));
     std::printf("ANALYZE REESTR;\nCOMMIT;\n");
 }
 

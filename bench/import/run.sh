@@ -8,6 +8,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
 bench=$build/bench/bench_import
 work=$(mktemp -d /tmp/tavun-bench-import.XXXXXX)
+chmod 711 "$work"  # the server runs as another OS user and keeps its files below
 pgdir=$work/pg
 trap '"$root/scripts/pg-server.sh" stop "$pgdir"; rm -rf "$work"' EXIT
 

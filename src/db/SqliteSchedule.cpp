@@ -283,9 +283,9 @@ void prepareSqliteConnection(QSqlDatabase& db)
     // limit of 2 GB.
     query.exec(QStringLiteral("PRAGMA mmap_size = 2147418112"));
     // A sorted list of a few thousand persons of the wide person view outgrows the default 2 MB
-    // page cache, and the sort then goes through temporary files: keep temporary data in memory
-    // and give the cache 32 MB (taken only as it is used).
-    query.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    // page cache, and the sort then goes through temporary files: give the cache 32 MB (taken
+    // only as it is used). A sort stays in memory up to the cache's size; a bigger one (an index
+    // over a million register rows) goes on in temporary files, so memory stays flat.
     query.exec(QStringLiteral("PRAGMA cache_size = -32768"));
     // The log mode is kept in the file; setting it again on every connection costs nothing.
     query.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
