@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql
-  libgl-dev libsqlite3-dev sqlite3 libpq-dev libshp-dev libxlsxwriter-dev zlib1g-dev
+  libgl-dev libicu-dev libsqlite3-dev sqlite3 libpq-dev libshp-dev libxlsxwriter-dev zlib1g-dev
   postgresql-15 postgresql-client-15
   xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation2
 )
