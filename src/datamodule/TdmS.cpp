@@ -93,8 +93,16 @@ void TdmS::changeLanguage()
     // A utility statement cannot be prepared on PostgreSQL, so it runs as plain text; it has no
     // parameters.
     QSqlQuery query(dbS.db());
-    if (!query.exec(quChangeLang.sql().text()))
-        throw data::toDataError(query.lastError(), dbS.db());
+    if (query.exec(quChangeLang.sql().text()))
+        return;
+    // Two sessions of one login making its first setting at the same moment both add the
+    // login's settings row, and the later one is refused as a duplicate (23505). The other
+    // session's row is in place by then: the switch runs again as a change of that row.
+    const QString uniqueViolation = QStringLiteral("23505");
+    if (query.lastError().nativeErrorCode() == uniqueViolation
+        && query.exec(quChangeLang.sql().text()))
+        return;
+    throw data::toDataError(query.lastError(), dbS.db());
 }
 
 void TdmS::openOwnerRecord()

@@ -5,6 +5,11 @@
 #include "data/Errors.h"
 #include "support/TestRegistry.h"
 
+#include <QThread>
+
+#include <future>
+#include <thread>
+
 using namespace tavun;
 using namespace tavun::test;
 
@@ -203,41 +208,100 @@ private Q_SLOTS:
     {
         if (!engines().contains(Engine::Postgres))
             QSKIP("PostgreSQL cases are switched off");
-        ScratchDatabase db(Engine::Postgres, Contents::Tavun);
-        addOwner(db);
-        const QString role
-            = QStringLiteral("tavun_dm_plain_%1").arg(QCoreApplication::applicationPid());
-        db.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
-        db.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'plain'").arg(role));
-        db.exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role));
-        db.exec(QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1").arg(role));
-        data::ConnectionParams plain = db.params();
-        plain.userName = role;
-        plain.password = QStringLiteral("plain");
-        const auto setting = [&] {
+        PlainLogin login(QStringLiteral("tavun_dm_plain"));
+        MessageRecorder recorder;
+        {
+            Workstation first(login.params);
+            first.connect();
+            QCOMPARE(app::programValues().UserName, login.role);
+            QCOMPARE(login.languageSettings(), 1);
+        }
+        {
+            Workstation second(login.params);
+            second.connect();
+            QCOMPARE(app::programValues().UserLang, app::kRussian);
+        }
+    }
+
+    // Two workstations of one login starting for the first time at the same moment: the later
+    // one's switch finds the other's settings row just added, and still connects.
+    void firstLoginsAtTheSameMomentBothConnect()
+    {
+        if (!engines().contains(Engine::Postgres))
+            QSKIP("PostgreSQL cases are switched off");
+        PlainLogin login(QStringLiteral("tavun_dm_twin"));
+        const QString setLanguage
+            = QStringLiteral("ALTER ROLE %1 SET tavun.language = 'русский'").arg(login.role);
+        // The other workstation adds the row in a transaction it ends only once this one's
+        // switch is waiting for it.
+        std::promise<void> rowAdded;
+        std::thread other([&] {
+            {
+                QSqlDatabase conn = openQtConnection(login.db.params(), QStringLiteral("twin"));
+                QSqlQuery q(conn);
+                q.exec(QStringLiteral("BEGIN"));
+                q.exec(setLanguage);
+                rowAdded.set_value();
+                const QString waiting = QStringLiteral(
+                    "SELECT COUNT(*) FROM pg_stat_activity WHERE usename = '%1' "
+                    "AND wait_event_type = 'Lock'").arg(login.role);
+                for (int i = 0; i < 500; ++i) {
+                    q.exec(waiting);
+                    if (q.next() && q.value(0).toInt() > 0)
+                        break;
+                    QThread::msleep(20);
+                }
+                q.exec(QStringLiteral("COMMIT"));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("twin"));
+        });
+        rowAdded.get_future().wait();
+        MessageRecorder recorder;
+        Workstation ws(login.params);
+        ws.connect();
+        other.join();
+        QVERIFY2(ws.dm.dbS.isOpen(), qPrintable(recorder.messages().value(0).text));
+        QCOMPARE(app::programValues().UserName, login.role);
+        QCOMPARE(login.languageSettings(), 1);
+    }
+
+private:
+    // A plain login of its own on a fresh PostgreSQL database, dropped afterwards.
+    struct PlainLogin
+    {
+        ScratchDatabase db {Engine::Postgres, Contents::Tavun};
+        QString role;
+        data::ConnectionParams params;
+
+        explicit PlainLogin(const QString& prefix)
+            : role(QStringLiteral("%1_%2").arg(prefix).arg(QCoreApplication::applicationPid()))
+            , params(db.params())
+        {
+            addOwner(db);
+            db.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+            db.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'plain'").arg(role));
+            db.exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role));
+            db.exec(QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1").arg(role));
+            params.userName = role;
+            params.password = QStringLiteral("plain");
+        }
+        ~PlainLogin()
+        {
+            db.exec(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(role));
+            db.exec(QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %1").arg(role));
+            db.exec(QStringLiteral("DROP ROLE %1").arg(role));
+        }
+
+        int languageSettings()
+        {
             return scalar(db,
                           QStringLiteral("SELECT COUNT(*) FROM pg_db_role_setting s JOIN "
                                          "pg_roles r ON r.oid = s.setrole WHERE r.rolname = "
                                          "'%1' AND 'tavun.language=русский' = ANY(s.setconfig)")
                               .arg(role))
                 .toInt();
-        };
-        MessageRecorder recorder;
-        {
-            Workstation first(plain);
-            first.connect();
-            QCOMPARE(app::programValues().UserName, role);
-            QCOMPARE(setting(), 1);
         }
-        {
-            Workstation second(plain);
-            second.connect();
-            QCOMPARE(app::programValues().UserLang, app::kRussian);
-        }
-        db.exec(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(role));
-        db.exec(QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %1").arg(role));
-        db.exec(QStringLiteral("DROP ROLE %1").arg(role));
-    }
+    };
 };
 
 TAVUN_TEST(AfterConnectTest);
