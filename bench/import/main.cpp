@@ -213,13 +213,20 @@ void printSqliteScript()
 {
     QString table = db::registerTableStatement();
     table.replace(QStringLiteral("CREATE TABLE REESTR "), QStringLiteral("CREATE TABLE REESTR_LOAD "));
-    // The shell lacks the program's Unicode upper case; its own ASCII upper() does less work, so
-    // the reference is, if anything, faster than an equal one.
+    // The shell lacks the program's Unicode upper case, and its .import cannot fill a table with
+    // a generated column: the name key becomes an index on the shell's ASCII upper() of the
+    // name, the same work per row, if anything less.
+    const QString generatedKey = QStringLiteral(
+        "FIO_KEY TEXT GENERATED ALWAYS AS (tavun_upper(FIO)) STORED, ");
     const auto forShell = [](const QString& statement) {
         return QString(db::renderForEngine(statement, data::Engine::Sqlite))
-            .replace(QStringLiteral("tavun_upper("), QStringLiteral("upper("));
+            .replace(QStringLiteral("FIO_KEY"), QStringLiteral("upper(FIO)"));
     };
-    std::printf("BEGIN;\nDROP TABLE IF EXISTS REESTR_LOAD;\n%s;\n", qPrintable(forShell(table)));
+    QString shellTable = db::renderForEngine(table, data::Engine::Sqlite);
+    if (!shellTable.contains(generatedKey))
+        throw data::DataError(QStringLiteral("the register table has changed: update the shell script"));
+    shellTable.remove(generatedKey);
+    std::printf("BEGIN;\nDROP TABLE IF EXISTS REESTR_LOAD;\n%s;\n", qPrintable(shellTable));
     std::printf(".import --csv register.csv REESTR_LOAD\n");
     std::printf("DROP TABLE REESTR;\nALTER TABLE REESTR_LOAD RENAME TO REESTR;\n");
     for (const QString& index : db::registerIndexStatements())

@@ -16,7 +16,12 @@ eval "$("$root/scripts/pg-server.sh" start "$pgdir")"
 export PGHOST=$TAVUN_TEST_PG_HOST PGPORT=$TAVUN_TEST_PG_PORT PGUSER=$TAVUN_TEST_PG_USER
 export PGPASSWORD=$TAVUN_TEST_PG_PASSWORD
 
-seconds() { local s=$(date +%s.%N); "$@" >/dev/null; echo "$(date +%s.%N) - $s" | bc; }
+# Times a reference command; one that fails stops the run rather than giving a time.
+seconds() {
+  local s=$(date +%s.%N)
+  "$@" >/dev/null || { echo "failed: $*" >&2; return 1; }
+  echo "$(date +%s.%N) - $s" | bc
+}
 
 for rows in 100000 1000000; do
   dir=$work/$rows
@@ -31,7 +36,7 @@ for rows in 100000 1000000; do
 
   "$bench" make-sqlite "$dir/shell.db"
   "$bench" sqlite-script >"$dir/shell.sql"
-  t=$(cd "$dir" && seconds sqlite3 shell.db ".read shell.sql")
+  t=$(cd "$dir" && seconds sqlite3 -bail shell.db ".read shell.sql")
   echo "sqlite3 shell .import: $t s"
   ratio=$(echo "$import_s / $t" | bc -l)
   verdict=$(echo "$ratio <= 3" | bc -l)
