@@ -1,7 +1,7 @@
 // A list report over 100,000 rows: the time to the first page shown in the preview and the
 // time to a finished PDF of every page; a cross-tab over 100,000 rows into 500 x 12 cells; a
 // chart over 100,000 rows; 100,000 rows of 10 columns exported to .xlsx and to CSV, with the
-// memory the exports take beyond the rows.
+// memory the exports take beyond the rows; the designer on a form of 1,000 objects (Designer.cpp).
 //
 //   bench_report [rows]
 //
@@ -172,6 +172,8 @@ void benchExports(int rows, bool& ok)
 
 } // namespace
 
+void benchDesigner(bool& ok);
+
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM",
@@ -215,5 +217,6 @@ int main(int argc, char* argv[])
     bool ok = firstPageGoal.met(firstPage);
     benchObjects(rows, ok);
     benchExports(rows, ok);
+    benchDesigner(ok);
     return ok ? 0 : 1;
 }

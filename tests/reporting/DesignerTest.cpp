@@ -489,6 +489,45 @@ private Q_SLOTS:
         QVERIFY(d.designer.fieldList()->findName(QStringLiteral("Год")));
     }
 
+    // A cross-tab's and a chart's settings in the inspector; a bad expression or size is
+    // refused and the old value comes back.
+    void crossTabAndChartSettings()
+    {
+        ReportForm form = designedForm();
+        ReportObject cross;
+        cross.kind = ObjectKind::CrossTab;
+        cross.rectMm = QRectF(0, 0, 60, 15);
+        ReportObject chart;
+        chart.kind = ObjectKind::Chart;
+        chart.rectMm = QRectF(80, 0, 60, 15);
+        form.bands[0].objects = {cross, chart};
+        DesignerDesk d(form);
+        MessageRecorder recorder;
+        d.doc->selectObjects({{0, 0}});
+        d.typeInto("crossRows", QStringLiteral("UCH; SEX"));
+        d.typeInto("crossValue", QStringLiteral("SUMMA +"));
+        d.typeInto("crossCellWidth", QStringLiteral("0"));
+        d.typeInto("crossCellWidth", QStringLiteral("25"));
+        const CrossTabSpec& spec = d.form().bands[0].objects[0].crossTab;
+        QCOMPARE(spec.rowExpressions, (QStringList {"UCH", "SEX"}));
+        QCOMPARE(spec.valueExpression, QString());
+        QCOMPARE(spec.cellWidthMm, 25.0);
+        QCOMPARE(recorder.messages().size(), 2);
+        auto* value = d.designer.inspector()->findChild<QLineEdit*>(QStringLiteral("crossValue"));
+        QCOMPARE(value->text(), QString());
+
+        d.doc->selectObjects({{0, 1}});
+        d.typeInto("chartValue", QStringLiteral("SUMMA"));
+        d.typeInto("chartCategory", QStringLiteral("FIO"));
+        const ChartSpec& look = d.form().bands[0].objects[1].chart;
+        QCOMPARE(look.series.size(), size_t(1));
+        QCOMPARE(look.series.front().valueExpression, QStringLiteral("SUMMA"));
+        QCOMPARE(look.categoryExpression, QStringLiteral("FIO"));
+        d.trigger("undo");
+        d.trigger("undo");
+        QVERIFY(d.form().bands[0].objects[1] == chart);
+    }
+
     // Deleting a band asks first; No keeps it.
     void bandDeleteAsks()
     {

@@ -3,6 +3,7 @@
 #include "reporting/Expression.h"
 #include "reporting/ReportError.h"
 #include "reporting/designer/FormParts.h"
+#include "reporting/designer/SpecEditors.h"
 #include "ui/ActionGuard.h"
 #include "ui/MessageService.h"
 
@@ -230,6 +231,12 @@ QWidget* PropertyPanel::buildObjectPage()
     m_picture = new QPushButton(QStringLiteral("Загрузить..."), page);
     m_picture->setObjectName(QStringLiteral("picture"));
     form->addRow(QStringLiteral("Рисунок"), m_picture);
+    auto change = [this](const std::function<void(ReportObject&)>& c) { applyToObjects(c); };
+    auto restore = [this] { refresh(); };
+    m_crossTab = new CrossTabEditor(change, restore, page);
+    form->addRow(m_crossTab);
+    m_chart = new ChartEditor(change, restore, page);
+    form->addRow(m_chart);
 
     watchEdit(m_name, [this](const QString& text) {
         const QString name = text.trimmed();
@@ -530,6 +537,14 @@ void PropertyPanel::showObjects()
     setCheck(m_wordWrap, common(d, [](const ReportObject& o) { return o.style.wordWrap; }));
     setCheck(m_stretch, common(d, [](const ReportObject& o) { return o.stretch; }));
     m_picture->setEnabled(kind == ObjectKind::Picture);
+    // A cross-tab's and a chart's own settings, for one object at a time.
+    const ReportObject& first = d.object(d.selectedObjects().front());
+    m_crossTab->setVisible(count == 1 && kind == ObjectKind::CrossTab);
+    if (m_crossTab->isVisibleTo(this))
+        m_crossTab->showSpec(first.crossTab);
+    m_chart->setVisible(count == 1 && kind == ObjectKind::Chart);
+    if (m_chart->isVisibleTo(this))
+        m_chart->showSpec(first.chart);
 }
 
 void PropertyPanel::showBand()

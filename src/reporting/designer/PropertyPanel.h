@@ -21,6 +21,9 @@ class QToolButton;
 
 namespace tavun::reporting::designer {
 
+class ChartEditor;
+class CrossTabEditor;
+
 // The properties of what is selected: of one or several objects (the values they share; a
 // change goes to all of them) or of a band. A value that is not a number, or a size of zero or
 // less, is refused with a message and the old value comes back.
@@ -95,6 +98,8 @@ private:
     QCheckBox* m_wordWrap;
     QCheckBox* m_stretch;
     QPushButton* m_picture;
+    CrossTabEditor* m_crossTab;
+    ChartEditor* m_chart;
 
     // band
     QComboBox* m_bandKind;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "reporting/ReportForm.h"
+
+#include <QGroupBox>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLineEdit;
+
+namespace tavun::reporting::designer {
+
+// Changes every selected object, as one undoable step.
+using ObjectChange = std::function<void(const std::function<void(ReportObject&)>&)>;
+
+// The inspector's part for a cross-tab: its row and column expressions (several divided by
+// ";"), the value and its aggregate, the pattern, the totals and the cell sizes.
+class CrossTabEditor : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    // `restore` shows the selection's values again after a refused one.
+    CrossTabEditor(ObjectChange change, std::function<void()> restore, QWidget* parent = nullptr);
+    void showSpec(const CrossTabSpec& spec);
+
+private:
+    ObjectChange m_change;
+    std::function<void()> m_restore;
+    QLineEdit* m_rows;
+    QLineEdit* m_columns;
+    QLineEdit* m_value;
+    QComboBox* m_aggregate;
+    QLineEdit* m_pattern;
+    QCheckBox* m_rowTotals;
+    QCheckBox* m_columnTotals;
+    QCheckBox* m_grandTotal;
+    QLineEdit* m_rowHeaderWidth;
+    QLineEdit* m_cellWidth;
+    QLineEdit* m_cellHeight;
+};
+
+// The inspector's part for a chart: its kind, the category expression, the first series' value
+// and caption, the title, the legend and its side, value labels and grid lines.
+class ChartEditor : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    ChartEditor(ObjectChange change, std::function<void()> restore, QWidget* parent = nullptr);
+    void showSpec(const ChartSpec& spec);
+
+private:
+    ObjectChange m_change;
+    std::function<void()> m_restore;
+    QComboBox* m_kind;
+    QLineEdit* m_category;
+    QLineEdit* m_value;
+    QLineEdit* m_caption;
+    QLineEdit* m_title;
+    QCheckBox* m_legend;
+    QComboBox* m_legendSide;
+    QCheckBox* m_valueLabels;
+    QCheckBox* m_gridlines;
+};
+
+} // namespace tavun::reporting::designer
