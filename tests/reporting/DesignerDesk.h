@@ -120,10 +120,10 @@ struct DesignerHands
         std::unique_ptr<QMimeData> data(item ? designer->fieldList()->dragData(item) : nullptr);
         return data && dropOnCanvas(data.get(), at);
     }
-    // Types a value into an inspector editor and leaves it, as a user does.
+    // Types a value into an editor of the property panel and leaves it, as a user does.
     void typeInto(const char* editor, const QString& text)
     {
-        auto* edit = designer->inspector()->findChild<QLineEdit*>(QString::fromLatin1(editor));
+        auto* edit = designer->propertyPanel()->findChild<QLineEdit*>(QString::fromLatin1(editor));
         QVERIFY2(edit, editor);
         edit->setFocus();
         edit->selectAll();

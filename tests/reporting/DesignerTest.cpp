@@ -1,5 +1,5 @@
 // The report designer driven with the mouse and keys: placing, moving and resizing objects and
-// bands, the undo history, the clipboard, the inspector's refusals, and storing on close.
+// bands, the undo history, the clipboard, the property panel's refusals, and storing on close.
 #include "DesignerDesk.h"
 
 #include "reporting/FormFile.h"
@@ -14,6 +14,7 @@
 #include "support/ui/ModalDialogs.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -62,7 +63,7 @@ const std::vector<Step>& steps()
         {"font change",
          [](DesignerDesk& d) {
              d.doc->selectObjects({kHeading});
-             d.designer.inspector()->findChild<QCheckBox*>(QStringLiteral("bold"))->click();
+             d.designer.propertyPanel()->findChild<QCheckBox*>(QStringLiteral("bold"))->click();
          }},
         {"band height",
          [](DesignerDesk& d) {
@@ -212,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(d.doc->selectedObjects().size(), size_t(2));
     }
 
-    void inspectorRefusesBadValues_data()
+    void propertyPanelRefusesBadValues_data()
     {
         QTest::addColumn<QString>("editor");
         QTest::addColumn<QString>("typed");
@@ -226,7 +227,7 @@ private Q_SLOTS:
         QTest::newRow("condition") << "condition" << "FIO +" << true;
     }
     // A message, and the old value back in the editor and the form.
-    void inspectorRefusesBadValues()
+    void propertyPanelRefusesBadValues()
     {
         QFETCH(QString, editor);
         QFETCH(QString, typed);
@@ -239,7 +240,7 @@ private Q_SLOTS:
         else
             d.doc->selectObjects({kName});
         const ReportForm before = d.form();
-        auto* edit = d.designer.inspector()->findChild<QLineEdit*>(editor);
+        auto* edit = d.designer.propertyPanel()->findChild<QLineEdit*>(editor);
         QVERIFY(edit);
         const QString shown = edit->text();
         MessageRecorder recorder;
@@ -251,14 +252,14 @@ private Q_SLOTS:
     }
 
     // Several objects: the values they share are shown, a change goes to all of them.
-    void inspectorOnSeveralObjects()
+    void propertyPanelOnSeveralObjects()
     {
         DesignerDesk d;
         d.doc->selectObjects({kHeading, kName});
-        PropertyPanel* inspector = d.designer.inspector();
-        QCOMPARE(inspector->findChild<QLineEdit*>(QStringLiteral("height"))->text(),
+        PropertyPanel* panel = d.designer.propertyPanel();
+        QCOMPARE(panel->findChild<QLineEdit*>(QStringLiteral("height"))->text(),
                  QStringLiteral("6"));
-        QCOMPARE(inspector->findChild<QLineEdit*>(QStringLiteral("x"))->text(), QString());
+        QCOMPARE(panel->findChild<QLineEdit*>(QStringLiteral("x"))->text(), QString());
         d.typeInto("y", QStringLiteral("1,5"));
         d.typeInto("fontSize", QStringLiteral("14"));
         for (ObjectRef ref : {kHeading, kName}) {
@@ -489,43 +490,143 @@ private Q_SLOTS:
         QVERIFY(d.designer.fieldList()->findName(QStringLiteral("Год")));
     }
 
-    // A cross-tab's and a chart's settings in the inspector; a bad expression or size is
-    // refused and the old value comes back.
-    void crossTabAndChartSettings()
+    // A cross-tab's settings in the property panel: several expressions divided by ";"; a
+    // value that does not parse, an empty value (a form with it could not be read back) or a
+    // size of naught are refused and the old value comes back.
+    void crossTabSettings()
     {
-        ReportForm form = designedForm();
-        ReportObject cross;
-        cross.kind = ObjectKind::CrossTab;
-        cross.rectMm = QRectF(0, 0, 60, 15);
-        ReportObject chart;
-        chart.kind = ObjectKind::Chart;
-        chart.rectMm = QRectF(80, 0, 60, 15);
-        form.bands[0].objects = {cross, chart};
-        DesignerDesk d(form);
+        DesignerDesk d;
         MessageRecorder recorder;
-        d.doc->selectObjects({{0, 0}});
+        d.designer.chooseTool(ObjectKind::CrossTab);
+        d.click(d.inBand(1, 60, 0));
+        const ObjectRef cross {1, 1};
+        QCOMPARE(d.doc->selectedObjects(), std::vector<ObjectRef> {cross});
+        QVERIFY(!d.form().bands[1].objects[1].crossTab.valueExpression.isEmpty());
         d.typeInto("crossRows", QStringLiteral("UCH; SEX"));
-        d.typeInto("crossValue", QStringLiteral("SUMMA +"));
+        d.typeInto("crossValue", QStringLiteral("SUMMA"));
+        for (const QString& bad : {QStringLiteral("SUMMA +"), QString()})
+            d.typeInto("crossValue", bad);
         d.typeInto("crossCellWidth", QStringLiteral("0"));
         d.typeInto("crossCellWidth", QStringLiteral("25"));
-        const CrossTabSpec& spec = d.form().bands[0].objects[0].crossTab;
+        const CrossTabSpec& spec = d.form().bands[1].objects[1].crossTab;
         QCOMPARE(spec.rowExpressions, (QStringList {"UCH", "SEX"}));
-        QCOMPARE(spec.valueExpression, QString());
+        QCOMPARE(spec.valueExpression, QStringLiteral("SUMMA"));
         QCOMPARE(spec.cellWidthMm, 25.0);
-        QCOMPARE(recorder.messages().size(), 2);
-        auto* value = d.designer.inspector()->findChild<QLineEdit*>(QStringLiteral("crossValue"));
-        QCOMPARE(value->text(), QString());
+        QCOMPARE(recorder.messages().size(), 3);
+        auto* value
+            = d.designer.propertyPanel()->findChild<QLineEdit*>(QStringLiteral("crossValue"));
+        QCOMPARE(value->text(), QStringLiteral("SUMMA"));
+        QVERIFY(readForm(writeForm(d.form())) == d.form());
+    }
 
+    // Every series of a chart is edited: chosen in the list, added, given a colour, removed;
+    // each change one undo step.
+    void chartSeries()
+    {
+        ReportForm form = designedForm();
+        ReportObject chart;
+        chart.kind = ObjectKind::Chart;
+        chart.name = QStringLiteral("Диаграмма1");
+        chart.rectMm = QRectF(80, 0, 60, 15);
+        chart.chart.series = {{QStringLiteral("A"), QStringLiteral("Первый"), QColor()},
+                              {QStringLiteral("B"), QString(), QColor()}};
+        form.bands[0].objects.push_back(chart);
+        DesignerDesk d(form);
+        MessageRecorder recorder;
         d.doc->selectObjects({{0, 1}});
-        d.typeInto("chartValue", QStringLiteral("SUMMA"));
+        PropertyPanel* panel = d.designer.propertyPanel();
+        auto* list = panel->findChild<QListWidget*>(QStringLiteral("chartSeries"));
+        auto* value = panel->findChild<QLineEdit*>(QStringLiteral("chartValue"));
+        auto button = [&](const char* name) {
+            return panel->findChild<QPushButton*>(QString::fromLatin1(name));
+        };
+        const auto series = [&d] { return d.form().bands[0].objects[1].chart.series; };
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("Первый"));
+        QCOMPARE(list->item(1)->text(), QStringLiteral("B"));
+        QCOMPARE(value->text(), QStringLiteral("A"));
+
+        list->setCurrentRow(1);
+        QCOMPARE(value->text(), QStringLiteral("B"));
+        d.typeInto("chartValue", QStringLiteral("B * 2"));
+        d.typeInto("chartValue", QStringLiteral("B *")); // refused
+        d.typeInto("chartCaption", QStringLiteral("Второй"));
+        QCOMPARE(series().at(1).valueExpression, QStringLiteral("B * 2"));
+        QCOMPARE(series().at(1).caption, QStringLiteral("Второй"));
+        QCOMPARE(series().at(0).valueExpression, QStringLiteral("A"));
+        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(recorder.messages().size(), 1);
+
+        button("chartAddSeries")->click();
+        QCOMPARE(series().size(), size_t(3));
+        QCOMPARE(list->currentRow(), 2);
+        d.typeInto("chartValue", QStringLiteral("C"));
+        ModalWatcher watcher([](QWidget* w) {
+            auto* dialog = qobject_cast<QColorDialog*>(w);
+            QVERIFY(dialog);
+            dialog->setCurrentColor(QColor(Qt::red));
+            dialog->accept();
+        });
+        button("chartSeriesColor")->click();
+        QVERIFY(watcher.fired());
+        QCOMPARE(series().at(2).valueExpression, QStringLiteral("C"));
+        QCOMPARE(series().at(2).color, QColor(Qt::red));
+        QCOMPARE(button("chartSeriesColor")->text(), QColor(Qt::red).name());
+        button("chartSeriesAutoColor")->click();
+        QVERIFY(!series().at(2).color.isValid());
+
+        list->setCurrentRow(0);
+        button("chartRemoveSeries")->click();
+        QCOMPARE(series().size(), size_t(2));
+        QCOMPARE(series().at(0).caption, QStringLiteral("Второй"));
+        QCOMPARE(value->text(), QStringLiteral("B * 2"));
+
         d.typeInto("chartCategory", QStringLiteral("FIO"));
-        const ChartSpec& look = d.form().bands[0].objects[1].chart;
-        QCOMPARE(look.series.size(), size_t(1));
-        QCOMPARE(look.series.front().valueExpression, QStringLiteral("SUMMA"));
-        QCOMPARE(look.categoryExpression, QStringLiteral("FIO"));
-        d.trigger("undo");
-        d.trigger("undo");
+        QCOMPARE(d.form().bands[0].objects[1].chart.categoryExpression, QStringLiteral("FIO"));
+        while (d.doc->canUndo())
+            d.trigger("undo");
         QVERIFY(d.form().bands[0].objects[1] == chart);
+    }
+
+    // "На передний план" and "На задний план": the selected objects of each band go to its end
+    // or its start, in their own order, and stay selected.
+    void restacking_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::newRow("to front")
+            << "toFront" << QStringList {"a", "c", "b", "d"} << QList<int> {2, 3};
+        QTest::newRow("to back")
+            << "toBack" << QStringList {"b", "d", "a", "c"} << QList<int> {0, 1};
+    }
+    void restacking()
+    {
+        QFETCH(QString, action);
+        QFETCH(QStringList, order);
+        QFETCH(QList<int>, selected);
+        ReportForm form = designedForm();
+        form.bands[1].objects.clear();
+        for (const char* name : {"a", "b", "c", "d"}) {
+            ReportObject o;
+            o.name = QString::fromLatin1(name);
+            o.rectMm = QRectF(form.bands[1].objects.size() * 20.0, 0, 15, 5);
+            form.bands[1].objects.push_back(o);
+        }
+        DesignerDesk d(form);
+        d.doc->selectObjects({{1, 1}, {1, 3}});
+        d.designer.action(action)->trigger();
+        QStringList names;
+        for (const ReportObject& o : d.form().bands[1].objects)
+            names << o.name;
+        QCOMPARE(names, order);
+        std::vector<ObjectRef> expected;
+        for (int i : selected)
+            expected.push_back({1, i});
+        QCOMPARE(d.doc->selectedObjects(), expected);
+        QVERIFY(d.form().bands[0] == designedForm().bands[0]);
+        d.trigger("undo");
+        QVERIFY(d.form() == form);
     }
 
     // Deleting a band asks first; No keeps it.

@@ -121,6 +121,8 @@ ReportObject newObject(const ReportForm& form, ObjectKind kind, QPointF atMm, QS
     o.rectMm = QRectF(atMm, size);
     if (kind == ObjectKind::Chart)
         o.chart.series.push_back(ChartSeries {});
+    if (kind == ObjectKind::CrossTab)
+        o.crossTab.valueExpression = QStringLiteral("1"); // counts the rows until one is chosen
     return o;
 }
 

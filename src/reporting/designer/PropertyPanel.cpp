@@ -2,6 +2,7 @@
 
 #include "reporting/Expression.h"
 #include "reporting/ReportError.h"
+#include "reporting/designer/ColourButton.h"
 #include "reporting/designer/FormParts.h"
 #include "reporting/designer/SpecEditors.h"
 #include "ui/ActionGuard.h"
@@ -52,19 +53,6 @@ void setCheck(QCheckBox* box, std::optional<bool> value)
 {
     box->setTristate(!value.has_value());
     box->setCheckState(!value ? Qt::PartiallyChecked : *value ? Qt::Checked : Qt::Unchecked);
-}
-
-void showColour(QPushButton* button, std::optional<QColor> colour)
-{
-    if (!colour || !colour->isValid()) {
-        button->setText(colour ? QStringLiteral("нет") : QString());
-        button->setIcon(QIcon());
-        return;
-    }
-    QPixmap swatch(16, 16);
-    swatch.fill(*colour);
-    button->setIcon(QIcon(swatch));
-    button->setText(colour->name());
 }
 
 } // namespace
@@ -519,15 +507,19 @@ void PropertyPanel::showObjects()
     setCheck(m_bold, common(d, [](const ReportObject& o) { return o.style.font.bold; }));
     setCheck(m_italic, common(d, [](const ReportObject& o) { return o.style.font.italic; }));
     setCheck(m_underline, common(d, [](const ReportObject& o) { return o.style.font.underline; }));
-    showColour(m_textColor, common(d, [](const ReportObject& o) { return o.style.textColor; }));
-    showColour(m_fillColor, common(d, [](const ReportObject& o) { return o.style.fillColor; }));
+    const QString none = QStringLiteral("нет");
+    showColour(m_textColor, common(d, [](const ReportObject& o) { return o.style.textColor; }),
+               none);
+    showColour(m_fillColor, common(d, [](const ReportObject& o) { return o.style.fillColor; }),
+               none);
     const unsigned bits[] = {FrameLeft, FrameTop, FrameRight, FrameBottom};
     for (int i = 0; i < 4; ++i) {
         const unsigned bit = bits[i];
         setCheck(m_frame[i],
                  common(d, [bit](const ReportObject& o) { return (o.style.frame.sides & bit) != 0; }));
     }
-    showColour(m_frameColor, common(d, [](const ReportObject& o) { return o.style.frame.color; }));
+    showColour(m_frameColor, common(d, [](const ReportObject& o) { return o.style.frame.color; }),
+               none);
     setText(m_frameWidth,
             length(common(d, [](const ReportObject& o) { return o.style.frame.widthMm; })));
     const auto h = common(d, [](const ReportObject& o) { return o.style.hAlign; });

@@ -60,7 +60,7 @@ ReportDesigner::ReportDesigner(ReportForm form, DesignerHost host, const QString
     , m_main(new QMainWindow(this, Qt::Widget))
     , m_scroll(new QScrollArea(m_main))
     , m_canvas(new DesignerCanvas(m_doc, m_scroll))
-    , m_inspector(new PropertyPanel(m_doc, m_main))
+    , m_properties(new PropertyPanel(m_doc, m_main))
     , m_fields(new FieldList(m_main))
 {
     setObjectName(QStringLiteral("ReportDesigner"));
@@ -76,8 +76,8 @@ ReportDesigner::ReportDesigner(ReportForm form, DesignerHost host, const QString
     QStringList datasetNames;
     for (const DesignerDataset& d : m_host.datasets)
         datasetNames << d.name;
-    m_inspector->setDatasetNames(datasetNames);
-    m_inspector->setExpressionEdit(
+    m_properties->setDatasetNames(datasetNames);
+    m_properties->setExpressionEdit(
         [this](const QString& text, ExpressionEditor::Mode mode) { return editExpression(text, mode); });
 
     buildActions();
@@ -308,10 +308,10 @@ void ReportDesigner::buildDocks()
     const int w = fontMetrics().averageCharWidth();
     m_fields->setMinimumWidth(w * 28);
     QDockWidget* fields = dock(QStringLiteral("Поля"), "fieldsDock", m_fields, Qt::RightDockWidgetArea);
-    QDockWidget* inspector
-        = dock(QStringLiteral("Инспектор"), "inspectorDock", m_inspector, Qt::RightDockWidgetArea);
-    m_main->splitDockWidget(fields, inspector, Qt::Vertical);
-    m_main->resizeDocks({fields, inspector}, {1, 2}, Qt::Vertical);
+    QDockWidget* properties
+        = dock(QStringLiteral("Свойства"), "propertiesDock", m_properties, Qt::RightDockWidgetArea);
+    m_main->splitDockWidget(fields, properties, Qt::Vertical);
+    m_main->resizeDocks({fields, properties}, {1, 2}, Qt::Vertical);
 }
 
 void ReportDesigner::refreshFieldList()
@@ -486,44 +486,35 @@ void ReportDesigner::selectAll()
 
 void ReportDesigner::bringToFront()
 {
-    // Objects are drawn in band order: the last is on top.
-    const std::vector<ObjectRef> refs = m_doc->selectedObjects();
-    m_doc->change([&](ReportForm& form, std::vector<ObjectRef>& selection) {
-        selection.clear();
-        for (int b = 0; b < int(form.bands.size()); ++b) {
-            auto& objects = form.bands[size_t(b)].objects;
-            std::vector<ReportObject> kept, moved;
-            for (int i = 0; i < int(objects.size()); ++i) {
-                const bool chosen = std::find(refs.begin(), refs.end(), ObjectRef {b, i}) != refs.end();
-                (chosen ? moved : kept).push_back(std::move(objects[size_t(i)]));
-            }
-            const int first = int(kept.size());
-            objects = std::move(kept);
-            for (ReportObject& o : moved)
-                objects.push_back(std::move(o));
-            for (int i = first; i < int(objects.size()); ++i)
-                selection.push_back({b, i});
-        }
-    });
+    restackSelection(true);
 }
 
 void ReportDesigner::sendToBack()
 {
-    const std::vector<ObjectRef> refs = m_doc->selectedObjects();
+    restackSelection(false);
+}
+
+// Objects are drawn in band order, the last on top: the selected objects of each band go to its
+// end (on top) or its start, keeping their order among themselves and staying selected.
+void ReportDesigner::restackSelection(bool onTop)
+{
+    const std::vector<ObjectRef> refs = m_doc->selectedObjects(); // sorted
     m_doc->change([&](ReportForm& form, std::vector<ObjectRef>& selection) {
         selection.clear();
         for (int b = 0; b < int(form.bands.size()); ++b) {
             auto& objects = form.bands[size_t(b)].objects;
-            std::vector<ReportObject> kept, moved;
+            std::vector<ReportObject> chosen, others;
             for (int i = 0; i < int(objects.size()); ++i) {
-                const bool chosen = std::find(refs.begin(), refs.end(), ObjectRef {b, i}) != refs.end();
-                (chosen ? moved : kept).push_back(std::move(objects[size_t(i)]));
+                const bool isChosen
+                    = std::binary_search(refs.begin(), refs.end(), ObjectRef {b, i});
+                (isChosen ? chosen : others).push_back(std::move(objects[size_t(i)]));
             }
-            for (int i = 0; i < int(moved.size()); ++i)
-                selection.push_back({b, i});
-            for (ReportObject& o : kept)
-                moved.push_back(std::move(o));
-            objects = std::move(moved);
+            const int firstChosen = onTop ? int(others.size()) : 0;
+            for (int i = 0; i < int(chosen.size()); ++i)
+                selection.push_back({b, firstChosen + i});
+            objects = onTop ? std::move(others) : std::move(chosen);
+            for (ReportObject& o : onTop ? chosen : others)
+                objects.push_back(std::move(o));
         }
     });
 }

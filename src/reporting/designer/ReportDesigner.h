@@ -22,7 +22,7 @@ class PropertyPanel;
 
 // The report designer: a form laid out with the mouse on its page, with menus for files, editing,
 // inserting bands and objects and the view, the object tools, the list of fields and variables,
-// and the inspector. Closing it, in any way, stores the form through the host; when storing
+// and the property panel. Closing it, in any way, stores the form through the host; when storing
 // fails, the error is shown and the designer stays open with the form.
 class ReportDesigner : public ui::ModalForm
 {
@@ -41,7 +41,7 @@ public:
     const ReportForm& form() const;
     DesignerDocument* document() const { return m_doc; }
     DesignerCanvas* canvas() const { return m_canvas; }
-    PropertyPanel* inspector() const { return m_inspector; }
+    PropertyPanel* propertyPanel() const { return m_properties; }
     FieldList* fieldList() const { return m_fields; }
     // A command by its object name ("undo", "paste", "insertBand_MasterData" ...).
     QAction* action(const QString& name) const;
@@ -78,6 +78,7 @@ private:
     void buildMenus();
     void buildToolBars();
     void buildDocks();
+    void restackSelection(bool onTop);
     void editTextOf(ObjectRef ref);
     void refreshFieldList();
     void updateActions();
@@ -89,7 +90,7 @@ private:
     QMainWindow* m_main;
     QScrollArea* m_scroll;
     DesignerCanvas* m_canvas;
-    PropertyPanel* m_inspector;
+    PropertyPanel* m_properties;
     FieldList* m_fields;
     QComboBox* m_zoomBox = nullptr;
     QHash<QString, QAction*> m_actions;

@@ -2,14 +2,21 @@
 
 #include "reporting/Expression.h"
 #include "reporting/ReportError.h"
+#include "reporting/designer/ColourButton.h"
 #include "reporting/designer/FormParts.h"
 #include "ui/ActionGuard.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace tavun::reporting::designer {
 
@@ -83,6 +90,14 @@ QString checkedExpression(const QString& text)
     return text.trimmed();
 }
 
+// A cross-tab needs its value: a form with a cross-tab without one cannot be read back.
+QString valueExpression(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        throw ReportError(QStringLiteral("Укажите значение кросс-таблицы."));
+    return checkedExpression(text);
+}
+
 double positiveMm(const QString& text)
 {
     const std::optional<double> value = parseMm(text);
@@ -101,8 +116,7 @@ void setText(QLineEdit* edit, const QString& text)
 
 } // namespace
 
-CrossTabEditor::CrossTabEditor(ObjectChange change, std::function<void()> restore,
-                               QWidget* parent)
+CrossTabEditor::CrossTabEditor(ObjectChange change, std::function<void()> restore, QWidget* parent)
     : QGroupBox(QStringLiteral("Кросс-таблица"), parent)
     , m_change(std::move(change))
     , m_restore(std::move(restore))
@@ -136,10 +150,13 @@ CrossTabEditor::CrossTabEditor(ObjectChange change, std::function<void()> restor
             m_restore);
     };
     edit(m_rows, [](CrossTabSpec& s, const QString& t) { s.rowExpressions = expressions(t); });
-    edit(m_columns, [](CrossTabSpec& s, const QString& t) { s.columnExpressions = expressions(t); });
-    edit(m_value, [](CrossTabSpec& s, const QString& t) { s.valueExpression = checkedExpression(t); });
+    edit(m_columns,
+         [](CrossTabSpec& s, const QString& t) { s.columnExpressions = expressions(t); });
+    edit(m_value,
+         [](CrossTabSpec& s, const QString& t) { s.valueExpression = valueExpression(t); });
     edit(m_pattern, [](CrossTabSpec& s, const QString& t) { s.pattern = t.trimmed(); });
-    edit(m_rowHeaderWidth, [](CrossTabSpec& s, const QString& t) { s.rowHeaderWidthMm = positiveMm(t); });
+    edit(m_rowHeaderWidth,
+         [](CrossTabSpec& s, const QString& t) { s.rowHeaderWidthMm = positiveMm(t); });
     edit(m_cellWidth, [](CrossTabSpec& s, const QString& t) { s.cellWidthMm = positiveMm(t); });
     edit(m_cellHeight, [](CrossTabSpec& s, const QString& t) { s.cellHeightMm = positiveMm(t); });
     ui::connectGuarded(m_aggregate, &QComboBox::activated, this, [this](int index) {
@@ -147,8 +164,9 @@ CrossTabEditor::CrossTabEditor(ObjectChange change, std::function<void()> restor
     });
     onChecked(this, m_rowTotals,
               [this](bool on) { m_change([&](ReportObject& o) { o.crossTab.rowTotals = on; }); });
-    onChecked(this, m_columnTotals,
-              [this](bool on) { m_change([&](ReportObject& o) { o.crossTab.columnTotals = on; }); });
+    onChecked(this, m_columnTotals, [this](bool on) {
+        m_change([&](ReportObject& o) { o.crossTab.columnTotals = on; });
+    });
     onChecked(this, m_grandTotal,
               [this](bool on) { m_change([&](ReportObject& o) { o.crossTab.grandTotal = on; }); });
 }
@@ -176,12 +194,34 @@ ChartEditor::ChartEditor(ObjectChange change, std::function<void()> restore, QWi
     setObjectName(QStringLiteral("chart"));
     auto* form = new QFormLayout(this);
     m_kind = addCombo(this, form, "chartKind", QStringLiteral("Вид"),
-                      {QStringLiteral("Столбцы"), QStringLiteral("Полосы"),
-                       QStringLiteral("Линия"), QStringLiteral("Области"),
-                       QStringLiteral("Круговая"), QStringLiteral("Точки")});
+                      {QStringLiteral("Столбцы"), QStringLiteral("Полосы"), QStringLiteral("Линия"),
+                       QStringLiteral("Области"), QStringLiteral("Круговая"),
+                       QStringLiteral("Точки")});
     m_category = addEdit(this, form, "chartCategory", QStringLiteral("Подписи точек"));
-    m_value = addEdit(this, form, "chartValue", QStringLiteral("Значения"));
+
+    m_series = new QListWidget(this);
+    m_series->setObjectName(QStringLiteral("chartSeries"));
+    m_series->setMaximumHeight(m_series->fontMetrics().height() * 5);
+    form->addRow(QStringLiteral("Ряды"), m_series);
+    m_addSeries = new QPushButton(QStringLiteral("Добавить ряд"), this);
+    m_addSeries->setObjectName(QStringLiteral("chartAddSeries"));
+    m_removeSeries = new QPushButton(QStringLiteral("Удалить ряд"), this);
+    m_removeSeries->setObjectName(QStringLiteral("chartRemoveSeries"));
+    auto* seriesButtons = new QHBoxLayout;
+    seriesButtons->addWidget(m_addSeries);
+    seriesButtons->addWidget(m_removeSeries);
+    form->addRow(QString(), seriesButtons);
+    m_value = addEdit(this, form, "chartValue", QStringLiteral("Значения ряда"));
     m_caption = addEdit(this, form, "chartCaption", QStringLiteral("Название ряда"));
+    m_colour = new QPushButton(this);
+    m_colour->setObjectName(QStringLiteral("chartSeriesColor"));
+    m_autoColour = new QPushButton(QStringLiteral("Авто"), this);
+    m_autoColour->setObjectName(QStringLiteral("chartSeriesAutoColor"));
+    auto* colourRow = new QHBoxLayout;
+    colourRow->addWidget(m_colour, 1);
+    colourRow->addWidget(m_autoColour);
+    form->addRow(QStringLiteral("Цвет ряда"), colourRow);
+
     m_title = addEdit(this, form, "chartTitle", QStringLiteral("Заголовок"));
     m_legend = addCheck(this, form, "chartLegend", QStringLiteral("Легенда"));
     m_legendSide = addCombo(this, form, "chartLegendSide", QStringLiteral("Легенда"),
@@ -190,26 +230,17 @@ ChartEditor::ChartEditor(ObjectChange change, std::function<void()> restore, QWi
     m_valueLabels = addCheck(this, form, "chartValueLabels", QStringLiteral("Значения у точек"));
     m_gridlines = addCheck(this, form, "chartGridlines", QStringLiteral("Линии сетки"));
 
-    // The first series is edited here; a chart without one gets it.
-    auto series = [](ReportObject& o) -> ChartSeries& {
-        if (o.chart.series.empty())
-            o.chart.series.push_back(ChartSeries {});
-        return o.chart.series.front();
-    };
-    onEdited(this, m_category, [this](const QString& t) {
-        const QString e = checkedExpression(t);
-        m_change([&](ReportObject& o) { o.chart.categoryExpression = e; });
-    }, m_restore);
-    onEdited(this, m_value, [this, series](const QString& t) {
-        const QString e = checkedExpression(t);
-        m_change([&](ReportObject& o) { series(o).valueExpression = e; });
-    }, m_restore);
-    onEdited(this, m_caption, [this, series](const QString& t) {
-        m_change([&](ReportObject& o) { series(o).caption = t; });
-    }, m_restore);
-    onEdited(this, m_title, [this](const QString& t) {
-        m_change([&](ReportObject& o) { o.chart.title = t; });
-    }, m_restore);
+    onEdited(
+        this, m_category,
+        [this](const QString& t) {
+            const QString e = checkedExpression(t);
+            m_change([&](ReportObject& o) { o.chart.categoryExpression = e; });
+        },
+        m_restore);
+    onEdited(
+        this, m_title,
+        [this](const QString& t) { m_change([&](ReportObject& o) { o.chart.title = t; }); },
+        m_restore);
     ui::connectGuarded(m_kind, &QComboBox::activated, this, [this](int index) {
         m_change([&](ReportObject& o) { o.chart.kind = ChartKind(index); });
     });
@@ -222,19 +253,105 @@ ChartEditor::ChartEditor(ObjectChange change, std::function<void()> restore, QWi
               [this](bool on) { m_change([&](ReportObject& o) { o.chart.valueLabels = on; }); });
     onChecked(this, m_gridlines,
               [this](bool on) { m_change([&](ReportObject& o) { o.chart.gridlines = on; }); });
+
+    // The series chosen in the list is the one its editors show and change.
+    ui::connectGuarded(m_series, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0)
+            return;
+        m_current = row;
+        showSeries();
+    });
+    ui::connectGuarded(m_addSeries, &QPushButton::clicked, this, [this] {
+        m_current = int(m_shown.series.size());
+        m_change([](ReportObject& o) { o.chart.series.push_back(ChartSeries {}); });
+    });
+    ui::connectGuarded(m_removeSeries, &QPushButton::clicked, this, [this] {
+        const int at = m_current;
+        m_change([at](ReportObject& o) {
+            auto& series = o.chart.series;
+            if (at >= 0 && at < int(series.size()))
+                series.erase(series.begin() + at);
+        });
+    });
+    onEdited(
+        this, m_value,
+        [this](const QString& t) {
+            const QString e = checkedExpression(t);
+            changeSeries([&](ChartSeries& s) { s.valueExpression = e; });
+        },
+        m_restore);
+    onEdited(
+        this, m_caption,
+        [this](const QString& t) { changeSeries([&](ChartSeries& s) { s.caption = t; }); },
+        m_restore);
+    ui::connectGuarded(m_colour, &QPushButton::clicked, this, [this] { chooseColour(); });
+    ui::connectGuarded(m_autoColour, &QPushButton::clicked, this,
+                       [this] { changeSeries([](ChartSeries& s) { s.color = QColor(); }); });
 }
 
 void ChartEditor::showSpec(const ChartSpec& spec)
 {
+    m_shown = spec;
     m_kind->setCurrentIndex(int(spec.kind));
     setText(m_category, spec.categoryExpression);
-    setText(m_value, spec.series.empty() ? QString() : spec.series.front().valueExpression);
-    setText(m_caption, spec.series.empty() ? QString() : spec.series.front().caption);
     setText(m_title, spec.title);
     m_legend->setChecked(spec.legend);
     m_legendSide->setCurrentIndex(int(spec.legendSide));
     m_valueLabels->setChecked(spec.valueLabels);
     m_gridlines->setChecked(spec.gridlines);
+
+    const int count = int(spec.series.size());
+    m_current = std::clamp(m_current, 0, std::max(0, count - 1));
+    {
+        const QSignalBlocker block(m_series);
+        m_series->clear();
+        for (int i = 0; i < count; ++i)
+            m_series->addItem(seriesTitle(spec.series[size_t(i)], i));
+        m_series->setCurrentRow(count ? m_current : -1);
+    }
+    m_removeSeries->setEnabled(count > 0);
+    showSeries();
+}
+
+// The list names a series by its caption, else by its value expression.
+QString ChartEditor::seriesTitle(const ChartSeries& series, int index)
+{
+    if (!series.caption.trimmed().isEmpty())
+        return series.caption;
+    if (!series.valueExpression.trimmed().isEmpty())
+        return series.valueExpression;
+    return QStringLiteral("Ряд %1").arg(index + 1);
+}
+
+void ChartEditor::showSeries()
+{
+    const bool any = m_current < int(m_shown.series.size());
+    const ChartSeries series = any ? m_shown.series[size_t(m_current)] : ChartSeries {};
+    setText(m_value, series.valueExpression);
+    setText(m_caption, series.caption);
+    showColour(m_colour, series.color, QStringLiteral("авто"));
+}
+
+// Changes the series shown; a chart without a series gets its first one.
+void ChartEditor::changeSeries(const std::function<void(ChartSeries&)>& edit)
+{
+    const int at = m_current;
+    m_change([&](ReportObject& o) {
+        auto& series = o.chart.series;
+        if (series.empty())
+            series.push_back(ChartSeries {});
+        edit(series[size_t(std::clamp(at, 0, int(series.size()) - 1))]);
+    });
+}
+
+void ChartEditor::chooseColour()
+{
+    const bool any = m_current < int(m_shown.series.size());
+    const QColor start = any ? m_shown.series[size_t(m_current)].color : QColor();
+    const QColor chosen = QColorDialog::getColor(start.isValid() ? start : QColor(Qt::blue), this,
+                                                 QStringLiteral("Цвет ряда"));
+    if (chosen.isValid())
+        changeSeries([&](ChartSeries& s) { s.color = chosen; });
 }
 
 } // namespace tavun::reporting::designer

@@ -10,13 +10,15 @@ class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QLineEdit;
+class QListWidget;
+class QPushButton;
 
 namespace tavun::reporting::designer {
 
 // Changes every selected object, as one undoable step.
 using ObjectChange = std::function<void(const std::function<void(ReportObject&)>&)>;
 
-// The inspector's part for a cross-tab: its row and column expressions (several divided by
+// The property panel's part for a cross-tab: its row and column expressions (several divided by
 // ";"), the value and its aggregate, the pattern, the totals and the cell sizes.
 class CrossTabEditor : public QGroupBox
 {
@@ -43,8 +45,9 @@ private:
     QLineEdit* m_cellHeight;
 };
 
-// The inspector's part for a chart: its kind, the category expression, the first series' value
-// and caption, the title, the legend and its side, value labels and grid lines.
+// The property panel's part for a chart: its kind, the category expression, its series (each a
+// value expression, a caption in the legend and a colour; added and removed here), the title,
+// the legend and its side, value labels and grid lines.
 class ChartEditor : public QGroupBox
 {
     Q_OBJECT
@@ -54,12 +57,24 @@ public:
     void showSpec(const ChartSpec& spec);
 
 private:
+    static QString seriesTitle(const ChartSeries& series, int index);
+    void showSeries();
+    void changeSeries(const std::function<void(ChartSeries&)>& edit);
+    void chooseColour();
+
     ObjectChange m_change;
     std::function<void()> m_restore;
+    ChartSpec m_shown;
+    int m_current = 0; // the series shown
     QComboBox* m_kind;
     QLineEdit* m_category;
+    QListWidget* m_series;
+    QPushButton* m_addSeries;
+    QPushButton* m_removeSeries;
     QLineEdit* m_value;
     QLineEdit* m_caption;
+    QPushButton* m_colour;
+    QPushButton* m_autoColour;
     QLineEdit* m_title;
     QCheckBox* m_legend;
     QComboBox* m_legendSide;
