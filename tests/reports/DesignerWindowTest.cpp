@@ -49,16 +49,6 @@ QStringList refusal(Engine engine)
     return sql;
 }
 
-void storeRow(TfmRep1& window, int id, const QString& sql, const QByteArray& form)
-{
-    data::Dataset& D = window.taRep;
-    QVERIFY(D.locate(QStringLiteral("Id"), id));
-    D.edit();
-    D.setValue(QStringLiteral("SQL"), sql);
-    D.setValue(QStringLiteral("Report"), QString::fromUtf8(form));
-    D.post();
-}
-
 QByteArray storedForm(ReportsDesk& desk, int id)
 {
     const QVariant v = desk.scalar(QStringLiteral("SELECT Report FROM Reports WHERE Id = %1").arg(id));
@@ -137,7 +127,7 @@ private Q_SLOTS:
             MessageRecorder recorder;
             TfmRep1 window;
             QVERIFY(showActive(&window));
-            storeRow(window, 11, QStringLiteral("SELECT FIO FROM PEOPLE ORDER BY FIO"), {});
+            storeReport(window, 11, QStringLiteral("SELECT FIO FROM PEOPLE ORDER BY FIO"), {});
             putF1OnTheToolbar(window);
 
             ReportForm designed;
@@ -234,7 +224,7 @@ private Q_SLOTS:
             MessageRecorder recorder;
             TfmRep1 window;
             QVERIFY(showActive(&window));
-            storeRow(window, 11, QStringLiteral("SELECT 1 AS N"), "not a form");
+            storeReport(window, 11, QStringLiteral("SELECT 1 AS N"), "not a form");
             putF1OnTheToolbar(window);
             QVERIFY(!design(window, [](ReportDesigner& designer, DesignerHands&) {
                 designer.close();

@@ -40,17 +40,6 @@ ReportForm numbersForm()
     return form;
 }
 
-// Stores a report's text and form into row 11 ("Отчет 1") through the window's dataset.
-void storeReport(TfmRep1& window, int id, const QString& sql, const QByteArray& form)
-{
-    data::Dataset& D = window.taRep;
-    QVERIFY(D.locate(QStringLiteral("Id"), id));
-    D.edit();
-    D.setValue(QStringLiteral("SQL"), sql);
-    D.setValue(QStringLiteral("Report"), QString::fromUtf8(form));
-    D.post();
-}
-
 // Presses F5 and reads the preview's pages and caption; empty when no preview opened.
 struct Shown
 {

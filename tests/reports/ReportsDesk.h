@@ -12,10 +12,12 @@
 
 #include "datamodule/ProgramValues.h"
 #include "datamodule/TdmS.h"
+#include "reports/TfmRep1.h"
 #include "support/TestDatabase.h"
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTest>
 
 namespace tavun::test {
 
@@ -64,5 +66,17 @@ struct ReportsDesk
     ScratchDatabase db;
     app::TdmS dm;
 };
+
+// Stores a report's text and form into a row through the report window's dataset.
+inline void storeReport(reports::TfmRep1& window, int id, const QString& sql,
+                        const QByteArray& form)
+{
+    data::Dataset& D = window.taRep;
+    QVERIFY(D.locate(QStringLiteral("Id"), id));
+    D.edit();
+    D.setValue(QStringLiteral("SQL"), sql);
+    D.setValue(QStringLiteral("Report"), QString::fromUtf8(form));
+    D.post();
+}
 
 } // namespace tavun::test
