@@ -2,6 +2,7 @@
 
 #include "data/DateText.h"
 #include "data/PostgresLibpq.h"
+#include "data/PostgresStatements.h"
 
 #include <QLocale>
 
@@ -299,7 +300,8 @@ QString numberedPlaceholders(const QString& sql)
 }
 
 std::unique_ptr<ResultCursor> openPostgresSelect(const QSqlDatabase& db, const QString& sql,
-                                                 const QVariantList& values)
+                                                 const QVariantList& values,
+                                                 PostgresStatement statement)
 {
     PGconn* conn = postgresHandle(db);
     if (!conn)
@@ -316,13 +318,33 @@ std::unique_ptr<ResultCursor> openPostgresSelect(const QSqlDatabase& db, const Q
             pointers.push_back(texts.back().constData());
         }
     }
+    const int count = int(values.size());
     // A result Qt's driver left unread would keep the connection busy.
     drainResults(conn);
-    if (!PQsendQueryParams(conn, text.constData(), int(values.size()), nullptr, pointers.data(),
-                           nullptr, nullptr, 0))
-        throw postgresError(conn);
-    PQsetSingleRowMode(conn);
-    return std::make_unique<PostgresCursor>(conn);
+    for (bool retried = false;; retried = true) {
+        const QByteArray name = statement == PostgresStatement::Kept
+            ? postgres_statements::preparedName(db, conn, text, count)
+            : QByteArray();
+        const int sent = name.isEmpty()
+            ? PQsendQueryParams(conn, text.constData(), count, nullptr, pointers.data(), nullptr,
+                                nullptr, 0)
+            : PQsendQueryPrepared(conn, name.constData(), count, pointers.data(), nullptr,
+                                  nullptr, 0);
+        if (!sent)
+            throw postgresError(conn);
+        PQsetSingleRowMode(conn);
+        try {
+            return std::make_unique<PostgresCursor>(conn);
+        } catch (const DataError& e) {
+            // The server no longer has the statement (someone ran DEALLOCATE): it is prepared
+            // again, at once when no transaction was failed by the attempt.
+            if (name.isEmpty() || e.code() != QLatin1String("26000"))
+                throw;
+            postgres_statements::forget(db, text);
+            if (retried || PQtransactionStatus(conn) != PQTRANS_IDLE)
+                throw;
+        }
+    }
 }
 
 } // namespace tavun::data

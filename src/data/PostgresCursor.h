@@ -14,10 +14,19 @@
 
 namespace tavun::data {
 
+enum class PostgresStatement {
+    Once, // sent unnamed: parsed and planned for this run alone
+    Kept, // prepared under a name once per connection and text, run by name after that
+};
+
 // Starts the select with the values bound in order to its '?' marks (dates already as ISO
-// text). Throws DataError with the server's message.
+// text). Kept suits a select run again and again with other values (the routines' searches):
+// the server parses and plans it once per connection. Throws DataError with the server's
+// message.
 std::unique_ptr<ResultCursor> openPostgresSelect(const QSqlDatabase& db, const QString& sql,
-                                                 const QVariantList& values);
+                                                 const QVariantList& values,
+                                                 PostgresStatement statement
+                                                 = PostgresStatement::Once);
 
 // The statement with each '?' outside quotes and comments numbered as libpq wants it: $1, $2...
 QString numberedPlaceholders(const QString& sql);

@@ -42,7 +42,10 @@ RoutineResult selectRows(QSqlDatabase& db, const QString& sql, const QVariantLis
     if (sqlite3* handle = sqliteHandle(db))
         return sqliteRows(handle, data::withRowOrder(sql, Engine::Sqlite), values, columns);
     // PostgreSQL rows are read through libpq on the same connection, as the datasets read them.
-    auto cursor = data::openPostgresSelect(db, data::withRowOrder(sql, Engine::Postgres), values);
+    // A routine runs the same few statements again and again: the connection keeps them
+    // prepared.
+    auto cursor = data::openPostgresSelect(db, data::withRowOrder(sql, Engine::Postgres), values,
+                                           data::PostgresStatement::Kept);
     RoutineResult result;
     result.columns = columns;
     const int count = int(columns.size());
