@@ -2,7 +2,7 @@
 
 #include "db/BulkWriter.h"
 #include "db/DateText.h"
-#include "db/SchemaText.h"
+#include "db/IndexesAfterLoad.h"
 #include "db/SqlExec.h"
 
 #include "data/Errors.h"
@@ -183,10 +183,11 @@ void generateDemoData(QSqlDatabase& db, data::Engine engine, const DemoOptions& 
     }
     Transaction transaction(db);
     const Books books = readBooks(db);
-    // The name indexes are made again once the rows are in: sorting all names at once is much
-    // quicker than placing each new name.
-    execSql(db, QStringLiteral("DROP INDEX IF EXISTS PEOPLE_BY_NAME"));
-    execSql(db, QStringLiteral("DROP INDEX IF EXISTS REESTR_BY_NAME"));
+    // The indexes are made again and the foreign keys checked once the rows are in.
+    IndexesAfterLoad indexes(db, engine,
+                             {QStringLiteral("PEOPLE"), QStringLiteral("PRI"),
+                              QStringLiteral("NEPRIV"), QStringLiteral("SEROL"),
+                              QStringLiteral("GRISK"), QStringLiteral("REESTR")});
     QSqlQuery maxKey = execBound(db,
                                  QStringLiteral("SELECT COALESCE(MAX(ID), 0), "
                                                 "COALESCE(MAX(NKART), 0) FROM PEOPLE"));
@@ -323,8 +324,7 @@ void generateDemoData(QSqlDatabase& db, data::Engine engine, const DemoOptions& 
                    i + 1, fio, street.id});
     }
     fund->flush();
-    execSql(db, renderForEngine(peopleNameIndexStatement(), engine));
-    execSql(db, renderForEngine(registerIndexStatements().first(), engine));
+    indexes.rebuild();
 
     if (engine == data::Engine::Postgres)
         execSql(db,
