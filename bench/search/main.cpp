@@ -1,7 +1,8 @@
 // Search latency over 1,000,000 generated persons and 1,000,000 rows of the fund's register, and
 // over 100,000 generated medications, on SQLite and PostgreSQL: the median of 20 runs of each
 // search. With --pg the benchmark starts a private PostgreSQL server of its own, builds the
-// database there (the time of the demo data is printed), and beside each search prints psql's
+// database there (the time of the demo data is printed beside psql's \copy of the same rows into
+// empty tables), and beside each search prints psql's
 // median for the same statement with the same values (taken from the server's log) and the ratio.
 //
 //   bench_search [--sqlite FILE] [--pg | --pg-database NAME --host H --port P --user U]
@@ -14,6 +15,7 @@
 #include "common/Bench.h"
 #include "common/BenchDatabases.h"
 #include "common/PgServer.h"
+#include "CopyReference.h"
 
 #include "db/Admin.h"
 
@@ -38,6 +40,7 @@ constexpr int benchPersons = 1'000'000;
 constexpr int benchRegisterRows = 1'000'000;
 constexpr int benchDrugs = 100'000;
 constexpr int firstBenchDrug = 1'000'000; // above the reference catalogue's keys
+constexpr int kRounds = 3;
 
 struct Search
 {
@@ -245,20 +248,32 @@ void measure(const data::ConnectionParams& params, int runs, const BenchPgServer
             QFile log(server ? server->logPath() : QString());
             const qint64 logStart = server && log.open(QIODevice::ReadOnly) ? log.size() : 0;
             s.run(db, params.engine); // the statement the routine runs reaches the log
-            double psql = -1;
+            LoggedStatement statement {s.sql, s.literals};
             if (server) {
-                LoggedStatement statement {s.sql, s.literals};
                 if (statement.sql.isEmpty() && log.isOpen()) {
                     log.seek(logStart);
                     statement = slowestExecute(QString::fromUtf8(log.readAll()));
                 }
                 if (statement.sql.isEmpty())
                     std::fprintf(stderr, "%s: no statement in the server's log\n", s.title);
-                else
-                    psql = server->psqlMedianMs(params.databaseName, statement.sql,
-                                                statement.literals, runs);
+            } else {
+                statement = {};
             }
-            const double median = bench::medianMs(runs, [&] { rows = s.run(db, params.engine); });
+            // psql and the program take turns, so that a change in the machine's load falls on
+            // both: the median of each one's round medians.
+            QList<double> psqlRounds;
+            QList<double> programRounds;
+            for (int round = 0; round < kRounds; ++round) {
+                if (!statement.sql.isEmpty())
+                    psqlRounds << server->psqlMedianMs(params.databaseName, statement.sql,
+                                                       statement.literals, runs);
+                programRounds
+                    << bench::medianMs(runs, [&] { rows = s.run(db, params.engine); });
+            }
+            const double median = bench::median(programRounds);
+            const double psql = psqlRounds.contains(-1) || psqlRounds.isEmpty()
+                ? -1
+                : bench::median(psqlRounds);
             const bench::Goal goal = timeGoal(s.kind, params.engine);
             std::printf("%-40s %8d %12.2f %-22s", s.title, rows, median,
                         qPrintable(goal.verdict(median)));
@@ -306,9 +321,16 @@ int main(int argc, char* argv[])
             p.databaseName = QStringLiteral("tavun_bench");
             db::createPostgresDatabase(p);
             const double seconds = bench::fillDemoData(p, demo);
-            std::printf("  generated in %.1f s (%s; within 1.2x of psql's \\copy of the same "
-                        "rows: not measured here)\n",
-                        seconds, qPrintable(bench::under(60, "s").verdict(seconds)));
+            std::printf("  generated in %.1f s (%s)\n", seconds,
+                        qPrintable(bench::under(60, "s").verdict(seconds)));
+            std::fflush(stdout);
+            const double copySeconds
+                = psqlCopySeconds(server, p.databaseName, QStringLiteral("tavun_copy"));
+            if (copySeconds > 0)
+                std::printf("  psql's \\copy of the same rows into empty tables: %.1f s, the "
+                            "demo %.2fx (%s)\n",
+                            copySeconds, seconds / copySeconds,
+                            qPrintable(bench::atMostTimes(1.2).verdict(seconds / copySeconds)));
             fillDrugs(p);
             BenchPgServer::logStatements();
             measure(p, args.runs(), &server);
