@@ -78,7 +78,8 @@ bool writeScript(const QString& path, const QString& text)
 
 } // namespace
 
-double psqlCopySeconds(const BenchPgServer& server, const QString& demo, const QString& copyDatabase)
+double psqlCopySeconds(const BenchPgServer& server, const QString& demo,
+                       const QString& copyDatabase)
 {
     tavun::data::ConnectionParams copyParams = server.params();
     copyParams.databaseName = copyDatabase;
@@ -93,8 +94,9 @@ double psqlCopySeconds(const BenchPgServer& server, const QString& demo, const Q
             QSqlDatabase copy = tavun::db::openDatabase(copyParams, name);
             for (const DemoTable& t : demoTables) {
                 const QString table = QLatin1String(t.name);
-                const int base = scalar(copy, QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2")
-                                                  .arg(QLatin1String(t.key), QLatin1String(t.keyOf)));
+                const int base = scalar(copy,
+                                        QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2")
+                                            .arg(QLatin1String(t.key), QLatin1String(t.keyOf)));
                 const QString columns = writableColumns(copy, table);
                 const QString file = folder + QStringLiteral("/copy-%1.txt").arg(table);
                 dump += QStringLiteral("\\copy (SELECT %1 FROM %2 WHERE %3 > %4) TO '%5'\n")
@@ -111,7 +113,8 @@ double psqlCopySeconds(const BenchPgServer& server, const QString& demo, const Q
     const QString loadScript = folder + QStringLiteral("/copy-load.sql");
     double seconds = -1;
     if (!writeScript(dumpScript, dump) || !writeScript(loadScript, load)
-        || !runPsql(server, demo, dumpScript) || !runPsql(server, copyDatabase, loadScript, &seconds))
+        || !runPsql(server, demo, dumpScript)
+        || !runPsql(server, copyDatabase, loadScript, &seconds))
         return -1;
     for (const DemoTable& t : demoTables)
         QFile::remove(folder + QStringLiteral("/copy-%1.txt").arg(QLatin1String(t.name)));

@@ -8,4 +8,5 @@
 
 // Seconds psql takes to load the rows the demo added to `demo` into a new database
 // `copyDatabase`; -1 on failure. The files go to the server's temporary folder.
-double psqlCopySeconds(const BenchPgServer& server, const QString& demo, const QString& copyDatabase);
+double psqlCopySeconds(const BenchPgServer& server, const QString& demo,
+                       const QString& copyDatabase);

@@ -12,15 +12,15 @@
 // The PostgreSQL password comes from PGPASSWORD. Each search has its goal beside it: under 50 ms;
 // on PostgreSQL the name search under 30 ms and every routine at most 1.5x psql, which only --pg
 // can measure (psql's statement is taken from the server's log).
+#include "CopyReference.h"
 #include "common/Bench.h"
 #include "common/BenchDatabases.h"
 #include "common/PgServer.h"
-#include "CopyReference.h"
 
 #include "db/Admin.h"
 
-#include "data/LocalTimeZone.h"
 #include "data/Errors.h"
+#include "data/LocalTimeZone.h"
 #include "data/Routines.h"
 #include "data/RowOrder.h"
 
@@ -158,7 +158,8 @@ QList<Search> searches()
         // The medication book's search: a prefix, and a leading "%" (a match anywhere).
         {"VYBDRUG prefix \"АМОК\"",
          [](QSqlDatabase& db, data::Engine e) {
-             return callRoutine(db, e, "VYBDRUG", {{QStringLiteral("NAME"), QStringLiteral("АМОК")}});
+             return callRoutine(db, e, "VYBDRUG",
+                                {{QStringLiteral("NAME"), QStringLiteral("АМОК")}});
          },
          Search::Kind::BookRoutine},
         {"VYBDRUG leading % \"%ЦИЛЛИН\"",
@@ -201,8 +202,8 @@ void fillDrugs(const data::ConnectionParams& params)
     {
         QSqlDatabase db = db::openDatabase(params, name);
         QSqlQuery count(db);
-        count.exec(QStringLiteral("SELECT COUNT(*) FROM DRUGS WHERE DRUG_ID >= %1")
-                       .arg(firstBenchDrug));
+        count.exec(
+            QStringLiteral("SELECT COUNT(*) FROM DRUGS WHERE DRUG_ID >= %1").arg(firstBenchDrug));
         if (count.next() && count.value(0).toInt() >= benchDrugs) {
             db.close();
             return;
@@ -267,13 +268,11 @@ void measure(const data::ConnectionParams& params, int runs, const BenchPgServer
                 if (!statement.sql.isEmpty())
                     psqlRounds << server->psqlMedianMs(params.databaseName, statement.sql,
                                                        statement.literals, runs);
-                programRounds
-                    << bench::medianMs(runs, [&] { rows = s.run(db, params.engine); });
+                programRounds << bench::medianMs(runs, [&] { rows = s.run(db, params.engine); });
             }
             const double median = bench::median(programRounds);
-            const double psql = psqlRounds.contains(-1) || psqlRounds.isEmpty()
-                ? -1
-                : bench::median(psqlRounds);
+            const double psql
+                = psqlRounds.contains(-1) || psqlRounds.isEmpty() ? -1 : bench::median(psqlRounds);
             const bench::Goal goal = timeGoal(s.kind, params.engine);
             std::printf("%-40s %8d %12.2f %-22s", s.title, rows, median,
                         qPrintable(goal.verdict(median)));
@@ -308,11 +307,10 @@ int main(int argc, char* argv[])
     demo.persons = benchPersons;
     demo.registerRows = benchRegisterRows;
     try {
-        bench::measureNamedDatabases(
-            args, demo, [&](const data::ConnectionParams& p) {
-                fillDrugs(p);
-                measure(p, args.runs());
-            });
+        bench::measureNamedDatabases(args, demo, [&](const data::ConnectionParams& p) {
+            fillDrugs(p);
+            measure(p, args.runs());
+        });
         if (args.privateServer()) {
             BenchPgServer server;
             if (server.params().port <= 0)

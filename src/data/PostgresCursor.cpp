@@ -325,11 +325,10 @@ std::unique_ptr<ResultCursor> openPostgresSelect(const QSqlDatabase& db, const Q
         const QByteArray name = statement == PostgresStatement::Kept
             ? postgres_statements::preparedName(db, conn, text, count)
             : QByteArray();
-        const int sent = name.isEmpty()
-            ? PQsendQueryParams(conn, text.constData(), count, nullptr, pointers.data(), nullptr,
-                                nullptr, 0)
-            : PQsendQueryPrepared(conn, name.constData(), count, pointers.data(), nullptr,
-                                  nullptr, 0);
+        const int sent = name.isEmpty() ? PQsendQueryParams(conn, text.constData(), count, nullptr,
+                                                            pointers.data(), nullptr, nullptr, 0)
+                                        : PQsendQueryPrepared(conn, name.constData(), count,
+                                                              pointers.data(), nullptr, nullptr, 0);
         if (!sent)
             throw postgresError(conn);
         PQsetSingleRowMode(conn);

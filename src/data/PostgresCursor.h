@@ -23,10 +23,9 @@ enum class PostgresStatement {
 // text). Kept suits a select run again and again with other values (the routines' searches):
 // the server parses and plans it once per connection. Throws DataError with the server's
 // message.
-std::unique_ptr<ResultCursor> openPostgresSelect(const QSqlDatabase& db, const QString& sql,
-                                                 const QVariantList& values,
-                                                 PostgresStatement statement
-                                                 = PostgresStatement::Once);
+std::unique_ptr<ResultCursor>
+openPostgresSelect(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                   PostgresStatement statement = PostgresStatement::Once);
 
 // The statement with each '?' outside quotes and comments numbered as libpq wants it: $1, $2...
 QString numberedPlaceholders(const QString& sql);

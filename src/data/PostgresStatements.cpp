@@ -44,8 +44,8 @@ public:
         if (m_names.size() >= kMaxStatements)
             return QByteArray();
         const QByteArray name = "tavun_stmt_" + QByteArray::number(++m_lastNumber);
-        PgResult prepared(PQprepare(conn, name.constData(), text.constData(), parameterCount,
-                                    nullptr));
+        PgResult prepared(
+            PQprepare(conn, name.constData(), text.constData(), parameterCount, nullptr));
         if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
             throw postgresError(conn, prepared.get());
         m_names.insert(text, name);

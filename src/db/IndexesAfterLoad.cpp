@@ -44,14 +44,15 @@ IndexesAfterLoad::IndexesAfterLoad(QSqlDatabase& db, data::Engine engine, const 
                                "to_regclass(?) AND NOT i.indisunique AND NOT EXISTS (SELECT 1 "
                                "FROM pg_constraint c WHERE c.conindid = i.indexrelid)"),
                 table, indexes);
-        collect(db,
-                QStringLiteral("SELECT format('ALTER TABLE %1$s DROP CONSTRAINT %2$I', CAST(conrelid "
-                               "AS regclass), conname), format('ALTER TABLE %1$s ADD CONSTRAINT "
-                               "%2$I %3$s', CAST(conrelid AS regclass), conname, "
-                               "pg_get_constraintdef(oid)) "
-                               "FROM pg_constraint WHERE contype = 'f' AND conrelid = "
-                               "to_regclass(?)"),
-                table, keys);
+        collect(
+            db,
+            QStringLiteral("SELECT format('ALTER TABLE %1$s DROP CONSTRAINT %2$I', CAST(conrelid "
+                           "AS regclass), conname), format('ALTER TABLE %1$s ADD CONSTRAINT "
+                           "%2$I %3$s', CAST(conrelid AS regclass), conname, "
+                           "pg_get_constraintdef(oid)) "
+                           "FROM pg_constraint WHERE contype = 'f' AND conrelid = "
+                           "to_regclass(?)"),
+            table, keys);
     }
     for (const QString& statement : indexes.drop + keys.drop)
         execSql(db, statement);
