@@ -1,5 +1,7 @@
 #include "common/BenchDatabases.h"
 
+#include "common/PgServer.h"
+
 #include "db/Admin.h"
 #include "db/Database.h"
 
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
 namespace tavun::bench {
 
@@ -137,6 +140,33 @@ void measureNamedDatabases(const DatabaseArgs& args, const db::DemoOptions& demo
         ensureDemoDatabase(*params, demo);
         measure(*params);
     }
+}
+
+int runOnNamedDatabases(const QCoreApplication& app, int defaultRuns, bool offersPrivateServer,
+                        const db::DemoOptions& demo,
+                        const std::function<void(const data::ConnectionParams&, int runs)>& measure)
+{
+    DatabaseArgs args(defaultRuns, offersPrivateServer);
+    args.parse(app);
+    if (args.empty())
+        return args.nothingToMeasure();
+    try {
+        measureNamedDatabases(args, demo,
+                              [&](const data::ConnectionParams& p) { measure(p, args.runs()); });
+        if (args.privateServer()) {
+            BenchPgServer server;
+            if (server.params().port <= 0)
+                return 1;
+            data::ConnectionParams p = server.params();
+            p.databaseName = QStringLiteral("tavun_bench");
+            ensureDemoDatabase(p, demo);
+            measure(p, args.runs());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace tavun::bench

@@ -48,6 +48,13 @@ private:
 void measureNamedDatabases(const DatabaseArgs& args, const db::DemoOptions& demo,
                            const std::function<void(const data::ConnectionParams&)>& measure);
 
+// A benchmark's main after its application object: reads the command line, then measures each
+// database it names, and a private server's when it asks for one (offersPrivateServer), each
+// built with `demo` first. Returns the exit code: 2 with nothing to measure, 1 after an error.
+int runOnNamedDatabases(const QCoreApplication& app, int defaultRuns, bool offersPrivateServer,
+                        const db::DemoOptions& demo,
+                        const std::function<void(const data::ConnectionParams&, int runs)>& measure);
+
 // Makes the database when it does not exist yet and adds demo data to it (seed 7).
 void ensureDemoDatabase(const data::ConnectionParams& params, db::DemoOptions options);
 // Adds demo data (seed 7) to a new, empty database; returns the seconds the generator took.

@@ -1,13 +1,14 @@
 // The register window's search over 1,000,000 generated persons, on SQLite and PostgreSQL: the
 // window runs offscreen, and each figure is the median of 20 runs from the typed text to the
-// rows in the grid. Beside it, the list query alone (the window's query text through the
-// dataset layer, no grid).
+// rows in the grid (3 runs for the search no index serves). Beside it, the list query alone (the
+// window's query text through the dataset layer, no grid).
 //
-//   bench_register [--sqlite FILE] [--pg-database NAME --host H --port P --user U] [--runs N]
+//   bench_register [--sqlite FILE] [--pg-database NAME --host H --port P --user U] [--pg]
+//                  [--runs N]
 //
 // A database that does not exist yet is built first with the demo-data generator (seed 7), as
 // bench_search does, so both programs can share one database. The PostgreSQL password comes
-// from PGPASSWORD.
+// from PGPASSWORD; --pg starts a private server and builds its database there.
 #include "common/Bench.h"
 #include "common/BenchDatabases.h"
 
@@ -25,6 +26,7 @@
 #include <QCheckBox>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace tavun;
@@ -85,18 +87,21 @@ void measure(const data::ConnectionParams& params, int runs)
         QCheckBox* mode;
         QString typed;
         bench::Goal goal;
+        int runs;
     };
+    // Each run of the search no index serves takes tens of seconds: a few of them tell enough.
+    const int fewRuns = std::min(runs, 3);
     const QList<Case> cases = {
-        {"name «ИВАНОВ И»", window.CB1, QStringLiteral("ИВАНОВ И"), searchGoal},
-        {"policy number", window.CB2, QString::number(policy), searchGoal},
-        {"card number", window.CB3, QString::number(card), searchGoal},
+        {"name «ИВАНОВ И»", window.CB1, QStringLiteral("ИВАНОВ И"), searchGoal, runs},
+        {"policy number", window.CB2, QString::number(policy), searchGoal, runs},
+        {"card number", window.CB3, QString::number(card), searchGoal, runs},
         // No index can serve a leading "%": reported, with no goal.
-        {"name «%ОВ» (no index)", window.CB1, QStringLiteral("%ОВ"), bench::noGoal()},
+        {"name «%ОВ» (no index)", window.CB1, QStringLiteral("%ОВ"), bench::noGoal(), fewRuns},
     };
     for (const Case& c : cases) {
         c.mode->setChecked(true);
         window.SBtn->setText(c.typed);
-        const double windowMs = bench::medianMs(runs, [&] {
+        const double windowMs = bench::medianMs(c.runs, [&] {
             window.SBtnButtonClick();
             QCoreApplication::processEvents();
         });
@@ -104,7 +109,7 @@ void measure(const data::ConnectionParams& params, int runs)
 
         // The bare query: the same text and values, opened through the dataset layer.
         data::Query& list = dm.quVk;
-        const double queryMs = bench::medianMs(runs, [&] {
+        const double queryMs = bench::medianMs(c.runs, [&] {
             list.close();
             reg::restoreSearchLines(list);
             if (c.mode == window.CB1)
@@ -118,8 +123,8 @@ void measure(const data::ConnectionParams& params, int runs)
                                        card);
             list.open();
         });
-        std::printf("%-28s %8d %16.2f %-22s %16.2f\n", c.title, rows, windowMs,
-                    qPrintable(c.goal.verdict(windowMs)), queryMs);
+        std::printf("%-28s %8d %16.2f %-22s %16.2f  (%d runs)\n", c.title, rows, windowMs,
+                    qPrintable(c.goal.verdict(windowMs)), queryMs, c.runs);
         std::fflush(stdout);
     }
     window.close();
@@ -133,18 +138,7 @@ int main(int argc, char* argv[])
     data::readLocalTimeZoneOnce(); // as the programs do at start
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    bench::DatabaseArgs args(20, false);
-    args.parse(app);
-    if (args.empty())
-        return args.nothingToMeasure();
     db::DemoOptions demo;
     demo.persons = benchPersons;
-    try {
-        bench::measureNamedDatabases(
-            args, demo, [&](const data::ConnectionParams& p) { measure(p, args.runs()); });
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return bench::runOnNamedDatabases(app, 20, true, demo, measure);
 }

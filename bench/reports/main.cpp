@@ -3,10 +3,12 @@
 // time from F5 (building the report's query) to the first page painted in the preview, and what
 // the report text's preparation adds over opening the final statement directly (median of runs).
 //
-//   bench_reports [--sqlite FILE] [--pg-database NAME --host H --port P --user U] [--runs N]
+//   bench_reports [--sqlite FILE] [--pg-database NAME --host H --port P --user U] [--pg]
+//                 [--runs N]
 //
 // A database that does not exist yet is built first with the demo-data generator (seed 7). The
-// PostgreSQL password comes from PGPASSWORD.
+// PostgreSQL password comes from PGPASSWORD; --pg starts a private server and builds its
+// database there.
 #include "common/Bench.h"
 #include "common/BenchDatabases.h"
 
@@ -145,18 +147,7 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    bench::DatabaseArgs args(5, false);
-    args.parse(app);
-    if (args.empty())
-        return args.nothingToMeasure();
     db::DemoOptions demo;
     demo.persons = benchPersons;
-    try {
-        bench::measureNamedDatabases(
-            args, demo, [&](const data::ConnectionParams& p) { measure(p, args.runs()); });
-    } catch (const data::DataError& e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return bench::runOnNamedDatabases(app, 5, true, demo, measure);
 }
