@@ -28,6 +28,13 @@ QString nameOrder(Engine engine, const QString& column)
     return nameKey(engine, column);
 }
 
+QString nameListOrder(Engine engine, const QString& column)
+{
+    if (engine == Engine::Postgres)
+        return QStringLiteral("%1::text COLLATE %2").arg(column, QLatin1String(russianCollationPg));
+    return column;
+}
+
 QString russianCollationStatement()
 {
     return QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'ru-RU')")

@@ -37,5 +37,11 @@ QString nameKey(Engine engine, const QString& column);
 // What names are ordered by: the upper-case form, so that case plays no part, in the Russian
 // order (on SQLite the ordering gets the collation, data/RowOrder.h).
 QString nameOrder(Engine engine, const QString& column);
+// What a list of persons is ordered by when it shows names as they are written: the name's own
+// text in the Russian order, case telling apart names that differ only in it (on SQLite the
+// ordering gets the collation). On PostgreSQL the name column compares without regard to case by
+// folding both texts anew in each comparison, which costs a sort of a few thousand names tens of
+// milliseconds; its text under the collation is compared by the collation's keys alone.
+QString nameListOrder(Engine engine, const QString& column);
 
 } // namespace tavun::db

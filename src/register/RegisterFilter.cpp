@@ -176,7 +176,7 @@ void applyFilter(data::Query& quVk, const FilterLines& filter)
     keepBaseLines(quVk);
     for (const QString& line : filter.lines)
         quVk.sql().append(line);
-    quVk.sql().append(orderLine());
+    quVk.sql().append(orderLine(quVk));
     for (const auto& [name, value] : filter.params)
         quVk.param(name).setValue(value);
     for (const auto& [name, value] : filter.dateMacros)

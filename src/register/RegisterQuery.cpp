@@ -3,6 +3,7 @@
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "db/NameSearch.h"
+#include "db/SchemaText.h"
 
 namespace tavun::reg {
 
@@ -14,6 +15,11 @@ constexpr int kFirstFreeLine = 2;
 const QString kFio = QStringLiteral("FIO");
 const QString kFioFrom = QStringLiteral("FIO_FROM");
 const QString kFioTo = QStringLiteral("FIO_TO");
+
+data::Engine engineOf(const data::Query& quVk)
+{
+    return quVk.connection() ? quVk.connection()->engine() : data::Engine::Sqlite;
+}
 
 // The name condition of db::NameSearch with its three marks named: lower bound, upper bound
 // and the pattern itself.
@@ -35,8 +41,7 @@ QString nameCondition(data::Engine engine)
 // subquery to the whole view, every person joined to the view's books before the match.
 QString searchLine(const data::Query& quVk)
 {
-    const data::Engine engine
-        = quVk.connection() ? quVk.connection()->engine() : data::Engine::Sqlite;
+    const data::Engine engine = engineOf(quVk);
     if (engine == data::Engine::Sqlite)
         return QStringLiteral("AND ((ID IN (SELECT ID FROM PEOPLE WHERE %1)) OR (NUMBER=:NUMBER) "
                               "OR (NKART=:NKART))")
@@ -49,9 +54,9 @@ QString searchLine(const data::Query& quVk)
 
 } // namespace
 
-QString orderLine()
+QString orderLine(const data::Query& quVk)
 {
-    return QStringLiteral("ORDER BY FIO");
+    return QStringLiteral("ORDER BY ") + db::nameListOrder(engineOf(quVk), kFio);
 }
 
 void keepBaseLines(data::Query& quVk)
@@ -66,7 +71,7 @@ void restoreSearchLines(data::Query& quVk)
     keepBaseLines(quVk);
     data::SqlLines& sql = quVk.sql();
     sql.append(searchLine(quVk));
-    sql.append(orderLine());
+    sql.append(orderLine(quVk));
     Q_ASSERT(sql.count() == kSearchLine + 2);
 }
 

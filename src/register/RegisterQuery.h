@@ -27,7 +27,8 @@ void keepBaseLines(data::Query& quVk);
 // The search criterion's values: a LIKE name pattern, a policy number, a card number.
 void setSearchCriteria(data::Query& quVk, const QString& namePattern, int number, int card);
 
-// "ORDER BY FIO", the last line of either kind of text.
-QString orderLine();
+// "ORDER BY FIO", the last line of either kind of text. On PostgreSQL the name's text is
+// ordered (db::nameListOrder): the same order as SQLite's, and a quicker sort.
+QString orderLine(const data::Query& quVk);
 
 } // namespace tavun::reg
