@@ -102,6 +102,24 @@ QList<data::FieldDef> personFields(bool card)
     return defs;
 }
 
+// The columns the register list reads: those its grid shows (register/TfmPeople.cpp) and the
+// key. The rest of PEOPLEV's columns stay on the server, where the list's conditions still reach
+// them: each would cost every listed person a value read and kept.
+QList<data::FieldDef> listFields()
+{
+    static const QStringList shown {
+        "ID",       "FIO",           "PEREP",         "DATAR",       "NKART",       "ADDRESS",
+        "UCH_NAME", "RABPARENTNAME", "SPRGRORG_NAME", "SPRRAB_NAME", "ST_NAME",     "ORG_NAME",
+        "RN_NAME",  "CITY_NAME",     "STREET_NAME",   "HOUSE",       "IND_HOUSE",   "ROOM",
+        "IND_ROOM", "NUMBER",        "SMO_NAME",      "STATUS_NAME", "RABTYPENAME", "DPU",
+        "DSU",      "SNAT_NAME",     "GRZ_NAME",      "GRISK"};
+    QList<data::FieldDef> fields;
+    for (const data::FieldDef& f : personFields(false))
+        if (shown.contains(f.name))
+            fields << f;
+    return fields;
+}
+
 } // namespace
 
 void TdmS::declarePersonDatasets()
@@ -134,10 +152,16 @@ void TdmS::declarePersonDatasets()
           QStringLiteral("  ID = :Old_ID")},
          lines({"DELETE FROM PEOPLE", "WHERE", "  ID = :Old_ID"})});
 
+    const QList<data::FieldDef> listed = listFields();
+    QStringList names;
+    for (const data::FieldDef& f : listed)
+        names << f.name;
+    const QByteArray select
+        = QStringLiteral("select %1 from PEOPLEV").arg(names.join(QStringLiteral(", "))).toUtf8();
     declare(quVk, "quVk",
-            {"select * from PEOPLEV", "where (ID>0)",
+            {select.constData(), "where (ID>0)",
              "AND ((FIO LIKE :FIO) OR (NUMBER=:NUMBER) OR (NKART=:NKART))", "ORDER BY FIO", ""},
-            personFields(false), true);
+            listed, true);
 
     declare(quVybPeople, "quVybPeople", "VYBPEOPLE;1",
             {{"FIO", data::FieldType::Text}, {"NUMBER", data::FieldType::Int64}},

@@ -1,7 +1,7 @@
 #pragma once
 
-// The register list quVk read by line number: lines 0 "select * from PEOPLEV" and 1
-// "where (ID>0)" never change; a search puts its criterion back as line 2 and "ORDER BY FIO" as
+// The register list quVk read by line number: lines 0 "select <the grid's columns> from PEOPLEV"
+// and 1 "where (ID>0)" never change; a search puts its criterion back as line 2 and "ORDER BY FIO" as
 // line 3; the register filter replaces everything from line 2 on. The last one wins.
 //
 // The search line reaches the name, policy and card indexes: the name pattern bounds a range of

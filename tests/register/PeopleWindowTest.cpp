@@ -164,6 +164,22 @@ private Q_SLOTS:
         QVERIFY(!(w.window.CB1->isChecked() && w.window.CB2->isChecked()));
     }
 
+    // The list comes in the system's order on both engines: names that differ only in case
+    // lower case first, whatever order they were entered in.
+    void listOrdersNamesAsTheSystemDoes_data() { addEngineRows(); }
+    void listOrdersNamesAsTheSystemDoes()
+    {
+        QFETCH(Engine, engine);
+        PeopleDesk desk(engine);
+        for (const char* name : {"ИВЛЕВА АННА", "ИВЛЕВ ИВАН", "Ивлев Иван", "ивлев иван"})
+            desk.addPerson(QString::fromUtf8(name));
+        OpenWindow w(desk);
+        w.search(w.window.CB1, QStringLiteral("ИВЛЕВ"));
+        QCOMPARE(listed(desk.dm.quVk),
+                 (QStringList {QStringLiteral("ивлев иван"), QStringLiteral("Ивлев Иван"),
+                               QStringLiteral("ИВЛЕВ ИВАН"), QStringLiteral("ИВЛЕВА АННА")}));
+    }
+
     void aCheckedModeStaysChecked()
     {
         PeopleDesk desk(Engine::Sqlite);
