@@ -35,6 +35,15 @@ bool endsWith(const char* name, const char* suffix)
     return n >= s && qstrnicmp(name + n - s, suffix, s) == 0;
 }
 
+// shapelib seeks before every record it reads; read in order, the seek lands where the last read
+// ended, yet the stream would still ask the system where it is, one call per record. The file
+// keeps its own position, and such a seek costs nothing. The files are only read.
+struct TrackedFile
+{
+    std::FILE* stream;
+    SAOffset position;
+};
+
 // shapelib builds the names of the table and of its .cpg from the name it is given, with the
 // extension in one letter case; the hook opens the file the user chose, whatever its name, and
 // the .cpg found beside it in any letter case.
@@ -49,7 +58,58 @@ SAFile openHook(const char* name, const char* access)
         path = &currentContext->cpgPath;
     if (!path)
         return nullptr;
-    return reinterpret_cast<SAFile>(std::fopen(path->constData(), access));
+    std::FILE* stream = std::fopen(path->constData(), access);
+    return stream ? reinterpret_cast<SAFile>(new TrackedFile {stream, 0}) : nullptr;
+}
+
+TrackedFile* tracked(SAFile file)
+{
+    return reinterpret_cast<TrackedFile*>(file);
+}
+
+SAOffset readHook(void* buffer, SAOffset size, SAOffset count, SAFile file)
+{
+    TrackedFile* f = tracked(file);
+    const SAOffset read = std::fread(buffer, size, count, f->stream);
+    // A short read may have taken part of an item: ask the stream then.
+    f->position = read == count ? f->position + read * size : SAOffset(ftello(f->stream));
+    return read;
+}
+
+SAOffset seekHook(SAFile file, SAOffset offset, int whence)
+{
+    TrackedFile* f = tracked(file);
+    if (whence == SEEK_SET && offset == f->position)
+        return 0;
+    if (fseeko(f->stream, off_t(offset), whence) != 0)
+        return SAOffset(-1);
+    f->position = SAOffset(ftello(f->stream));
+    return 0;
+}
+
+SAOffset writeHook(void* buffer, SAOffset size, SAOffset count, SAFile file)
+{
+    TrackedFile* f = tracked(file);
+    const SAOffset written = std::fwrite(buffer, size, count, f->stream);
+    f->position = written == count ? f->position + written * size : SAOffset(ftello(f->stream));
+    return written;
+}
+
+int flushHook(SAFile file)
+{
+    return std::fflush(tracked(file)->stream);
+}
+
+SAOffset tellHook(SAFile file)
+{
+    return tracked(file)->position;
+}
+
+int closeHook(SAFile file)
+{
+    const int result = std::fclose(tracked(file)->stream);
+    delete tracked(file);
+    return result;
 }
 
 void errorHook(const char* message)
@@ -174,6 +234,12 @@ RegisterFileReader::RegisterFileReader(const QString& path)
     SAHooks hooks;
     SASetupDefaultHooks(&hooks);
     hooks.FOpen = &openHook;
+    hooks.FRead = &readHook;
+    hooks.FSeek = &seekHook;
+    hooks.FTell = &tellHook;
+    hooks.FClose = &closeHook;
+    hooks.FWrite = &writeHook;
+    hooks.FFlush = &flushHook;
     hooks.Error = &errorHook;
     // The name only has to end in .dbf: the hook opens the file itself.
     DBFHandle dbf = DBFOpenLL("register.dbf", "rb", &hooks);
