@@ -49,48 +49,75 @@ void send(DesignerCanvas* canvas, QEvent::Type type, QPointF at)
     QApplication::sendEvent(canvas, &event);
 }
 
+// Counts the canvas's paint events, so that a figure is never a time in which nothing was painted.
+struct PaintCounter : QObject
+{
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Opens the designer at a zoom and drags the whole first band's objects (100) down and right in
+// 60 steps of 1 mm, each move followed by the repaint the event loop does.
+void measure(const ReportForm& form, double zoom, const char* label, bool& ok)
+{
+    QElapsedTimer timer;
+    timer.start();
+    ReportDesigner designer(
+        form, DesignerHost {{{QStringLiteral("frDS"), {QStringLiteral("FIO")}}}, {}, {}, {}},
+        QStringLiteral("Отчет"));
+    designer.resize(1600, 1000);
+    designer.setZoom(zoom);
+    designer.show();
+    DesignerCanvas* canvas = designer.canvas();
+    PaintCounter counter;
+    canvas->installEventFilter(&counter);
+    QApplication::processEvents();
+    const double openMs = counter.paints > 0 ? bench::msSince(timer) : qQNaN();
+    constexpr bench::Goal openGoal = bench::underMs(500);
+    std::printf("designer on 1000 objects at %s, opened and painted: %.1f ms (%s)\n", label, openMs,
+                qPrintable(openGoal.verdict(openMs)));
+
+    std::vector<ObjectRef> first;
+    for (int i = 0; i < 100; ++i)
+        first.push_back({0, i});
+    designer.document()->selectObjects(first);
+    QApplication::processEvents();
+    const QPointF from = canvas->objectRect({0, 55}).center();
+    send(canvas, QEvent::MouseButtonPress, from);
+    QList<double> moves;
+    const double k = canvas->pxPerMm();
+    for (int step = 1; step <= 60; ++step) {
+        const int paintsBefore = counter.paints;
+        QElapsedTimer move;
+        move.start();
+        send(canvas, QEvent::MouseMove, from + QPointF(step * k, step * k / 2));
+        QApplication::processEvents();
+        moves << (counter.paints > paintsBefore ? bench::msSince(move) : qQNaN());
+    }
+    send(canvas, QEvent::MouseButtonRelease, from + QPointF(60 * k, 30 * k));
+    const double medianMove = bench::median(moves);
+    // A move after which nothing was painted counts as a missed goal.
+    const bool allPainted
+        = std::none_of(moves.begin(), moves.end(), [](double ms) { return qIsNaN(ms); });
+    const double worstMove = allPainted ? *std::max_element(moves.begin(), moves.end()) : qQNaN();
+    constexpr bench::Goal moveGoal = bench::underMs(30);
+    std::printf("drag of 100 selected objects at %s, each mouse move repainted: median %.1f ms, "
+                "worst %.1f ms (%s)\n",
+                label, medianMove, worstMove, qPrintable(moveGoal.verdict(worstMove)));
+    ok = ok && openGoal.met(openMs) && moveGoal.met(worstMove);
+    designer.hide();
+}
+
 } // namespace
 
 void benchDesigner(bool& ok)
 {
     const ReportForm form = thousandObjects();
-    QElapsedTimer timer;
-    timer.start();
-    ReportDesigner designer(form, DesignerHost {{{QStringLiteral("frDS"), {QStringLiteral("FIO")}}},
-                                                {}, {}, {}},
-                            QStringLiteral("Отчет"));
-    designer.resize(1600, 1000);
-    designer.show();
-    DesignerCanvas* canvas = designer.canvas();
-    canvas->repaint();
-    QApplication::processEvents();
-    const double openMs = bench::msSince(timer);
-    constexpr bench::Goal openGoal = bench::underMs(500);
-    std::printf("designer on 1000 objects, opened and painted: %.1f ms (%s)\n", openMs,
-                qPrintable(openGoal.verdict(openMs)));
-
-    // The whole first band selected, dragged down and right in 60 steps of 1 mm.
-    std::vector<ObjectRef> first;
-    for (int i = 0; i < 100; ++i)
-        first.push_back({0, i});
-    designer.document()->selectObjects(first);
-    const QPointF from = canvas->objectRect({0, 55}).center();
-    send(canvas, QEvent::MouseButtonPress, from);
-    QList<double> moves;
-    for (int step = 1; step <= 60; ++step) {
-        QElapsedTimer move;
-        move.start();
-        send(canvas, QEvent::MouseMove, from + QPointF(step * canvas->pxPerMm(), step * canvas->pxPerMm() / 2));
-        canvas->repaint();
-        moves << bench::msSince(move);
-    }
-    send(canvas, QEvent::MouseButtonRelease, from + QPointF(60 * canvas->pxPerMm(), 30 * canvas->pxPerMm()));
-    const double medianMove = bench::median(moves);
-    const double worstMove = *std::max_element(moves.begin(), moves.end());
-    constexpr bench::Goal moveGoal = bench::underMs(30);
-    std::printf("drag of 100 selected objects, each mouse move repainted: median %.1f ms, worst "
-                "%.1f ms (%s)\n",
-                medianMove, worstMove, qPrintable(moveGoal.verdict(worstMove)));
-    ok = ok && openGoal.met(openMs) && moveGoal.met(worstMove);
-    designer.hide();
+    measure(form, 1.0, "100 %", ok);
+    measure(form, 0.5, "50 % (every object in sight)", ok);
 }

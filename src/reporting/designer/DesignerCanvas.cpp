@@ -227,6 +227,23 @@ const PreparedReport& DesignerCanvas::bandPicture(int band) const
     return *cached;
 }
 
+QRectF DesignerCanvas::selectionBounds() const
+{
+    QRectF bounds;
+    for (ObjectRef ref : m_doc->selectedObjects())
+        bounds = bounds.united(objectRect(ref));
+    const double margin = kHandle + 3; // handles and outlines reach beyond the object
+    return bounds.adjusted(-margin, -margin, margin, margin);
+}
+
+void DesignerCanvas::liveEdited(const std::vector<int>& bands, const QRectF& area)
+{
+    for (int band : bands)
+        m_bandPictures.at(size_t(band)).reset();
+    m_doc->liveChanged();
+    update(area.toAlignedRect());
+}
+
 void DesignerCanvas::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
@@ -459,6 +476,7 @@ void DesignerCanvas::onMove(QMouseEvent* event)
         if (band.heightMm != height) {
             band.heightMm = height;
             m_doc->liveChanged();
+            relayout(); // the bands below move
         }
         break;
     }
@@ -475,10 +493,15 @@ void DesignerCanvas::moveSelection(QPointF pos)
 {
     const double k = pxPerMm();
     const QPointF delta((snap((pos.x() - m_pressPos.x()) / k)), snap((pos.y() - m_pressPos.y()) / k));
+    const QRectF before = selectionBounds();
     ReportForm& form = m_doc->liveForm();
-    for (const auto& [ref, start] : m_dragStart)
+    std::vector<int> bands;
+    for (const auto& [ref, start] : m_dragStart) {
         form.bands[size_t(ref.band)].objects[size_t(ref.index)].rectMm = start.translated(delta);
-    m_doc->liveChanged();
+        if (std::find(bands.begin(), bands.end(), ref.band) == bands.end())
+            bands.push_back(ref.band);
+    }
+    liveEdited(bands, before.united(selectionBounds()));
 }
 
 void DesignerCanvas::resizeObject(QPointF pos)
@@ -508,8 +531,9 @@ void DesignerCanvas::resizeObject(QPointF pos)
         r.setHeight(std::max(r.height(), kMinSizeMm));
     }
     if (o.rectMm != r) {
+        const QRectF before = selectionBounds();
         o.rectMm = r;
-        m_doc->liveChanged();
+        liveEdited({m_resized.band}, before.united(selectionBounds()));
     }
 }
 

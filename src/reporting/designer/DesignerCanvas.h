@@ -93,6 +93,10 @@ private:
     void paintBand(QPainter& p, int band, const QRect& exposed);
     void paintSelection(QPainter& p);
     const PreparedReport& bandPicture(int band) const;
+    // The selected objects with their handles, in the widget's pixels.
+    QRectF selectionBounds() const;
+    // After a drag's edit of the form: the bands' pictures are drawn again and `area` repainted.
+    void liveEdited(const std::vector<int>& bands, const QRectF& area);
     int handleAt(QPointF pos, ObjectRef* ref) const;
     int bandEdgeAt(QPointF pos) const;
 

@@ -61,7 +61,7 @@ void DesignerDocument::beginLive()
 
 void DesignerDocument::liveChanged()
 {
-    Q_EMIT formChanged();
+    Q_EMIT liveFormChanged();
 }
 
 void DesignerDocument::endLive()

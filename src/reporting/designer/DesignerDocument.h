@@ -35,8 +35,9 @@ public:
     void change(const std::function<void(ReportForm&, std::vector<ObjectRef>& selection)>& edit);
     void change(const std::function<void(ReportForm&)>& edit);
 
-    // A change made over many events (a drag): the form is edited in place and repainted, and
-    // recorded as one step at its end; cancelled, the form is as it was at its start.
+    // A change made over many events (a drag): the form is edited in place, each edit announced
+    // by liveFormChanged(), and recorded as one step at its end (formChanged()); cancelled, the
+    // form is as it was at its start.
     void beginLive();
     ReportForm& liveForm() { return m_form; }
     void liveChanged();
@@ -62,6 +63,7 @@ public:
 
 Q_SIGNALS:
     void formChanged();
+    void liveFormChanged();
     void selectionChanged();
     void historyChanged();
 

@@ -91,6 +91,7 @@ PropertyPanel::PropertyPanel(DesignerDocument* document, QWidget* parent)
     }
     connect(m_doc, &DesignerDocument::selectionChanged, this, [this] { refresh(); });
     connect(m_doc, &DesignerDocument::formChanged, this, [this] { refresh(); });
+    connect(m_doc, &DesignerDocument::liveFormChanged, this, [this] { refresh(); });
     refresh();
 }
 
@@ -146,6 +147,7 @@ QWidget* PropertyPanel::buildObjectPage()
 {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
+    m_objectForm = form;
     m_title = new QLabel(page);
     m_title->setObjectName(QStringLiteral("title"));
     form->addRow(m_title);
@@ -154,17 +156,24 @@ QWidget* PropertyPanel::buildObjectPage()
     m_y = addEdit(form, "y", QStringLiteral("Y, мм"));
     m_width = addEdit(form, "width", QStringLiteral("Ширина, мм"));
     m_height = addEdit(form, "height", QStringLiteral("Высота, мм"));
+    // A cross-tab's and a chart's own settings come first, where they are seen without scrolling.
+    auto change = [this](const std::function<void(ReportObject&)>& c) { applyToObjects(c); };
+    auto restore = [this] { refresh(); };
+    m_crossTab = new CrossTabEditor(change, restore, page);
+    form->addRow(m_crossTab);
+    m_chart = new ChartEditor(change, restore, page);
+    form->addRow(m_chart);
 
     m_text = new QLineEdit(page);
     m_text->setObjectName(QStringLiteral("text"));
     m_textButton = new QToolButton(page);
     m_textButton->setObjectName(QStringLiteral("textButton"));
     m_textButton->setText(QStringLiteral("..."));
-    auto* textRow = new QHBoxLayout;
-    textRow->addWidget(m_text, 1);
-    textRow->addWidget(m_textButton);
+    m_textRow = new QHBoxLayout;
+    m_textRow->addWidget(m_text, 1);
+    m_textRow->addWidget(m_textButton);
     m_textLabel = new QLabel(QStringLiteral("Текст"), page);
-    form->addRow(m_textLabel, textRow);
+    form->addRow(m_textLabel, m_textRow);
 
     m_fontFamily = new QFontComboBox(page);
     m_fontFamily->setObjectName(QStringLiteral("fontFamily"));
@@ -219,12 +228,6 @@ QWidget* PropertyPanel::buildObjectPage()
     m_picture = new QPushButton(QStringLiteral("Загрузить..."), page);
     m_picture->setObjectName(QStringLiteral("picture"));
     form->addRow(QStringLiteral("Рисунок"), m_picture);
-    auto change = [this](const std::function<void(ReportObject&)>& c) { applyToObjects(c); };
-    auto restore = [this] { refresh(); };
-    m_crossTab = new CrossTabEditor(change, restore, page);
-    form->addRow(m_crossTab);
-    m_chart = new ChartEditor(change, restore, page);
-    form->addRow(m_chart);
 
     watchEdit(m_name, [this](const QString& text) {
         const QString name = text.trimmed();
@@ -492,7 +495,7 @@ void PropertyPanel::showObjects()
     m_textLabel->setText(kind == ObjectKind::CheckMark ? QStringLiteral("Условие")
                                                        : QStringLiteral("Текст"));
     const bool hasText = kind == ObjectKind::Text || kind == ObjectKind::CheckMark;
-    m_text->setEnabled(hasText);
+    m_objectForm->setRowVisible(m_textRow, hasText);
     m_textButton->setEnabled(hasText && count == 1);
 
     const auto family = common(d, [](const ReportObject& o) { return o.style.font.family; });
@@ -528,7 +531,7 @@ void PropertyPanel::showObjects()
     m_vAlign->setCurrentIndex(v ? int(*v) : -1);
     setCheck(m_wordWrap, common(d, [](const ReportObject& o) { return o.style.wordWrap; }));
     setCheck(m_stretch, common(d, [](const ReportObject& o) { return o.stretch; }));
-    m_picture->setEnabled(kind == ObjectKind::Picture);
+    m_objectForm->setRowVisible(m_picture, kind == ObjectKind::Picture);
     // A cross-tab's and a chart's own settings, for one object at a time.
     const ReportObject& first = d.object(d.selectedObjects().front());
     m_crossTab->setVisible(count == 1 && kind == ObjectKind::CrossTab);

@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QFontComboBox;
 class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -73,6 +74,7 @@ private:
     bool m_filling = false;
 
     // objects
+    QFormLayout* m_objectForm;
     QLabel* m_title;
     QLineEdit* m_name;
     QLineEdit* m_x;
@@ -82,6 +84,7 @@ private:
     QLabel* m_textLabel;
     QLineEdit* m_text;
     QToolButton* m_textButton;
+    QHBoxLayout* m_textRow;
     QFontComboBox* m_fontFamily;
     QLineEdit* m_fontSize;
     QCheckBox* m_bold;

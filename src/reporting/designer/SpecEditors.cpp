@@ -125,6 +125,8 @@ CrossTabEditor::CrossTabEditor(ObjectChange change, std::function<void()> restor
     auto* form = new QFormLayout(this);
     m_rows = addEdit(this, form, "crossRows", QStringLiteral("Строки"));
     m_columns = addEdit(this, form, "crossColumns", QStringLiteral("Столбцы"));
+    for (QLineEdit* list : {m_rows, m_columns})
+        list->setToolTip(QStringLiteral("Несколько выражений пишутся через «;»"));
     m_value = addEdit(this, form, "crossValue", QStringLiteral("Значение"));
     m_aggregate = addCombo(this, form, "crossAggregate", QStringLiteral("Итог"),
                            {QStringLiteral("Сумма"), QStringLiteral("Количество"),
@@ -215,7 +217,7 @@ ChartEditor::ChartEditor(ObjectChange change, std::function<void()> restore, QWi
     m_caption = addEdit(this, form, "chartCaption", QStringLiteral("Название ряда"));
     m_colour = new QPushButton(this);
     m_colour->setObjectName(QStringLiteral("chartSeriesColor"));
-    m_autoColour = new QPushButton(QStringLiteral("Авто"), this);
+    m_autoColour = new QPushButton(QStringLiteral("Сбросить"), this);
     m_autoColour->setObjectName(QStringLiteral("chartSeriesAutoColor"));
     auto* colourRow = new QHBoxLayout;
     colourRow->addWidget(m_colour, 1);
@@ -224,7 +226,7 @@ ChartEditor::ChartEditor(ObjectChange change, std::function<void()> restore, QWi
 
     m_title = addEdit(this, form, "chartTitle", QStringLiteral("Заголовок"));
     m_legend = addCheck(this, form, "chartLegend", QStringLiteral("Легенда"));
-    m_legendSide = addCombo(this, form, "chartLegendSide", QStringLiteral("Легенда"),
+    m_legendSide = addCombo(this, form, "chartLegendSide", QStringLiteral("Место легенды"),
                             {QStringLiteral("справа"), QStringLiteral("снизу"),
                              QStringLiteral("слева"), QStringLiteral("сверху")});
     m_valueLabels = addCheck(this, form, "chartValueLabels", QStringLiteral("Значения у точек"));
