@@ -1,12 +1,10 @@
 #pragma once
 
-// The shape of the windows that list one person's records (vaccinations, medical exemptions,
-// serology): a fixed-size dialog with the main menu "&1 - Файл" / "&2 - Корректировка", the
-// toolbar "Инструменты" and a read-only grid of the records. The moving and changing items are
-// a bar data navigator on the window's data source; "Добавить" and "Изменить" run only the
-// window's own handlers, "Удалить" asks first, Esc leaves.
+// The windows that list one person's records (vaccinations, medical exemptions, serology): a
+// record list whose items all stand in the category "Инструменты"; a double click on the grid
+// is "Изменить".
 
-#include "ui/forms/ModalForm.h"
+#include "forms/RecordListWindow.h"
 #include "ui/grid/GridColumn.h"
 
 namespace tavun::data {
@@ -15,17 +13,12 @@ class Query;
 } // namespace tavun::data
 
 namespace tavun::ui {
-class Bar;
-class BarItem;
-class BarManager;
-class BarDBNavigator;
-class GroupingGrid;
 class RecordViewDialog;
 } // namespace tavun::ui
 
 namespace tavun::reg {
 
-class PersonRecordsWindow : public ui::ModalForm
+class PersonRecordsWindow : public app::RecordListWindow
 {
     Q_OBJECT
 
@@ -33,35 +26,12 @@ public:
     // The person's records are `records`, shown through `source`.
     PersonRecordsWindow(data::Query& records, data::DataSource* source, QWidget* parent);
 
-    ui::BarManager* dxBarManager1;
-    ui::BarDBNavigator* dxBarDBNavigator1;
-    ui::BarItem* dxBarBDBNavFirst;
-    ui::BarItem* dxBarBDBNavPrev;
-    ui::BarItem* dxBarBDBNavNext;
-    ui::BarItem* dxBarBDBNavLast;
-    ui::BarItem* InsBtn;
-    ui::BarItem* DelBtn;
-    ui::BarItem* EditBtn;
-    ui::BarItem* dxBarBDBNavPost;
-    ui::BarItem* dxBarBDBNavCancel;
-    ui::BarItem* dxBarBDBNavRefresh;
-    ui::BarItem* ExitBtn;
-    ui::Bar* barMenu;
-    ui::Bar* barTools;
-    ui::GroupingGrid* DBGrid1;
-
-    virtual void InsBtnClick() = 0;
-    virtual void EditBtnClick() = 0;
-    virtual void ExitBtnClick();
-
 protected:
     data::Query& records() const { return m_records; }
     // Opens the records of the person open in quPeople.
     void openPersonRecords();
     // The grid's columns, each as wide as that many characters of the window's font.
     void setGridColumns(QList<ui::GridColumn> columns, const QList<int>& widthsInChars);
-    // Esc clicks "Выход".
-    bool FormKeyDown(QKeyEvent* key) override;
 
 private:
     data::Query& m_records;
