@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
 using namespace tavun;
 using namespace tavun::test;
 using reg::ResultList;
@@ -41,6 +43,37 @@ struct VaccinationList
     reg::TfmPpriv window;
 };
 
+Engine rowEngine()
+{
+    QFETCH(Engine, engine);
+    return engine;
+}
+
+// One case on the engine of its data row: the person's desk, the boxes shown, and the list,
+// opened once the case has put the person's records in.
+struct VaccinationCase
+{
+    VaccinationCase()
+        : desk(rowEngine())
+    {
+    }
+    reg::TfmPpriv& open()
+    {
+        list.emplace();
+        return list->window;
+    }
+    void close() { list.reset(); }
+    // Fails the case on any box shown so far.
+    void verifyNoBox() const
+    {
+        QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
+    }
+
+    RecordsDesk desk;
+    MessageRecorder recorder;
+    std::optional<VaccinationList> list;
+};
+
 // Runs `action` on the vaccination dialog that `open` shows.
 template<typename Open, typename Action> bool onDialog(Open open, Action action)
 {
@@ -63,34 +96,32 @@ private Q_SLOTS:
     // names the view adds.
     void addContinuesTheSeriesAndSaves()
     {
-        QFETCH(Engine, engine);
-        RecordsDesk desk(engine);
-        desk.addVaccination(201, QStringLiteral("2020-01-02"), 202, QStringLiteral("2020-02-02"),
-                            3, 0.5);
-        MessageRecorder recorder;
-        VaccinationList list;
-        QCOMPARE(desk.dm.taPr.recordCount(), 1);
+        VaccinationCase c;
+        c.desk.addVaccination(201, QStringLiteral("2020-01-02"), 202, QStringLiteral("2020-02-02"),
+                              3, 0.5);
+        reg::TfmPpriv& list = c.open();
+        QCOMPARE(c.desk.dm.taPr.recordCount(), 1);
         QVariantList shown;
-        QVERIFY(onDialog([&] { list.window.InsBtn->click(); },
+        QVERIFY(onDialog([&] { list.InsBtn->click(); },
                          [&](reg::TfmPredit& d) {
-                             data::Dataset& pr = desk.dm.taPr;
-                             shown = {pr.value("INF_ID"), day(pr.value("PRI_DATE")),
-                                      pr.value("GRCODE"), pr.value("DOZA"),
+                             data::Dataset& pr = c.desk.dm.taPr;
+                             shown = {pr.value("INF_ID"),     day(pr.value("PRI_DATE")),
+                                      pr.value("GRCODE"),     pr.value("DOZA"),
                                       pr.value("INF_IDNEXT"), day(pr.value("DATENEXT")),
                                       d.GRCODEEDIT->text()};
                              d.BitBtn1->click();
                          }));
-        QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
+        c.verifyNoBox();
         QCOMPARE(shown,
                  (QVariantList {202, QStringLiteral("2020-02-02"), 3, 0.5, 203,
                                 QStringLiteral("2020-07-02"), QStringLiteral("Энджерикс В")}));
-        QCOMPARE(desk.count("PRI", "INF_ID = 202 AND INF_IDNEXT = 203 AND GRCODE = 3"), 1);
-        data::Dataset& pr = desk.dm.taPr;
+        QCOMPARE(c.desk.count("PRI", "INF_ID = 202 AND INF_IDNEXT = 203 AND GRCODE = 3"), 1);
+        data::Dataset& pr = c.desk.dm.taPr;
         QCOMPARE(pr.recordCount(), 2);
         QCOMPARE(pr.value("INF_ID").toInt(), 202);
         QCOMPARE(pr.value("NAMEINF").toString(), QStringLiteral("Гепатит В"));
         QCOMPARE(pr.value("NAMENEXT").toString(), QStringLiteral("Вакцинация 3"));
-        QCOMPARE(list.window.DBGrid1->groupedFields(), QStringList {QStringLiteral("NAMEINF")});
+        QCOMPARE(list.DBGrid1->groupedFields(), QStringList {QStringLiteral("NAMEINF")});
     }
 
     void nextVaccinationChainsRecords_data() { addEngineRows(); }
@@ -99,36 +130,33 @@ private Q_SLOTS:
     // dialog; that record stays saved when the last one is cancelled.
     void nextVaccinationChainsRecords()
     {
-        QFETCH(Engine, engine);
-        RecordsDesk desk(engine);
-        desk.addVaccination(201, QStringLiteral("2020-01-02"), 202, QStringLiteral("2020-02-02"),
-                            3, 0.5);
-        MessageRecorder recorder;
-        VaccinationList list;
+        VaccinationCase c;
+        c.desk.addVaccination(201, QStringLiteral("2020-01-02"), 202, QStringLiteral("2020-02-02"),
+                              3, 0.5);
+        reg::TfmPpriv& list = c.open();
         QVariantList third;
-        QVERIFY(onDialog([&] { list.window.InsBtn->click(); },
+        QVERIFY(onDialog([&] { list.InsBtn->click(); },
                          [&](reg::TfmPredit& d) {
                              d.BitBtn3->click();
-                             data::Dataset& pr = desk.dm.taPr;
-                             third = {pr.state() == data::DatasetState::Insert,
-                                      pr.value("INF_ID"), day(pr.value("PRI_DATE")),
-                                      pr.value("GRCODE")};
+                             data::Dataset& pr = c.desk.dm.taPr;
+                             third = {pr.state() == data::DatasetState::Insert, pr.value("INF_ID"),
+                                      day(pr.value("PRI_DATE")), pr.value("GRCODE")};
                              d.BitBtn3->click();
                              d.BitBtn2->click();
                          }));
-        QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
+        c.verifyNoBox();
         QCOMPARE(third, (QVariantList {true, 203, QStringLiteral("2020-07-02"), 3}));
-        QCOMPARE(desk.count("PRI"), 3);
-        QCOMPARE(desk.count("PRI", "INF_ID = 203 AND GRCODE = 3"), 1);
+        QCOMPARE(c.desk.count("PRI"), 3);
+        QCOMPARE(c.desk.count("PRI", "INF_ID = 203 AND GRCODE = 3"), 1);
         // The series ended with 203: the record after it has no kind and no date.
-        QCOMPARE(desk.count("PRI", "INF_ID = 0 OR INF_ID IS NULL"), 0);
+        QCOMPARE(c.desk.count("PRI", "INF_ID = 0 OR INF_ID IS NULL"), 0);
     }
 
     void resultEditorFollowsTheInfection_data()
     {
         addEngineColumn();
-        QTest::addColumn<int>("kind");      // the record's kind; 0: a new record
-        QTest::addColumn<int>("chosen");    // the kind the user chooses then; 0: none
+        QTest::addColumn<int>("kind"); // the record's kind; 0: a new record
+        QTest::addColumn<int>("chosen"); // the kind the user chooses then; 0: none
         QTest::addColumn<ResultList>("list");
         QTest::addColumn<QVariant>("res");
         for (Engine e : engines()) {
@@ -156,29 +184,27 @@ private Q_SLOTS:
 
     void resultEditorFollowsTheInfection()
     {
-        QFETCH(Engine, engine);
         QFETCH(int, kind);
         QFETCH(int, chosen);
         QFETCH(ResultList, list);
         QFETCH(QVariant, res);
-        RecordsDesk desk(engine);
+        VaccinationCase c;
         if (kind)
-            desk.addVaccination(kind, QStringLiteral("2021-03-10"), {}, {}, {}, {}, 2);
-        MessageRecorder recorder;
-        VaccinationList window;
+            c.desk.addVaccination(kind, QStringLiteral("2021-03-10"), {}, {}, {}, {}, 2);
+        reg::TfmPpriv& window = c.open();
         ResultList shownList = ResultList::None;
         bool enabled = false;
         QVariant shownRes;
-        QVERIFY(onDialog([&] { window.window.EditBtn->click(); },
+        QVERIFY(onDialog([&] { window.EditBtn->click(); },
                          [&](reg::TfmPredit& d) {
                              if (chosen && pick(d.INF_IDEDIT, chosen))
                                  d.INF_IDEDITCloseUp(true);
                              shownList = d.resultList();
                              enabled = d.RESEDIT->isEnabled();
-                             shownRes = desk.dm.taPr.value("RES");
+                             shownRes = c.desk.dm.taPr.value("RES");
                              d.BitBtn2->click();
                          }));
-        QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
+        c.verifyNoBox();
         QCOMPARE(shownList, list);
         QCOMPARE(enabled, list != ResultList::None);
         QCOMPARE(shownRes.isNull(), res.isNull());
@@ -193,35 +219,36 @@ private Q_SLOTS:
     // holds no kind 0 and no date in 1899.
     void emptyValuesStayEmpty()
     {
-        QFETCH(Engine, engine);
-        RecordsDesk desk(engine);
-        MessageRecorder recorder;
+        VaccinationCase c;
         {
-            VaccinationList list;
+            reg::TfmPpriv& list = c.open();
             QVariantList fresh;
-            QVERIFY(onDialog([&] { list.window.InsBtn->click(); },
+            QVERIFY(onDialog([&] { list.InsBtn->click(); },
                              [&](reg::TfmPredit& d) {
-                                 data::Dataset& pr = desk.dm.taPr;
-                                 fresh = {pr.value("INF_ID"), pr.value("PRI_DATE"),
-                                          pr.value("GRCODE"), pr.value("DOZA"),
+                                 data::Dataset& pr = c.desk.dm.taPr;
+                                 fresh = {pr.value("INF_ID"),   pr.value("PRI_DATE"),
+                                          pr.value("GRCODE"),   pr.value("DOZA"),
                                           pr.value("DATENEXT"), d.INF_IDEDIT->text()};
                                  d.BitBtn1->click();
                              }));
-            QCOMPARE(fresh, (QVariantList {QVariant(), QVariant(), QVariant(), QVariant(),
-                                           QVariant(), QString()}));
+            QCOMPARE(fresh,
+                     (QVariantList {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                                    QString()}));
+            c.close();
         }
-        desk.addVaccination(203, QStringLiteral("2020-07-02"), {}, {}, 3, 0.5);
+        c.desk.addVaccination(203, QStringLiteral("2020-07-02"), {}, {}, 3, 0.5);
         {
-            VaccinationList list;
-            desk.dm.taPr.locate(QStringLiteral("INF_ID"), 203);
-            QVERIFY(onDialog([&] { list.window.InsBtn->click(); },
+            reg::TfmPpriv& list = c.open();
+            c.desk.dm.taPr.locate(QStringLiteral("INF_ID"), 203);
+            QVERIFY(onDialog([&] { list.InsBtn->click(); },
                              [&](reg::TfmPredit& d) { d.BitBtn1->click(); }));
+            c.close();
         }
-        QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
-        QCOMPARE(desk.count("PRI"), 3);
-        QCOMPARE(desk.count("PRI", "INF_ID = 0 OR INF_IDNEXT = 0 OR GRCODE = 0"), 0);
-        QCOMPARE(desk.count("PRI", "PRI_DATE < '1900-01-01' OR DATENEXT < '1900-01-01'"), 0);
-        QCOMPARE(desk.count("PRI", "INF_ID IS NULL AND PRI_DATE IS NULL AND GRCODE = 3"), 1);
+        c.verifyNoBox();
+        QCOMPARE(c.desk.count("PRI"), 3);
+        QCOMPARE(c.desk.count("PRI", "INF_ID = 0 OR INF_IDNEXT = 0 OR GRCODE = 0"), 0);
+        QCOMPARE(c.desk.count("PRI", "PRI_DATE < '1900-01-01' OR DATENEXT < '1900-01-01'"), 0);
+        QCOMPARE(c.desk.count("PRI", "INF_ID IS NULL AND PRI_DATE IS NULL AND GRCODE = 3"), 1);
     }
 
     void noKindsMeansNoProposal_data() { addEngineRows(); }
@@ -230,23 +257,21 @@ private Q_SLOTS:
     // result editor off, without an error.
     void noKindsMeansNoProposal()
     {
-        QFETCH(Engine, engine);
-        RecordsDesk desk(engine);
-        MessageRecorder recorder;
-        VaccinationList list;
-        desk.dm.taVinf.close();
-        desk.dm.taVinf.sql().setLine(1, QStringLiteral("WHERE PARENT>999999"));
-        desk.dm.taVinf.open();
+        VaccinationCase c;
+        reg::TfmPpriv& list = c.open();
+        c.desk.dm.taVinf.close();
+        c.desk.dm.taVinf.sql().setLine(1, QStringLiteral("WHERE PARENT>999999"));
+        c.desk.dm.taVinf.open();
         QVariantList state;
-        QVERIFY(onDialog([&] { list.window.InsBtn->click(); },
+        QVERIFY(onDialog([&] { list.InsBtn->click(); },
                          [&](reg::TfmPredit& d) {
-                             state = {d.quVv->isOpen(), d.taVnext->isOpen(),
-                                      d.RESEDIT->isEnabled(), desk.dm.taPr.value("INF_IDNEXT")};
+                             state = {d.quVv->isOpen(), d.taVnext->isOpen(), d.RESEDIT->isEnabled(),
+                                      c.desk.dm.taPr.value("INF_IDNEXT")};
                              d.BitBtn2->click();
                          }));
-        QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
+        c.verifyNoBox();
         QCOMPARE(state, (QVariantList {false, false, false, QVariant()}));
-        QCOMPARE(desk.count("PRI"), 0);
+        QCOMPARE(c.desk.count("PRI"), 0);
     }
 
     void vaccineBringsItsDose_data() { addEngineRows(); }
@@ -255,21 +280,21 @@ private Q_SLOTS:
     // Choosing the same vaccine again changes nothing.
     void vaccineBringsItsDose()
     {
-        QFETCH(Engine, engine);
-        RecordsDesk desk(engine);
-        desk.station.db.exec(QStringLiteral("INSERT INTO SPRGR (NAME) VALUES ('БЕЗ ДОЗЫ')"));
+        VaccinationCase c;
+        c.desk.station.db.exec(QStringLiteral("INSERT INTO SPRGR (NAME) VALUES ('БЕЗ ДОЗЫ')"));
         const int undosed
-            = desk.value(QStringLiteral("SELECT CODE FROM SPRGR WHERE NAME = 'БЕЗ ДОЗЫ'")).toInt();
-        desk.station.db.exec(
-            QStringLiteral("INSERT INTO TVAC_PR (ID_VACCIN, PRIV_ID) VALUES (%1, 201)").arg(undosed));
-        desk.addVaccination(201, QStringLiteral("2020-01-02"), 202, QStringLiteral("2020-02-02"),
-                            3, 0.5);
-        MessageRecorder recorder;
-        VaccinationList list;
+            = c.desk.value(QStringLiteral("SELECT CODE FROM SPRGR WHERE NAME = 'БЕЗ ДОЗЫ'"))
+                  .toInt();
+        c.desk.station.db.exec(
+            QStringLiteral("INSERT INTO TVAC_PR (ID_VACCIN, PRIV_ID) VALUES (%1, 201)")
+                .arg(undosed));
+        c.desk.addVaccination(201, QStringLiteral("2020-01-02"), 202, QStringLiteral("2020-02-02"),
+                              3, 0.5);
+        reg::TfmPpriv& list = c.open();
         QVariantList doses;
-        QVERIFY(onDialog([&] { list.window.EditBtn->click(); },
+        QVERIFY(onDialog([&] { list.EditBtn->click(); },
                          [&](reg::TfmPredit& d) {
-                             data::Dataset& pr = desk.dm.taPr;
+                             data::Dataset& pr = c.desk.dm.taPr;
                              pr.setValue(QStringLiteral("DOZA"), 0.7);
                              d.GRCODEEDITCloseUp(pick(d.GRCODEEDIT, 3));
                              doses << pr.value("DOZA");
@@ -279,29 +304,29 @@ private Q_SLOTS:
                              doses << pr.value("DOZA");
                              d.BitBtn1->click();
                          }));
-        QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
+        c.verifyNoBox();
         QCOMPARE(doses, (QVariantList {0.7, 0.5, QVariant()}));
-        QCOMPARE(desk.count("PRI", QStringLiteral("GRCODE = %1 AND DOZA IS NULL").arg(undosed)), 1);
+        QCOMPARE(c.desk.count("PRI", QStringLiteral("GRCODE = %1 AND DOZA IS NULL").arg(undosed)),
+                 1);
     }
 
     void deleteAsksFirst_data() { addEngineRows(); }
 
     void deleteAsksFirst()
     {
-        QFETCH(Engine, engine);
-        RecordsDesk desk(engine);
-        desk.addVaccination(101, QStringLiteral("2020-01-05"));
-        MessageRecorder recorder;
-        VaccinationList list;
-        recorder.answer({false});
-        list.window.DelBtn->click();
-        QCOMPARE(desk.count("PRI"), 1);
-        recorder.answer({true});
-        list.window.DelBtn->click();
-        QCOMPARE(desk.count("PRI"), 0);
-        QCOMPARE(recorder.texts(),
-                 (QStringList {QStringLiteral("Удалить запись?"), QStringLiteral("Удалить запись?")}));
-        VERIFY_NO_UNEXPECTED_BOX(recorder);
+        VaccinationCase c;
+        c.desk.addVaccination(101, QStringLiteral("2020-01-05"));
+        reg::TfmPpriv& list = c.open();
+        c.recorder.answer({false});
+        list.DelBtn->click();
+        QCOMPARE(c.desk.count("PRI"), 1);
+        c.recorder.answer({true});
+        list.DelBtn->click();
+        QCOMPARE(c.desk.count("PRI"), 0);
+        QCOMPARE(
+            c.recorder.texts(),
+            (QStringList {QStringLiteral("Удалить запись?"), QStringLiteral("Удалить запись?")}));
+        VERIFY_NO_UNEXPECTED_BOX(c.recorder);
     }
 
     void editOnEmptyListStartsARecord_data() { addEngineRows(); }
@@ -310,22 +335,20 @@ private Q_SLOTS:
     // cancelling leaves nothing.
     void editOnEmptyListStartsARecord()
     {
-        QFETCH(Engine, engine);
-        RecordsDesk desk(engine);
-        MessageRecorder recorder;
-        VaccinationList list;
+        VaccinationCase c;
+        reg::TfmPpriv& list = c.open();
         QVariantList state;
-        QVERIFY(onDialog([&] { list.window.EditBtn->click(); },
+        QVERIFY(onDialog([&] { list.EditBtn->click(); },
                          [&](reg::TfmPredit& d) {
-                             data::Dataset& pr = desk.dm.taPr;
+                             data::Dataset& pr = c.desk.dm.taPr;
                              state = {pr.state() == data::DatasetState::Insert,
-                                      pr.value("ID").toInt() == desk.person,
+                                      pr.value("ID").toInt() == c.desk.person,
                                       pr.value("INF_IDNEXT"), d.quVv->isOpen()};
                              d.BitBtn2->click();
                          }));
         QCOMPARE(state, (QVariantList {true, true, QVariant(), false}));
-        QCOMPARE(desk.dm.taPr.recordCount(), 0);
-        QCOMPARE(desk.count("PRI"), 0);
+        QCOMPARE(c.desk.dm.taPr.recordCount(), 0);
+        QCOMPARE(c.desk.count("PRI"), 0);
     }
 
     void refusedSaveKeepsTheDialog_data() { addEngineRows(); }
@@ -334,53 +357,49 @@ private Q_SLOTS:
     // as the user left it, and nothing is stored.
     void refusedSaveKeepsTheDialog()
     {
-        QFETCH(Engine, engine);
-        RecordsDesk desk(engine);
-        if (engine == Engine::Sqlite) {
-            desk.station.db.exec(QStringLiteral(
+        VaccinationCase c;
+        if (rowEngine() == Engine::Sqlite) {
+            c.desk.station.db.exec(QStringLiteral(
                 "CREATE TRIGGER PRI_REFUSE BEFORE INSERT ON PRI BEGIN SELECT RAISE(ABORT, "
                 "'Запись отклонена'); END"));
         } else {
-            desk.station.db.exec(QStringLiteral(
+            c.desk.station.db.exec(QStringLiteral(
                 "CREATE FUNCTION pri_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                 "RAISE EXCEPTION 'Запись отклонена'; END $$"));
-            desk.station.db.exec(QStringLiteral("CREATE TRIGGER pri_refuse BEFORE INSERT ON pri "
-                                                "FOR EACH ROW EXECUTE FUNCTION pri_refuse()"));
+            c.desk.station.db.exec(QStringLiteral("CREATE TRIGGER pri_refuse BEFORE INSERT ON pri "
+                                                  "FOR EACH ROW EXECUTE FUNCTION pri_refuse()"));
         }
-        MessageRecorder recorder;
-        VaccinationList list;
+        reg::TfmPpriv& list = c.open();
         QVariantList after;
-        QVERIFY(onDialog([&] { list.window.InsBtn->click(); },
+        QVERIFY(onDialog([&] { list.InsBtn->click(); },
                          [&](reg::TfmPredit& d) {
-                             data::Dataset& pr = desk.dm.taPr;
+                             data::Dataset& pr = c.desk.dm.taPr;
                              pr.setValue(QStringLiteral("SERIA"), QStringLiteral("А-17"));
                              d.BitBtn1->click();
                              after = {d.isVisible(), pr.isEditing(), pr.value("SERIA")};
                              d.BitBtn2->click();
                          }));
         QCOMPARE(after, (QVariantList {true, true, QStringLiteral("А-17")}));
-        QCOMPARE(recorder.messages().size(), 1);
-        QVERIFY2(recorder.texts().first().contains(QStringLiteral("Запись отклонена")),
-                 qPrintable(recorder.texts().first()));
-        QCOMPARE(desk.count("PRI"), 0);
-        QCOMPARE(desk.dm.taPr.recordCount(), 0);
+        QCOMPARE(c.recorder.messages().size(), 1);
+        QVERIFY2(c.recorder.texts().first().contains(QStringLiteral("Запись отклонена")),
+                 qPrintable(c.recorder.texts().first()));
+        QCOMPARE(c.desk.count("PRI"), 0);
+        QCOMPARE(c.desk.dm.taPr.recordCount(), 0);
     }
 
     // The vaccination kinds alone while the list is open; taVinf as it was once it closes.
     void kindsOnlyWhileOpen_data() { addEngineRows(); }
     void kindsOnlyWhileOpen()
     {
-        QFETCH(Engine, engine);
-        RecordsDesk desk(engine);
-        {
-            VaccinationList list;
-            QCOMPARE(desk.dm.taVinf.sql().line(1), QStringLiteral("WHERE PARENT>-1"));
-            QVERIFY(!desk.dm.taVinf.locate(QStringLiteral("INF_ID"), 1));
-            QVERIFY(desk.dm.taVinf.locate(QStringLiteral("INF_ID"), 101));
-        }
-        QVERIFY(!desk.dm.taVinf.isOpen());
-        QVERIFY(desk.dm.taVinf.sql().line(1).isEmpty());
-        QVERIFY(!desk.dm.taPr.isOpen());
+        VaccinationCase c;
+        c.open();
+        QCOMPARE(c.desk.dm.taVinf.sql().line(1), QStringLiteral("WHERE PARENT>-1"));
+        QVERIFY(!c.desk.dm.taVinf.locate(QStringLiteral("INF_ID"), 1));
+        QVERIFY(c.desk.dm.taVinf.locate(QStringLiteral("INF_ID"), 101));
+        c.close();
+        QVERIFY(!c.desk.dm.taVinf.isOpen());
+        QVERIFY(c.desk.dm.taVinf.sql().line(1).isEmpty());
+        QVERIFY(!c.desk.dm.taPr.isOpen());
     }
 };
 
