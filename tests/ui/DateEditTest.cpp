@@ -1,15 +1,25 @@
 // Dates typed by the user: two-digit years, the date picker bound to a field.
 #include "ui/editors/DateEdit.h"
 #include "CardTables.h"
-#include "support/ui/WidgetTestUtil.h"
+#include "data/DateText.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
-#include "data/DateText.h"
+#include "support/ui/WidgetTestUtil.h"
 
 #include <QTest>
 
 using namespace tavun;
 using namespace tavun::test;
+
+namespace {
+
+// Where the editor draws its text cursor.
+int cursorX(const QLineEdit& edit)
+{
+    return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+}
+
+} // namespace
 
 class DateEditTest : public QObject
 {
@@ -88,6 +98,29 @@ private Q_SLOTS:
         QVERIFY(picker.commit());
         QCOMPARE(changes, QList<QDate> {QDate(2006, 12, 31)});
         QCOMPARE(picker.date(), QDate(2006, 12, 31));
+    }
+
+    // At the width it asks for, the editor shows a whole date beside its calendar button: the
+    // end of the date is reached without scrolling its start away. A date loaded into a narrower
+    // one shows from its first character.
+    void dateShowsWhole()
+    {
+        ui::DateEdit picker;
+        picker.setDate(QDate(2026, 12, 28));
+        picker.setFixedWidth(picker.sizeHint().width());
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        const int start = cursorX(picker);
+        picker.end(false);
+        const int width = picker.fontMetrics().horizontalAdvance(picker.text());
+        QVERIFY2(qAbs(cursorX(picker) - start - width) <= 2,
+                 qPrintable(QStringLiteral("%1 px for a date of %2 px")
+                                .arg(cursorX(picker) - start)
+                                .arg(width)));
+
+        picker.setFixedWidth(picker.sizeHint().width() / 2);
+        picker.setDate(QDate(2027, 1, 5));
+        QCOMPARE(picker.cursorPosition(), 0);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "ui/editors/DBRadioGroup.h"
 #include "ui/editors/DBSpinEdit.h"
 #include "ui/editors/FocusColor.h"
+#include "ui/editors/ValueText.h"
 
 #include <QAction>
 #include <QDialog>
@@ -113,6 +114,31 @@ private Q_SLOTS:
         t.cards.prior();
         QVERIFY(edit.text().startsWith(QStringLiteral("ГОРОДСКАЯ")));
         QCOMPARE(edit.cursorPosition(), 0);
+    }
+
+    void numbersUseTheDecimalComma_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fraction") << 0.5 << "0,5";
+        QTest::newRow("whole") << 2.0 << "2";
+        QTest::newRow("large, no group separator") << 1234567.25 << "1234567,25";
+    }
+
+    // A number shows with the decimal comma, as the grids show it, and what is shown reads back
+    // to the same value; a typed point is taken too.
+    void numbersUseTheDecimalComma()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        const QString text = ui::valueToText(value, data::FieldType::Float);
+        QCOMPARE(text, shown);
+        QCOMPARE(ui::textToValue(text, data::FieldType::Float, QStringLiteral("Доза")).toDouble(),
+                 value);
+        QCOMPARE(ui::textToValue(QString(text).replace(QLatin1Char(','), QLatin1Char('.')),
+                                 data::FieldType::Float, QStringLiteral("Доза"))
+                     .toDouble(),
+                 value);
     }
 
     // A value refused by the field itself (set by code, not typed) names the field's label too.

@@ -62,7 +62,19 @@ void DateEdit::setDate(const QDate& date)
 {
     m_date = date;
     setText(formatDateText(date));
+    setCursorPosition(0); // a date too long for the edit shows from its first character
     m_dirty = false;
+}
+
+QSize DateEdit::sizeHint() const
+{
+    // A line edit asks for 17 'x' besides its margins and the button; a date needs its own
+    // digits and a character of room.
+    QSize hint = QLineEdit::sizeHint();
+    const QFontMetrics metrics = fontMetrics();
+    hint.rwidth() += metrics.horizontalAdvance(QStringLiteral("00.00.00000"))
+        - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    return hint;
 }
 
 void DateEdit::load()

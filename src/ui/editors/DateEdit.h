@@ -35,6 +35,9 @@ public:
     void showCalendar();
     QCalendarWidget* calendar() const { return m_calendar; }
 
+    // Wide enough for a whole date beside the calendar button.
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     // The user changed the date (typed or picked).
     void dateChanged(const QDate& date);

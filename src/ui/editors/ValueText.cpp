@@ -22,7 +22,10 @@ QString valueToText(const QVariant& value, data::FieldType type)
         return text;
     }
     case data::FieldType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
+        // The decimal comma, as the grids show numbers; no group separator, so that the text
+        // reads back.
+        return QString::number(value.toDouble(), 'g', 15)
+            .replace(QLatin1Char('.'), QLatin1Char(','));
     case data::FieldType::Bool:
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     default:
