@@ -3,12 +3,12 @@
 #include "datamodule/TdmS.h"
 #include "forms/WindowRegistry.h"
 #include "ui/ActionGuard.h"
-#include "ui/editors/DateEdit.h"
 #include "ui/editors/DBCheckBox.h"
 #include "ui/editors/DBComboBox.h"
 #include "ui/editors/DBEdit.h"
 #include "ui/editors/DBLookupCombo.h"
 #include "ui/editors/DBLookupComboDlg.h"
+#include "ui/editors/DateEdit.h"
 #include "ui/editors/FocusColor.h"
 
 #include <QApplication>
@@ -65,7 +65,7 @@ CardEditors::CardEditors(QWidget* parent)
         edit->setDataSource(&dmS->dsPeople);
         edit->setDataField(QString::fromLatin1(field));
         ui::paintFocusAqua(edit);
-        setWidthInChars(edit, 11);
+        edit->setFixedWidth(edit->sizeHint().width());
         return edit;
     };
     const auto check = [this](const char* name, const char* text, const char* field) {
@@ -87,9 +87,9 @@ CardEditors::CardEditors(QWidget* parent)
     ui::paintFocusAqua(SEXEDIT);
     DATAREDIT = date("DATAREDIT", "DATAR");
 
-    VOBSEDIT = lookup("VOBSEDIT", "V_OBS", dmS->taSt, "ST_CODE",
-                      {column("ST_NAME", 50, "Вид обслуживания"), column("ST_CODE", 10, "Код")},
-                      false);
+    VOBSEDIT
+        = lookup("VOBSEDIT", "V_OBS", dmS->taSt, "ST_CODE",
+                 {column("ST_NAME", 50, "Вид обслуживания"), column("ST_CODE", 10, "Код")}, false);
     VOBSEDIT->setCompletion(true);
     VOBSEDIT->setAutoDropDown(false);
     LPUEDIT = lookup("LPUEDIT", "ORG_ID", dmS->taOrg, "ORG_ID",
@@ -119,9 +119,8 @@ CardEditors::CardEditors(QWidget* parent)
     }
     m_cascade = std::make_unique<app::AddressCascade>(
         app::AddressCascade::Pickers {OBLEDIT, RNEDIT, NASPEDIT, STREETEDIT});
-    m_cascade->settlementCode = [] {
-        return dmS->quPeople.field(QStringLiteral("CITY_CODE")).asString();
-    };
+    m_cascade->settlementCode
+        = [] { return dmS->quPeople.field(QStringLiteral("CITY_CODE")).asString(); };
     // The view's abbreviation column is not written to PEOPLE; copied, it shows the new
     // settlement's type at once.
     m_cascade->onSettlementClosed = [] {
@@ -145,9 +144,9 @@ CardEditors::CardEditors(QWidget* parent)
     PHONEEDIT = cardEdit("PHONEEDIT", "PHONE");
     setWidthInChars(PHONEEDIT, 12);
 
-    UCHEDIT = lookup("UCHEDIT", "UCH_ID", dmS->taUch, "UCH_ID",
-                     {column("UCH_NAME", 25, "Участок"), column("UCH_ID", 10, "Код участка")},
-                     true);
+    UCHEDIT
+        = lookup("UCHEDIT", "UCH_ID", dmS->taUch, "UCH_ID",
+                 {column("UCH_NAME", 25, "Участок"), column("UCH_ID", 10, "Код участка")}, true);
     RABEDIT = new ui::DBLookupComboDlg(this);
     RABEDIT->setObjectName(QStringLiteral("RABEDIT"));
     RABEDIT->setDataSource(&dmS->dsPeople);
@@ -158,7 +157,8 @@ CardEditors::CardEditors(QWidget* parent)
                          column("SPRRAB_NAME", 40, "Отделение"), column("SPRRAB_ID", 10, "Код")});
     RABEDIT->setDialogCaption(QStringLiteral("Выберите учреждение"));
     RABEDIT->setClearable(false);
-    RABEDIT->addUserButton(QStringLiteral("&1 - Справочник "), [this] { RABEDITUserButton1Click(); });
+    RABEDIT->addUserButton(QStringLiteral("&1 - Справочник "),
+                           [this] { RABEDITUserButton1Click(); });
     ui::paintFocusAqua(RABEDIT);
     OTDEDIT = new ui::DBEdit(this);
     OTDEDIT->setObjectName(QStringLiteral("OTDEDIT"));
@@ -167,17 +167,16 @@ CardEditors::CardEditors(QWidget* parent)
     OTDEDIT->setEditReadOnly(true);
     OTDEDIT->setFocusPolicy(Qt::ClickFocus);
     ui::paintFocusAqua(OTDEDIT);
-    PGREDIT = lookup("PGREDIT", "PGR", dmS->taGrorg, "SPRGRORG_ID",
-                     {column("SPRGRORG_NAME", 50, "Группа внутри учреждения"),
-                      column("SPRGRORG_ID", 10, "Код")},
-                     true);
-    STATUSEDIT = lookup("STATUSEDIT", "STATUS", dmS->taStatus, "STATUS_CODE",
-                        {column("STATUS_NAME", 50, "Социальный статус"),
-                         column("STATUS_CODE", 10, "Код")},
-                        true);
-    GRZEDIT = lookup("GRZEDIT", "GRZ", dmS->taGrz, "GRZ_CODE",
-                     {column("GRZ_NAME", 50, "Группа здоровья"), column("GRZ_CODE", 10, "Код")},
-                     true);
+    PGREDIT = lookup(
+        "PGREDIT", "PGR", dmS->taGrorg, "SPRGRORG_ID",
+        {column("SPRGRORG_NAME", 50, "Группа внутри учреждения"), column("SPRGRORG_ID", 10, "Код")},
+        true);
+    STATUSEDIT = lookup(
+        "STATUSEDIT", "STATUS", dmS->taStatus, "STATUS_CODE",
+        {column("STATUS_NAME", 50, "Социальный статус"), column("STATUS_CODE", 10, "Код")}, true);
+    GRZEDIT
+        = lookup("GRZEDIT", "GRZ", dmS->taGrz, "GRZ_CODE",
+                 {column("GRZ_NAME", 50, "Группа здоровья"), column("GRZ_CODE", 10, "Код")}, true);
     GRISKEDIT = check("GRISKEDIT", "Группы риска", "GRISK");
     GRISKEDIT->setReadOnly(true);
     ui::connectGuarded(GRISKEDIT, &ui::DBCheckBox::mousePressed, this,
@@ -185,24 +184,22 @@ CardEditors::CardEditors(QWidget* parent)
     DPUEDIT = date("DPUEDIT", "DPU");
     PEREDIT = check("PEREDIT", "Включать в перепись", "PEREP");
     DSUEDIT = date("DSUEDIT", "DSU");
-    PRICHEDIT = lookup("PRICHEDIT", "PRICHINA", dmS->taSnat, "SNAT_CODE",
-                       {column("SNAT_NAME", 50, "Причина снятия с учета"),
-                        column("SNAT_CODE", 10, "Код")},
-                       true);
+    PRICHEDIT = lookup(
+        "PRICHEDIT", "PRICHINA", dmS->taSnat, "SNAT_CODE",
+        {column("SNAT_NAME", 50, "Причина снятия с учета"), column("SNAT_CODE", 10, "Код")}, true);
     for (ui::LookupEdit* combo : std::initializer_list<ui::LookupEdit*> {
              VOBSEDIT, LPUEDIT, UCHEDIT, RABEDIT, PGREDIT, STATUSEDIT, GRZEDIT, PRICHEDIT})
         setWidthInChars(combo, 30);
     setWidthInChars(OTDEDIT, 30);
-    setWidthInChars(SEXEDIT, 12);
+    SEXEDIT->setFixedWidth(SEXEDIT->sizeHint().width()); // "1 - Мужской" whole
 
     DocumentsBox = new QGroupBox(QStringLiteral("Документы"), this);
     DocumentsBox->setObjectName(QStringLiteral("DocumentsBox"));
     SERPOLEDIT = cardEdit("SERPOLEDIT", "SER", true);
     NUMBEREDIT = cardEdit("NUMBEREDIT", "NUMBER");
-    SMOEDIT = lookup("SMOEDIT", "COD_SMO", dmS->taSMO, "SMO_ID",
-                     {column("SMO_NAME", 30, "Страховая организация"),
-                      column("SMO_ID", 10, "Код СМО")},
-                     true);
+    SMOEDIT = lookup(
+        "SMOEDIT", "COD_SMO", dmS->taSMO, "SMO_ID",
+        {column("SMO_NAME", 30, "Страховая организация"), column("SMO_ID", 10, "Код СМО")}, true);
     NSDOCEDIT = cardEdit("NSDOCEDIT", "NSDOC");
     SDOCEDIT = cardEdit("SDOCEDIT", "SDOC", true);
     NDOCEDIT = cardEdit("NDOCEDIT", "NDOC");
@@ -215,14 +212,14 @@ CardEditors::CardEditors(QWidget* parent)
     setWidthInChars(NSDOCEDIT, 4);
     setWidthInChars(SDOCEDIT, 3);
     setWidthInChars(SMOEDIT, 30);
-    for (QWidget* w : std::initializer_list<QWidget*> {SERPOLEDIT, NUMBEREDIT, SMOEDIT, NSDOCEDIT,
-                                                       SDOCEDIT, NDOCEDIT, SERTSEREDIT,
-                                                       SERTNUMEDIT})
+    for (QWidget* w :
+         std::initializer_list<QWidget*> {SERPOLEDIT, NUMBEREDIT, SMOEDIT, NSDOCEDIT, SDOCEDIT,
+                                          NDOCEDIT, SERTSEREDIT, SERTNUMEDIT})
         w->setParent(DocumentsBox);
 
     auto* docs = new QGridLayout(DocumentsBox);
-    docs->addWidget(new QLabel(QStringLiteral("Полис (Серия, Номер, Страховая компания)")), 0, 0,
-                    1, 4);
+    docs->addWidget(new QLabel(QStringLiteral("Полис (Серия, Номер, Страховая компания)")), 0, 0, 1,
+                    4);
     docs->addWidget(SERPOLEDIT, 1, 0);
     docs->addWidget(NUMBEREDIT, 1, 1);
     docs->addWidget(SMOEDIT, 1, 2, 1, 2);
@@ -245,19 +242,19 @@ CardEditors::CardEditors(QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(8, 8, 8, 8);
     grid->addLayout(keysRow, 0, 0, 1, 4);
-    const auto pair = [&](int row, int col, const char* text, QWidget* editor,
-                          QWidget* extra = nullptr) {
-        grid->addWidget(label(text, editor, this), row, col);
-        if (!extra) {
-            grid->addWidget(editor, row, col + 1, Qt::AlignLeft);
-            return;
-        }
-        auto* box = new QHBoxLayout;
-        box->addWidget(editor);
-        box->addWidget(extra);
-        box->addStretch(1);
-        grid->addLayout(box, row, col + 1);
-    };
+    const auto pair
+        = [&](int row, int col, const char* text, QWidget* editor, QWidget* extra = nullptr) {
+              grid->addWidget(label(text, editor, this), row, col);
+              if (!extra) {
+                  grid->addWidget(editor, row, col + 1, Qt::AlignLeft);
+                  return;
+              }
+              auto* box = new QHBoxLayout;
+              box->addWidget(editor);
+              box->addWidget(extra);
+              box->addStretch(1);
+              grid->addLayout(box, row, col + 1);
+          };
     pair(1, 0, "Пол", SEXEDIT);
     pair(1, 2, "Дата рождения", DATAREDIT);
     pair(2, 0, "Вид обслуживания", VOBSEDIT);
@@ -315,12 +312,11 @@ ui::DBEdit* CardEditors::cardEdit(const char* name, const char* field, bool uppe
 
 QList<QWidget*> CardEditors::tabChain() const
 {
-    return {SEXEDIT,     DATAREDIT,   VOBSEDIT,   LPUEDIT,    OBLEDIT,    RNEDIT,
-            NASPEDIT,    STREETEDIT,  HOUSEEDIT,  HOUSEINDEDIT, ROOMEDIT, IND_ROOMEDIT,
-            PHONEEDIT,   UCHEDIT,     RABEDIT,    PGREDIT,    STATUSEDIT, GRZEDIT,
-            DPUEDIT,     DSUEDIT,     GRISKEDIT,  PEREDIT,    PRICHEDIT,  SERPOLEDIT,
-            NUMBEREDIT,  SMOEDIT,     NSDOCEDIT,  SDOCEDIT,   NDOCEDIT,   SERTSEREDIT,
-            SERTNUMEDIT};
+    return {SEXEDIT,    DATAREDIT,   VOBSEDIT,     LPUEDIT,    OBLEDIT,      RNEDIT,    NASPEDIT,
+            STREETEDIT, HOUSEEDIT,   HOUSEINDEDIT, ROOMEDIT,   IND_ROOMEDIT, PHONEEDIT, UCHEDIT,
+            RABEDIT,    PGREDIT,     STATUSEDIT,   GRZEDIT,    DPUEDIT,      DSUEDIT,   GRISKEDIT,
+            PEREDIT,    PRICHEDIT,   SERPOLEDIT,   NUMBEREDIT, SMOEDIT,      NSDOCEDIT, SDOCEDIT,
+            NDOCEDIT,   SERTSEREDIT, SERTNUMEDIT};
 }
 
 void CardEditors::setTabChain(const QList<QWidget*>& keys)

@@ -218,9 +218,9 @@ QWidget* TfmDfiltr::buildEditors()
     RABEDIT = lookup<ui::DBLookupCombo>(
         QStringLiteral("RABEDIT"), dmS->taMestorab, QStringLiteral("SPRRAB_ID"),
         QStringLiteral("SPRRAB_NAME"),
-        {{QStringLiteral("SPRRAB_NAME"), 50, QStringLiteral("SPRRAB_NAME")},
-         {QStringLiteral("SPRRAB_ID"), 10, QStringLiteral("SPRRAB_ID")},
-         {QStringLiteral("UCH_ID"), 10, QStringLiteral("UCH_ID")}},
+        {{QStringLiteral("SPRRAB_NAME"), 50, QStringLiteral("Место работы,учебы")},
+         {QStringLiteral("SPRRAB_ID"), 10, code},
+         {QStringLiteral("UCH_ID"), 10, QStringLiteral("№ участка")}},
         true, panel);
     PGREDIT = lookup<ui::DBLookupCombo>(
         QStringLiteral("PGREDIT"), dmS->taGrorg, QStringLiteral("SPRGRORG_ID"),

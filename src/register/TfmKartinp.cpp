@@ -46,11 +46,11 @@ ui::LookupColumn column(const char* field, int width, const char* title)
 
 const PickDialog& VybpeopleF()
 {
-    static const PickDialog dialog {
-        "Выбор пациента",
-        {column("FIO", 50, "Ф.И.О."), column("DATAR", 10, "Дата рожд."),
-         column("UCH_ID", 10, "№ участка"), column("ADDRESS", 50, "Адрес"),
-         column("NUMBER", 10, "№ полиса")}};
+    static const PickDialog dialog {"Выбор пациента",
+                                    {column("FIO", 50, "Ф.И.О."), column("DATAR", 10, "Дата рожд."),
+                                     column("UCH_ID", 10, "№ участка"),
+                                     column("ADDRESS", 50, "Адрес"),
+                                     column("NUMBER", 10, "№ полиса")}};
     return dialog;
 }
 
@@ -65,17 +65,18 @@ const PickDialog& Vybreestrf()
 
 const PickDialog& VybPeopleF1()
 {
-    static const PickDialog dialog {
-        "Выбор пациента",
-        {column("NKART", 10, "№ карты"), column("FIO", 50, "Ф.И.О."),
-         column("SP_NUMBER", 10, "№ полиса"), column("DATAR", 10, "Дата рожд."),
-         column("ADDRESS", 50, "Адрес")}};
+    static const PickDialog dialog {"Выбор пациента",
+                                    {column("NKART", 10, "№ карты"), column("FIO", 50, "Ф.И.О."),
+                                     column("SP_NUMBER", 10, "№ полиса"),
+                                     column("DATAR", 10, "Дата рожд."),
+                                     column("ADDRESS", 50, "Адрес")}};
     return dialog;
 }
 
 const ui::ConfirmDialog IDlg {
     QStringLiteral("Ввод нового пациента"),
-    QStringLiteral("В случае подтверждения ввода будет заведена новая карта амбулаторного пациента."),
+    QStringLiteral(
+        "В случае подтверждения ввода будет заведена новая карта амбулаторного пациента."),
     QStringLiteral("Завести новую карту?")};
 
 // The criteria a search by the other one sets: they match nothing.
@@ -138,6 +139,11 @@ TfmKartinp::TfmKartinp(QWidget* parent)
 
     NB->setObjectName(QStringLiteral("NB"));
     NB->addWidget(card);
+    // The window takes its size with the card in it, so that it opens placed whole: the card
+    // shows only on activation.
+    QSizePolicy cardRoom = NB->sizePolicy();
+    cardRoom.setRetainSizeWhenHidden(true);
+    NB->setSizePolicy(cardRoom);
     NB->hide();
     auto* client = new QVBoxLayout(Panel1);
     client->setContentsMargins(0, 0, 0, 0);
@@ -159,18 +165,22 @@ TfmKartinp::TfmKartinp(QWidget* parent)
 
     const auto barButton = [this](const char* name, const char* caption, Qt::Key key,
                                   void (TfmKartinp::*handler)()) {
-        ui::BarItem* item = dxBarManager1->addButton(QString::fromLatin1(name),
-                                                     QString::fromUtf8(caption));
+        ui::BarItem* item
+            = dxBarManager1->addButton(QString::fromLatin1(name), QString::fromUtf8(caption));
         item->setShortcut(QKeySequence(key));
         item->setHandler([this, handler] { (this->*handler)(); });
         return item;
     };
-    dxBarButton1 = barButton("dxBarButton1", "F1 - Прививки", Qt::Key_F1,
-                             &TfmKartinp::dxBarButton1Click);
+    dxBarButton1
+        = barButton("dxBarButton1", "F1 - Прививки", Qt::Key_F1, &TfmKartinp::dxBarButton1Click);
     dxBarButton2 = barButton("dxBarButton2", "F2 - Непривитость", Qt::Key_F2,
                              &TfmKartinp::dxBarButton2Click);
-    dxBarButton3 = barButton("dxBarButton3", "F3 - Серология", Qt::Key_F3,
-                             &TfmKartinp::dxBarButton3Click);
+    dxBarButton3
+        = barButton("dxBarButton3", "F3 - Серология", Qt::Key_F3, &TfmKartinp::dxBarButton3Click);
+    // The pictures the register gives a person's records.
+    dxBarButton1->setIconName(QStringLiteral("view-pim-tasks"));
+    dxBarButton2->setIconName(QStringLiteral("view-calendar-list"));
+    dxBarButton3->setIconName(QStringLiteral("applications-science"));
     ui::Bar* bar = dxBarManager1->addBar(QStringLiteral("Прививки"), ui::Bar::Kind::Toolbar);
     for (ui::BarItem* item : {dxBarButton1, dxBarButton2, dxBarButton3})
         bar->addLink(item);
@@ -379,8 +389,7 @@ void TfmKartinp::CreateNewCard()
     person.open();
     person.insert();
     person.setValue(QStringLiteral("SEX"), 0);
-    person.setValue(QStringLiteral("NUMBER"),
-                    searchNumber(SPNUMBEREDIT->text()).value_or(0));
+    person.setValue(QStringLiteral("NUMBER"), searchNumber(SPNUMBEREDIT->text()).value_or(0));
     person.setValue(QStringLiteral("FIO"), FIOEDIT->text());
     person.setValue(QStringLiteral("DATAR"), QDateTime(QDate(1950, 1, 1), QTime(0, 0)));
     card->postCard();

@@ -44,7 +44,7 @@ const bool registered = [] {
 }();
 
 // The 27 columns of the list: field, own caption (empty: the field's label), check box, group
-// count.
+// count. A full name in capitals takes the 50 characters the pick lists give it.
 struct ListColumn
 {
     const char* field;
@@ -55,7 +55,7 @@ struct ListColumn
 };
 
 const ListColumn listColumns[] = {
-    {"FIO", "", false, false, 32},          {"PEREP", "", true, false},
+    {"FIO", "", false, false, 50},          {"PEREP", "", true, false},
     {"DATAR", "", false, false},        {"NKART", "", false, false},
     {"ADDRESS", "", false, false, 40},      {"UCH_NAME", "", false, true},
     {"RABPARENTNAME", "", false, true}, {"SPRGRORG_NAME", "", false, true},

@@ -44,8 +44,8 @@ TfmSerol::TfmSerol(QWidget* parent)
     VTCODEEDIT->setDataField(QStringLiteral("VT_CODE"));
     VTCODEEDIT->setLookupDataset(&dmS->taVT);
     VTCODEEDIT->setKeyField(QStringLiteral("VT_CODE"));
-    VTCODEEDIT->setColumns({{QStringLiteral("VT_NAME"), 50, QStringLiteral("VT_NAME")},
-                            {QStringLiteral("VT_CODE"), 10, QStringLiteral("VT_CODE")}});
+    VTCODEEDIT->setColumns({{QStringLiteral("VT_NAME"), 50, QStringLiteral("Тип вируса")},
+                            {QStringLiteral("VT_CODE"), 10, QStringLiteral("Код")}});
     VTCODEEDIT->setCompletion(true);
     prepareHiddenEditor(VTCODEEDIT, 30);
 
