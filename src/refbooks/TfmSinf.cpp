@@ -5,6 +5,7 @@
 #include "datamodule/TdmS.h"
 #include "forms/GridLook.h"
 #include "ui/ActionGuard.h"
+#include "ui/CharWidths.h"
 #include "ui/bars/Bar.h"
 #include "ui/bars/BarItem.h"
 #include "ui/bars/BarManager.h"
@@ -42,11 +43,7 @@ const bool registered = [] {
 const QString kFile = QStringLiteral("Файл");
 const QString kEdit = QStringLiteral("Редактирование");
 const QString kView = QStringLiteral("Вид");
-
-int charWidth(const QWidget* widget)
-{
-    return widget->fontMetrics().averageCharWidth();
-}
+const QString kNavigator = QStringLiteral("Навигатор");
 
 ui::DBEdit* bookEdit(const QString& name, const QString& field, int chars, QWidget* parent)
 {
@@ -54,7 +51,7 @@ ui::DBEdit* bookEdit(const QString& name, const QString& field, int chars, QWidg
     edit->setObjectName(name);
     edit->setDataSource(&dmS->dsSinf);
     edit->setDataField(field);
-    edit->setFixedWidth(chars * charWidth(edit) + 12);
+    edit->setFixedWidth(ui::editorPixels(edit, chars));
     return edit;
 }
 
@@ -65,7 +62,7 @@ ui::DBSpinEdit* bookSpin(const QString& field, QWidget* parent)
     spin->setDataSource(&dmS->dsSinf);
     spin->setDataField(field);
     spin->setRange(0, 9999);
-    spin->setFixedWidth(6 * charWidth(spin) + 28);
+    spin->setFixedWidth(ui::editorPixels(spin, 6) + 16); // and the arrows
     return spin;
 }
 
@@ -80,7 +77,7 @@ ui::DBLookupCombo* bookLookup(const QString& field, data::Dataset& list, const Q
     combo->setKeyField(key);
     combo->setDisplayField(columns.first().field);
     combo->setColumns(columns);
-    combo->setFixedWidth(40 * charWidth(combo));
+    combo->setFixedWidth(ui::editorPixels(combo, 40));
     return combo;
 }
 
@@ -125,7 +122,7 @@ TfmSinf::TfmSinf(QWidget* parent)
     , NB(new QStackedWidget(this))
     , quVybPriv(&dmS->dbS)
     , BM(new ui::BarManager(this))
-    , dxBarDBNavigator1(new ui::BarDBNavigator(BM, QStringLiteral("Навигатор")))
+    , dxBarDBNavigator1(new ui::BarDBNavigator(BM, kNavigator))
 {
     setObjectName(QStringLiteral("fmSinf"));
     setWindowTitle(QStringLiteral("Справочник прививок"));
@@ -159,7 +156,9 @@ TfmSinf::TfmSinf(QWidget* parent)
     TL->setDragDropMode(QAbstractItemView::NoDragDrop);
     TL->setStateImages(style()->standardIcon(QStyle::SP_DirClosedIcon),
                        style()->standardIcon(QStyle::SP_DirOpenIcon));
-    TL->setMinimumWidth(name.width + code.width + 40);
+    const int treeWidth = ui::columnPixels(TL, name.width, name.caption)
+        + ui::columnPixels(TL, code.width, code.caption) + 2 * TL->indentation() + 24;
+    TL->setMinimumWidth(treeWidth);
     ui::connectGuarded(TL->selectionModel(), &QItemSelectionModel::currentChanged, this,
                        [this] { TLChangeNode(); });
 
@@ -180,7 +179,7 @@ TfmSinf::TfmSinf(QWidget* parent)
     layout->addWidget(BM->topDock());
     layout->addLayout(body, 1);
     layout->addWidget(BM->bottomDock());
-    resize(name.width + code.width + NB->sizeHint().width() + 80, 640);
+    resize(treeWidth + NB->sizeHint().width(), 640);
     TL->setFocus();
 }
 
@@ -376,6 +375,9 @@ void TfmSinf::buildBars()
     menu->addLink(editMenu);
     menu->addLink(viewMenu);
 
+    // The commands in one row are wider than the window: the book's commands and those of the
+    // list and the window stand in two toolbars, which flow into rows as the window's width
+    // allows, as in the list windows.
     ui::Bar* tools = BM->addBar(QStringLiteral("Инструменты"), ui::Bar::Kind::Toolbar);
     for (ui::BarItem* item : moves)
         tools->addLink(item);
@@ -383,10 +385,12 @@ void TfmSinf::buildBars()
         tools->addLink(item, item == NewNozBtn);
     for (ui::BarItem* item : {dxBarBDBNavPost, dxBarBDBNavCancel, dxBarBDBNavRefresh})
         tools->addLink(item, item == dxBarBDBNavPost);
-    tools->addLink(FEBtn, true);
-    tools->addLink(FCBtn);
-    tools->addLink(VybBtn, true);
-    tools->addLink(ExitBtn);
+    ui::Bar* file = BM->addBar(kFile, ui::Bar::Kind::Toolbar);
+    file->addLink(FEBtn);
+    file->addLink(FCBtn);
+    file->addLink(VybBtn, true);
+    file->addLink(ExitBtn);
+    BM->setCategoryOrder({kFile, kEdit, kView, kNavigator});
 }
 
 int TfmSinf::focusedLevel() const

@@ -61,6 +61,8 @@ TfmSprav::TfmSprav(QWidget* parent)
     name.width = 50;
     DBGrid1->setColumns({name});
     DBGrid1->setEditable(false);
+    // A plain list of the books: nothing to group by.
+    DBGrid1->setGroupPanelVisible(false);
     ui::connectGuarded(DBGrid1, &ui::GroupingGrid::rowDoubleClicked, this,
                        [this] { VybbtnClick(); });
 

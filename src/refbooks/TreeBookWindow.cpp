@@ -3,6 +3,7 @@
 #include "data/DataSource.h"
 #include "datamodule/TdmS.h"
 #include "forms/GridLook.h"
+#include "forms/TreeCommands.h"
 #include "ui/ActionGuard.h"
 #include "ui/bars/Bar.h"
 #include "ui/bars/BarItem.h"
@@ -14,9 +15,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace tavun::refbooks {
+#include <algorithm>
 
-using Button = ui::BarDBNavigator::Button;
+namespace tavun::refbooks {
 
 namespace {
 
@@ -34,6 +35,7 @@ TreeBookWindow::TreeBookWindow(const TreeBookDesign& design, QWidget* parent)
     , BM(new ui::BarManager(this))
     , dxBarDBNavigator1(new ui::BarDBNavigator(BM, QStringLiteral("Навигатор")))
     , m_design(design)
+    , m_commands(*dxBarDBNavigator1, *BM, kEdit, design.subgroupCaption)
 {
     setObjectName(design.objectName);
     setWindowTitle(design.caption);
@@ -43,28 +45,20 @@ TreeBookWindow::TreeBookWindow(const TreeBookDesign& design, QWidget* parent)
     if (data::Dataset* dataset = design.source->dataset(); !dataset->isOpen())
         dataset->open();
 
-    ui::BarDBNavigator* nav = dxBarDBNavigator1;
-    dxBarBDBNavFirst = nav->addButton(Button::First, QStringLiteral("dxBarBDBNavFirst"));
-    dxBarBDBNavPrev = nav->addButton(Button::Prior, QStringLiteral("dxBarBDBNavPrev"));
-    dxBarBDBNavNext = nav->addButton(Button::Next, QStringLiteral("dxBarBDBNavNext"));
-    dxBarBDBNavLast = nav->addButton(Button::Last, QStringLiteral("dxBarBDBNavLast"));
-    Insgrbtn = BM->addButton(QStringLiteral("Insgrbtn"), QStringLiteral("Новая группа"), kEdit);
-    Insrepbtn = BM->addButton(QStringLiteral("Insrepbtn"), design.subgroupCaption, kEdit);
-    dxBarBDBNavEdit = nav->addButton(Button::Edit, QStringLiteral("dxBarBDBNavEdit"));
-    dxBarBDBNavDelete = nav->addButton(Button::Delete, QStringLiteral("dxBarBDBNavDelete"));
-    dxBarBDBNavPost = nav->addButton(Button::Post, QStringLiteral("dxBarBDBNavPost"));
-    dxBarBDBNavCancel = nav->addButton(Button::Cancel, QStringLiteral("dxBarBDBNavCancel"));
-    dxBarBDBNavRefresh = nav->addButton(Button::Refresh, QStringLiteral("dxBarBDBNavRefresh"));
-    FEBtn = BM->addButton(QStringLiteral("FEBtn"), QStringLiteral("&1 - Раскрыть список"), kView);
-    FCBtn = BM->addButton(QStringLiteral("FCBtn"), QStringLiteral("&2 - Свернуть список"), kView);
+    dxBarBDBNavFirst = m_commands.first;
+    dxBarBDBNavPrev = m_commands.prior;
+    dxBarBDBNavNext = m_commands.next;
+    dxBarBDBNavLast = m_commands.last;
+    Insgrbtn = m_commands.newSibling;
+    Insrepbtn = m_commands.newChild;
+    dxBarBDBNavEdit = m_commands.edit;
+    dxBarBDBNavDelete = m_commands.remove;
+    dxBarBDBNavPost = m_commands.post;
+    dxBarBDBNavCancel = m_commands.cancel;
+    dxBarBDBNavRefresh = m_commands.refresh;
+    FEBtn = m_commands.expand;
+    FCBtn = m_commands.collapse;
     exitItem = BM->addButton(design.exitName, QStringLiteral("Выход"), kMenu);
-
-    Insgrbtn->setShortcut(QKeySequence(Qt::Key_Insert));
-    Insrepbtn->setShortcut(QKeySequence(Qt::Key_F6));
-    dxBarBDBNavEdit->setShortcut(QKeySequence(Qt::Key_Return));
-    dxBarBDBNavDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    FEBtn->setShortcut(QKeySequence(Qt::Key_F7));
-    FCBtn->setShortcut(QKeySequence(Qt::Key_F8));
     Insgrbtn->setHandler([this] { InsgrbtnClick(); });
     Insrepbtn->setHandler([this] { InsrepbtnClick(); });
     dxBarBDBNavEdit->setHandler([this] { dxBarBDBNavEditClick(); });
@@ -72,7 +66,6 @@ TreeBookWindow::TreeBookWindow(const TreeBookDesign& design, QWidget* parent)
     FCBtn->setHandler([this] { FCBtnClick(); });
     exitItem->setHandler([this] { ExitBtnClick(); });
     dxBarDBNavigator1->setDataSource(design.source);
-    dxBarDBNavigator1->setConfirmDelete(true);
     buildBars();
 
     TL->setObjectName(QStringLiteral("TL"));
@@ -114,7 +107,7 @@ TreeBookWindow::TreeBookWindow(const TreeBookDesign& design, QWidget* parent)
     int width = 0;
     for (const auto& column : std::as_const(columns))
         width += column.width * charWidth;
-    resize(qMax(width + 60, charWidth * 90), 520);
+    resize(std::max({width + 60, charWidth * 90, BM->widestToolbar()}), 520);
 }
 
 void TreeBookWindow::buildBars()
@@ -123,25 +116,15 @@ void TreeBookWindow::buildBars()
                                 QStringLiteral("&1 - Редактирование"), kMenu);
     m_viewMenu = BM->addSubmenu(QStringLiteral("dxBarSubItem2"), QStringLiteral("&2 - Вид"), kMenu);
     ui::Bar* menu = BM->addBar(kMenu, ui::Bar::Kind::MainMenu);
+    // The commands in one row are wider than the window: the navigator and the view stand in
+    // toolbars of their own, which flow into rows.
     ui::Bar* tools = BM->addBar(QStringLiteral("Инструментальная панель"), ui::Bar::Kind::Toolbar);
-    for (ui::BarLinkList* list : {static_cast<ui::BarLinkList*>(m_editMenu),
-                                  static_cast<ui::BarLinkList*>(tools)}) {
-        for (ui::BarItem* item :
-             {dxBarBDBNavFirst, dxBarBDBNavPrev, dxBarBDBNavNext, dxBarBDBNavLast})
-            list->addLink(item);
-        list->addLink(Insgrbtn, true);
-        list->addLink(Insrepbtn);
-        list->addLink(dxBarBDBNavEdit);
-        list->addLink(dxBarBDBNavDelete);
-        list->addLink(dxBarBDBNavPost, true);
-        list->addLink(dxBarBDBNavCancel);
-        list->addLink(dxBarBDBNavRefresh);
-    }
-    m_viewMenu->addLink(FEBtn);
-    m_viewMenu->addLink(FCBtn);
-    tools->addLink(FEBtn, true);
-    tools->addLink(FCBtn);
-    tools->addLink(exitItem, true);
+    ui::Bar* view = BM->addBar(kView, ui::Bar::Kind::Toolbar);
+    m_commands.linkNavigator(*m_editMenu);
+    m_commands.linkNavigator(*tools);
+    m_commands.linkView(*m_viewMenu);
+    m_commands.linkView(*view);
+    view->addLink(exitItem, true);
     menu->addLink(m_editMenu);
     menu->addLink(m_viewMenu);
     menu->addLink(exitItem);
@@ -150,9 +133,13 @@ void TreeBookWindow::buildBars()
 ui::BarItem* TreeBookWindow::addItemBeforeExit(const QString& name, const QString& caption)
 {
     ui::BarItem* item = BM->addButton(name, caption, kMenu);
-    for (ui::Bar* bar : BM->bars())
-        if (bar->kind() != ui::Bar::Kind::StatusBar)
+    for (ui::Bar* bar : BM->bars()) {
+        const bool hasExit = std::any_of(bar->links().begin(), bar->links().end(),
+                                         [this](const ui::BarLink& link) { return link.item == exitItem; });
+        if (hasExit)
             bar->insertLinkBefore(exitItem, item, bar->kind() == ui::Bar::Kind::Toolbar);
+    }
+    resize(std::max(width(), BM->widestToolbar()), height());
     return item;
 }
 

@@ -7,6 +7,7 @@
 // "Выход" and the toolbar "Инструментальная панель". "Новая группа" (Ins) adds a row beside the
 // focused one, the subgroup item (F6) one under it; F7 and F8 expand and collapse every node.
 
+#include "forms/TreeCommands.h"
 #include "ui/dialogs/RecordViewDialog.h"
 #include "ui/forms/ModalForm.h"
 #include "ui/grid/GridColumn.h"
@@ -97,6 +98,7 @@ private:
     void buildBars();
 
     TreeBookDesign m_design;
+    app::TreeCommands m_commands;
     ui::BarItem* m_editMenu;
     ui::BarItem* m_viewMenu;
 };

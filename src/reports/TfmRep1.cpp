@@ -6,6 +6,7 @@
 #include "datamodule/ProgramValues.h"
 #include "datamodule/TdmS.h"
 #include "forms/GridLook.h"
+#include "forms/TreeCommands.h"
 #include "forms/WindowRegistry.h"
 #include "reporting/DatasetReportData.h"
 #include "reporting/FormFile.h"
@@ -76,6 +77,8 @@ TfmRep1::TfmRep1(QWidget* parent)
     , RD(new ui::RecordViewDialog(this))
     , MD1(new ui::MemoDialog(this))
     , m_frDS(std::make_unique<reporting::DatasetReportData>(quRep))
+    , m_commands(*dxBarDBNavigator1, *dxBarManager1, kNavigator,
+                 QStringLiteral("Новая подгруппа или отчет"))
 {
     setObjectName(QStringLiteral("fmRep1"));
     setWindowTitle(QStringLiteral("Создание и изменение отчетов"));
@@ -106,7 +109,7 @@ TfmRep1::TfmRep1(QWidget* parent)
     layout->addWidget(TL, 1);
     layout->addWidget(dxBarManager1->bottomDock());
     const int charWidth = fontMetrics().averageCharWidth();
-    setFixedSize(charWidth * 110, charWidth * 70);
+    setFixedSize(std::max(charWidth * 110, dxBarManager1->widestToolbar()), charWidth * 70);
     fmRep1 = this;
 }
 
@@ -170,37 +173,30 @@ void TfmRep1::buildItems()
                           [this] { dxBarButton3Click(); });
     dxBarButton5 = button("dxBarButton5", "&3 - Построитель запроса", kReport, {}, {});
 
-    ui::BarDBNavigator* nav = dxBarDBNavigator1;
-    dxBarBDBNavFirst = nav->addButton(Button::First, QStringLiteral("dxBarBDBNavFirst"));
-    dxBarBDBNavPrev = nav->addButton(Button::Prior, QStringLiteral("dxBarBDBNavPrev"));
-    dxBarBDBNavNext = nav->addButton(Button::Next, QStringLiteral("dxBarBDBNavNext"));
-    dxBarBDBNavLast = nav->addButton(Button::Last, QStringLiteral("dxBarBDBNavLast"));
-    Insgrbtn = button("Insgrbtn", "Новая группа", kNavigator, Qt::Key_Insert,
-                      [this] { InsgrbtnClick(); });
-    Insrepbtn = button("Insrepbtn", "Новая подгруппа или отчет", kNavigator, Qt::Key_F6,
-                       [this] { InsrepbtnClick(); });
-    dxBarBDBNavInsert = nav->addButton(Button::Insert, QStringLiteral("dxBarBDBNavInsert"),
-                                       QStringLiteral("Вставить запись"));
+    dxBarBDBNavFirst = m_commands.first;
+    dxBarBDBNavPrev = m_commands.prior;
+    dxBarBDBNavNext = m_commands.next;
+    dxBarBDBNavLast = m_commands.last;
+    Insgrbtn = m_commands.newSibling;
+    Insrepbtn = m_commands.newChild;
+    dxBarBDBNavEdit = m_commands.edit;
+    dxBarBDBNavDelete = m_commands.remove;
+    dxBarBDBNavPost = m_commands.post;
+    dxBarBDBNavCancel = m_commands.cancel;
+    dxBarBDBNavRefresh = m_commands.refresh;
+    FEBtn = m_commands.expand;
+    FCBtn = m_commands.collapse;
+    dxBarBDBNavInsert = dxBarDBNavigator1->addButton(Button::Insert,
+                                                     QStringLiteral("dxBarBDBNavInsert"));
+    Insgrbtn->setHandler([this] { InsgrbtnClick(); });
+    Insrepbtn->setHandler([this] { InsrepbtnClick(); });
     dxBarBDBNavInsert->setHandler([this] { dxBarBDBNavInsertClick(); });
-    dxBarBDBNavEdit = nav->addButton(Button::Edit, QStringLiteral("dxBarBDBNavEdit"),
-                                     QStringLiteral("Править"));
-    dxBarBDBNavEdit->setShortcut(QKeySequence(Qt::Key_Return));
     dxBarBDBNavEdit->setHandler([this] { dxBarBDBNavEditClick(); });
-    dxBarBDBNavDelete = nav->addButton(Button::Delete, QStringLiteral("dxBarBDBNavDelete"),
-                                       QStringLiteral("Удалить запись"));
     dxBarBDBNavDelete->setHint(QStringLiteral("Удалить отчет"));
-    dxBarBDBNavDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    dxBarBDBNavPost = nav->addButton(Button::Post, QStringLiteral("dxBarBDBNavPost"),
-                                     QStringLiteral("Сохранить"));
-    dxBarBDBNavCancel = nav->addButton(Button::Cancel, QStringLiteral("dxBarBDBNavCancel"),
-                                       QStringLiteral("Отменить изменения"));
-    dxBarBDBNavRefresh = nav->addButton(Button::Refresh, QStringLiteral("dxBarBDBNavRefresh"),
-                                        QStringLiteral("Обновить"));
-    nav->setDataSource(dsRep);
-    nav->setConfirmDelete(true);
+    FEBtn->setHandler([this] { FEBtnClick(); });
+    FCBtn->setHandler([this] { FCBtnClick(); });
+    dxBarDBNavigator1->setDataSource(dsRep);
 
-    FEBtn = button("FEBtn", "&1 - Раскрыть список", kView, Qt::Key_F7, [this] { FEBtnClick(); });
-    FCBtn = button("FCBtn", "&2 - Свернуть список", kView, Qt::Key_F8, [this] { FCBtnClick(); });
     dxBarButton1 = button("dxBarButton1", "Выход", kMenu, {}, [this] { dxBarButton1Click(); });
 }
 
@@ -214,7 +210,11 @@ void TfmRep1::buildBars()
     ui::BarItem* viewMenu
         = m->addSubmenu(QStringLiteral("dxBarSubItem3"), QStringLiteral("&3 - Вид"), kMenu);
     ui::Bar* menu = m->addBar(QStringLiteral("Меню"), ui::Bar::Kind::MainMenu);
+    // The toolbar's groups are wider together than the window: the report commands, the
+    // navigator and the view stand in toolbars of their own, which flow into rows.
     ui::Bar* tools = m->addBar(QStringLiteral("Инструментальная панель"), ui::Bar::Kind::Toolbar);
+    ui::Bar* navigator = m->addBar(kNavigator, ui::Bar::Kind::Toolbar);
+    ui::Bar* view = m->addBar(kView, ui::Bar::Kind::Toolbar);
 
     for (ui::BarLinkList* list : {static_cast<ui::BarLinkList*>(reportMenu),
                                   static_cast<ui::BarLinkList*>(tools)}) {
@@ -223,26 +223,11 @@ void TfmRep1::buildBars()
         list->addLink(dxBarButton7);
         list->addLink(dxBarButton8);
     }
-    for (ui::BarLinkList* list : {static_cast<ui::BarLinkList*>(navigatorMenu),
-                                  static_cast<ui::BarLinkList*>(tools)}) {
-        const bool inTools = list == tools;
-        list->addLink(dxBarBDBNavFirst, inTools);
-        list->addLink(dxBarBDBNavPrev);
-        list->addLink(dxBarBDBNavNext);
-        list->addLink(dxBarBDBNavLast);
-        list->addLink(Insgrbtn, true);
-        list->addLink(Insrepbtn);
-        list->addLink(dxBarBDBNavEdit);
-        list->addLink(dxBarBDBNavDelete);
-        list->addLink(dxBarBDBNavPost, true);
-        list->addLink(dxBarBDBNavCancel);
-        list->addLink(dxBarBDBNavRefresh);
-    }
-    viewMenu->addLink(FEBtn);
-    viewMenu->addLink(FCBtn);
-    tools->addLink(FEBtn, true);
-    tools->addLink(FCBtn);
-    tools->addLink(dxBarButton1, true);
+    m_commands.linkNavigator(*navigatorMenu);
+    m_commands.linkNavigator(*navigator);
+    m_commands.linkView(*viewMenu);
+    m_commands.linkView(*view);
+    view->addLink(dxBarButton1, true);
     menu->addLink(reportMenu);
     menu->addLink(navigatorMenu);
     menu->addLink(viewMenu);

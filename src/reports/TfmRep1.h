@@ -7,6 +7,7 @@
 // description files (F3, F4).
 
 #include "datamodule/TreeKeys.h"
+#include "forms/TreeCommands.h"
 #include "reporting/Report.h"
 #include "reports/ReportQuery.h"
 #include "ui/forms/ModalForm.h"
@@ -132,6 +133,7 @@ private:
     void dropFinished();
 
     std::unique_ptr<reporting::DatasetReportData> m_frDS;
+    app::TreeCommands m_commands;
     bool m_dropping = false;
     bool m_dropFailed = false;
 };

@@ -6,12 +6,14 @@
 #include "data/DataSource.h"
 #include "reports/TfmRep1.h"
 #include "support/TestRegistry.h"
+#include "support/ui/BarChecks.h"
 #include "support/ui/MessageRecorder.h"
 #include "support/ui/ModalDialogs.h"
 #include "support/ui/WidgetTestUtil.h"
 #include "ui/bars/BarItem.h"
 #include "ui/grid/DbTreeList.h"
 
+#include <QMenuBar>
 #include <QPushButton>
 
 using namespace tavun;
@@ -109,6 +111,21 @@ private Q_SLOTS:
         QCOMPARE(desk.scalar(QStringLiteral("SELECT Codepr FROM Reports WHERE Id = 51")).toInt(), 1);
         QCOMPARE(window.taRep.value(QStringLiteral("Id")).toInt(), 51);
         QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
+    }
+
+    // The window opens no larger than a 1280x800 screen and shows every toolbar item whole;
+    // "Выход" in the menu bar reads as a word.
+    void everyToolbarItemIsInSight()
+    {
+        ReportsDesk desk(Engine::Sqlite);
+        TfmRep1 window;
+        QVERIFY(showActive(&window));
+        QVERIFY(window.width() <= 1280 && window.height() <= 800);
+        QCOMPARE(itemsOutOfSight(*window.dxBarManager1), QStringList());
+        QAction* exit = window.dxBarManager1->menuBarWidget()->findChild<QAction*>(
+            QStringLiteral("dxBarButton1"));
+        QVERIFY(exit);
+        QVERIFY(exit->icon().isNull());
     }
 
     void twoInsertsGiveSiblings()

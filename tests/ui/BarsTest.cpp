@@ -364,6 +364,17 @@ private Q_SLOTS:
         QVERIFY(view);
         w.bars->item(QStringLiteral("ExpandBtn"))->setShortcut(QKeySequence(Qt::Key_Return));
         QCOMPARE(view->actions().first()->text(), QStringLiteral("&1 - Развернуть все\tEnter"));
+
+        // A command standing in the menu bar itself reads as a word there: the menu bar would
+        // draw its picture alone.
+        BarItem* exit = w.bars->addButton(QStringLiteral("ExitBtn"), QStringLiteral("Выход"));
+        w.bars->bar(QStringLiteral("Меню"))->addLink(exit);
+        QAction* exitInMenuBar
+            = w.bars->menuBarWidget()->findChild<QAction*>(QStringLiteral("ExitBtn"));
+        QVERIFY(exitInMenuBar);
+        QCOMPARE(exitInMenuBar->text(), QStringLiteral("Выход"));
+        QVERIFY(exitInMenuBar->icon().isNull());
+        QVERIFY(!exit->icon().isNull());
     }
 
     // The customizing dialog lists the categories in the order the window gives and is wide

@@ -49,6 +49,7 @@ constexpr CaptionWord kCaptionWords[] = {
     {"обновить", "view-refresh"},
     {"сохранить", "document-save"},
     {"открыть", "document-open"},
+    {"загрузить", "document-open"},
     {"закрыть", "document-close"},
     {"выбор", "dialog-ok"},
     {"выбрать", "dialog-ok"},

@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavun::ui {
 
 namespace {
@@ -217,6 +219,16 @@ QToolBar* BarManager::barWidget(const Bar* bar) const
     return m_barWidgets.value(bar);
 }
 
+int BarManager::widestToolbar() const
+{
+    int widest = 0;
+    for (const Bar* bar : m_bars)
+        if (bar->kind() == Bar::Kind::Toolbar && bar->isVisible())
+            if (const QToolBar* toolBar = m_barWidgets.value(bar))
+                widest = std::max(widest, toolBar->sizeHint().width());
+    return widest;
+}
+
 void BarManager::watchBarWidget(QWidget* widget)
 {
     widget->installEventFilter(this);
@@ -279,7 +291,9 @@ void BarManager::updateActions(BarItem* item)
         if (action->property("inMenu").toBool() && !item->shortcut().isEmpty())
             text += QLatin1Char('\t') + shortcutText(item->shortcut());
         action->setText(text);
-        action->setIcon(item->icon());
+        // A menu bar draws an action's picture instead of its words: there the caption alone.
+        if (!qobject_cast<QMenuBar*>(action->parent()))
+            action->setIcon(item->icon());
         action->setToolTip(item->hint());
         action->setStatusTip(item->hint());
         action->setEnabled(item->isEnabled());

@@ -72,6 +72,9 @@ public:
     // The widgets showing the bars, for tests and for windows that style them.
     QMenuBar* menuBarWidget() const { return m_menuBar; }
     QToolBar* barWidget(const Bar* bar) const;
+    // The width the widest visible toolbar asks for: a window of a fixed size at least this
+    // wide shows every toolbar whole.
+    int widestToolbar() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
