@@ -31,25 +31,25 @@ QString nameCondition(data::Engine engine)
     return condition;
 }
 
-// The persons a search lists, picked by key from PEOPLE itself, through its name, policy and
-// card indexes, before the view's joins. SQLite keeps the name's key in a column of PEOPLE
-// that the view does not show, and combines the three arms by itself. PostgreSQL would combine
-// them as a bitmap, which reads every person of the name's prefix from the table before the
-// LIKE drops most of them; as a union of keys the name arm reads the name index alone (it
-// holds the name), and the LIKE is checked there. The keys go as an array, which the server
-// gathers first and then looks up by the primary key: as "ID IN (...)" it would join the
-// subquery to the whole view, every person joined to the view's books before the match.
+// The persons a search lists, picked by key from PEOPLE itself through its name, policy and
+// card indexes, before the view's joins: a union of the three arms' keys. The name arm reads the
+// name index alone (it holds the name and the key) and checks the LIKE there. Combined as an OR,
+// the engines would do worse: PostgreSQL as a bitmap reads every person of the name's prefix
+// from the table before the LIKE drops most of them, and SQLite runs the name arm twice, once
+// to gather the keys and once more to test each row. SQLite looks the union's keys up one by one.
+// PostgreSQL is given them as an array, which it gathers first and then looks up by the primary
+// key: as "ID IN (...)" it would join the union to the whole view, every person joined to the
+// view's books before the match.
 QString searchLine(const data::Query& quVk)
 {
     const data::Engine engine = engineOf(quVk);
+    const QString keys = QStringLiteral("SELECT ID FROM PEOPLE WHERE %1 UNION ALL SELECT ID FROM "
+                                        "PEOPLE WHERE NUMBER=:NUMBER UNION ALL SELECT ID FROM "
+                                        "PEOPLE WHERE NKART=:NKART")
+                             .arg(nameCondition(engine));
     if (engine == data::Engine::Sqlite)
-        return QStringLiteral("AND ((ID IN (SELECT ID FROM PEOPLE WHERE %1)) OR (NUMBER=:NUMBER) "
-                              "OR (NKART=:NKART))")
-            .arg(nameCondition(engine));
-    return QStringLiteral("AND ID = ANY (ARRAY(SELECT ID FROM PEOPLE WHERE %1 UNION ALL SELECT ID "
-                          "FROM PEOPLE WHERE NUMBER=:NUMBER UNION ALL SELECT ID FROM PEOPLE WHERE "
-                          "NKART=:NKART))")
-        .arg(nameCondition(engine));
+        return QStringLiteral("AND ID IN (%1)").arg(keys);
+    return QStringLiteral("AND ID = ANY (ARRAY(%1))").arg(keys);
 }
 
 } // namespace
