@@ -245,7 +245,9 @@ private:
     {
         quint32 stored;
         const char* p = entry(ref, stored);
-        return stored == header && std::memcmp(p, bytes.data(), size_t(bytes.size())) == 0;
+        // An empty text may have no bytes at all to compare (memcmp must not be given null).
+        return stored == header
+            && (bytes.isEmpty() || std::memcmp(p, bytes.data(), size_t(bytes.size())) == 0);
     }
 
     quint32 append(quint32 header, QByteArrayView bytes)

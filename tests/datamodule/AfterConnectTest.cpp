@@ -235,7 +235,7 @@ private Q_SLOTS:
         // The other workstation adds the row in a transaction it ends only once this one's
         // switch is waiting for it.
         std::promise<void> rowAdded;
-        std::thread other([&] {
+        std::jthread other([&] {
             {
                 QSqlDatabase conn = openQtConnection(login.db.params(), QStringLiteral("twin"));
                 QSqlQuery q(conn);
