@@ -183,11 +183,12 @@ void generateDemoData(QSqlDatabase& db, data::Engine engine, const DemoOptions& 
     }
     Transaction transaction(db);
     const Books books = readBooks(db);
-    // The indexes are made again and the foreign keys checked once the rows are in.
-    IndexesAfterLoad indexes(db, engine,
-                             {QStringLiteral("PEOPLE"), QStringLiteral("PRI"),
-                              QStringLiteral("NEPRIV"), QStringLiteral("SEROL"),
-                              QStringLiteral("GRISK"), QStringLiteral("REESTR")});
+    // The name indexes are made again and the foreign keys checked once the rows are in (the
+    // other indexes get their keys in order).
+    IndexesAfterLoad indexes(
+        db, engine, {QStringLiteral("PEOPLE_BY_NAME"), QStringLiteral("REESTR_BY_NAME")},
+        {QStringLiteral("PEOPLE"), QStringLiteral("PRI"), QStringLiteral("NEPRIV"),
+         QStringLiteral("SEROL"), QStringLiteral("GRISK")});
     QSqlQuery maxKey = execBound(db,
                                  QStringLiteral("SELECT COALESCE(MAX(ID), 0), "
                                                 "COALESCE(MAX(NKART), 0) FROM PEOPLE"));

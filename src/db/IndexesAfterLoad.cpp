@@ -13,9 +13,9 @@ struct Dropped
 };
 
 // Each row of the query: the statement that drops a thing, then the one that makes it again.
-void collect(QSqlDatabase& db, const QString& sql, const QString& table, Dropped& out)
+void collect(QSqlDatabase& db, const QString& sql, const QString& name, Dropped& out)
 {
-    QSqlQuery q = execBound(db, sql, {table});
+    QSqlQuery q = execBound(db, sql, {name});
     while (q.next()) {
         out.drop << q.value(0).toString();
         out.make << q.value(1).toString();
@@ -24,39 +24,34 @@ void collect(QSqlDatabase& db, const QString& sql, const QString& table, Dropped
 
 } // namespace
 
-IndexesAfterLoad::IndexesAfterLoad(QSqlDatabase& db, data::Engine engine, const QStringList& tables)
+IndexesAfterLoad::IndexesAfterLoad(QSqlDatabase& db, data::Engine engine,
+                                   const QStringList& indexes, const QStringList& keyedTables)
     : m_db(db)
 {
-    Dropped indexes;
-    Dropped keys;
-    for (const QString& table : tables) {
-        if (engine == data::Engine::Sqlite) {
-            collect(db,
-                    QStringLiteral("SELECT 'DROP INDEX \"' || name || '\"', sql FROM sqlite_master "
-                                   "WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE AND sql "
-                                   "IS NOT NULL AND sql NOT LIKE 'CREATE UNIQUE%'"),
-                    table, indexes);
-            continue;
-        }
+    const bool sqlite = engine == data::Engine::Sqlite;
+    Dropped dropped;
+    for (const QString& index : indexes)
         collect(db,
-                QStringLiteral("SELECT format('DROP INDEX %s', CAST(i.indexrelid AS regclass)), "
-                               "pg_get_indexdef(i.indexrelid) FROM pg_index i WHERE i.indrelid = "
-                               "to_regclass(?) AND NOT i.indisunique AND NOT EXISTS (SELECT 1 "
-                               "FROM pg_constraint c WHERE c.conindid = i.indexrelid)"),
-                table, indexes);
-        collect(
-            db,
-            QStringLiteral("SELECT format('ALTER TABLE %1$s DROP CONSTRAINT %2$I', CAST(conrelid "
-                           "AS regclass), conname), format('ALTER TABLE %1$s ADD CONSTRAINT "
-                           "%2$I %3$s', CAST(conrelid AS regclass), conname, "
-                           "pg_get_constraintdef(oid)) "
-                           "FROM pg_constraint WHERE contype = 'f' AND conrelid = "
-                           "to_regclass(?)"),
-            table, keys);
+                sqlite ? QStringLiteral("SELECT 'DROP INDEX \"' || name || '\"', sql FROM "
+                                        "sqlite_master WHERE type = 'index' AND name = ? COLLATE "
+                                        "NOCASE AND sql IS NOT NULL")
+                       : QStringLiteral("SELECT format('DROP INDEX %s', CAST(indexrelid AS "
+                                        "regclass)), pg_get_indexdef(indexrelid) FROM pg_index "
+                                        "WHERE indexrelid = to_regclass(?)"),
+                index, dropped);
+    if (!sqlite) {
+        for (const QString& table : keyedTables)
+            collect(db,
+                    QStringLiteral("SELECT format('ALTER TABLE %1$s DROP CONSTRAINT %2$I', "
+                                   "CAST(conrelid AS regclass), conname), format('ALTER TABLE "
+                                   "%1$s ADD CONSTRAINT %2$I %3$s', CAST(conrelid AS regclass), "
+                                   "conname, pg_get_constraintdef(oid)) FROM pg_constraint WHERE "
+                                   "contype = 'f' AND conrelid = to_regclass(?)"),
+                    table, dropped);
     }
-    for (const QString& statement : indexes.drop + keys.drop)
+    for (const QString& statement : std::as_const(dropped.drop))
         execSql(db, statement);
-    m_rebuild = indexes.make + keys.make;
+    m_rebuild = dropped.make;
 }
 
 void IndexesAfterLoad::rebuild()

@@ -63,7 +63,8 @@ private Q_SLOTS:
         QSqlDatabase db = t.db();
         QVERIFY(db.transaction());
         try {
-            db::IndexesAfterLoad indexes(db, engine, {QStringLiteral("PRI")});
+            db::IndexesAfterLoad indexes(db, engine, {QStringLiteral("PRI_BY_PERSON")},
+                                         {QStringLiteral("PRI")});
             t.run(insert, {person});
             QSqlQuery broken(db);
             QVERIFY(broken.prepare(insert));
