@@ -1,6 +1,8 @@
 #include "data/RussianTranslation.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -22,6 +24,27 @@ void askRussianLibraryMessages()
 #endif
 }
 
+// Qt's Russian catalogue has no texts for the kinds of entry its file dialogs list under "Тип".
+class FileKindTranslator : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                      int /*n*/) const override
+    {
+        if (std::strcmp(context, "QAbstractFileIconProvider") != 0)
+            return QString();
+        static const QHash<QByteArray, QString> kinds {
+            {"Drive", QStringLiteral("Диск")},         {"Folder", QStringLiteral("Папка")},
+            {"File", QStringLiteral("Файл")},          {"Shortcut", QStringLiteral("Ярлык")},
+            {"Unknown", QStringLiteral("Неизвестно")},
+        };
+        return kinds.value(QByteArray(sourceText));
+    }
+    bool isEmpty() const override { return false; }
+};
+
 } // namespace
 
 bool installRussianTranslation()
@@ -34,6 +57,11 @@ bool installRussianTranslation()
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
+    }
+    static QTranslator* fileKinds = nullptr;
+    if (!fileKinds) {
+        fileKinds = new FileKindTranslator(QCoreApplication::instance());
+        QCoreApplication::installTranslator(fileKinds);
     }
     return QCoreApplication::installTranslator(translator);
 }

@@ -16,6 +16,9 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
@@ -161,6 +164,8 @@ private Q_SLOTS:
                  QStringLiteral("Использование: %1"));
         QCOMPARE(QCoreApplication::translate("QCommandLineParser", "Options:"),
                  QStringLiteral("Параметры:"));
+        // The file dialog's column "Тип", which Qt's own catalogue leaves in English.
+        QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Папка"));
         QCOMPARE(QLocale().language(), QLocale::Russian);
     }
 };
