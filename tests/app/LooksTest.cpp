@@ -72,12 +72,7 @@ class LooksTest : public QObject
 private Q_SLOTS:
     void everyToolbarItemIsInSight_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QSize>("size");
-        for (const char* kind : {"main network", "main local", "TfmDB", "TfmDBsing", "TfmDBsingleDev"})
-            for (const QSize size : {QSize(1280, 800), QSize(1600, 1000)})
-                QTest::addRow("%s %dx%d", kind, size.width(), size.height())
-                    << QString::fromLatin1(kind) << size;
+        addWindowSizeRows({"main network", "main local", "TfmDB", "TfmDBsing", "TfmDBsingleDev"});
     }
 
     // At the screen sizes users have, a window filling the screen shows every item of every
@@ -92,12 +87,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
         QCoreApplication::processEvents();
         QCOMPARE(itemsOutOfSight(*w.bars), QStringList());
-        for (const ui::Bar* bar : w.bars->bars()) {
-            if (bar->kind() != ui::Bar::Kind::Toolbar)
-                continue;
-            for (const ui::BarLink& link : bar->links())
-                QVERIFY2(!link.item->icon().isNull(), qPrintable(link.item->name()));
-        }
+        QCOMPARE(itemsWithoutPicture(*w.bars), QStringList());
     }
 
     // The status bar's date combo shows the weekday but never highlights it: it takes the focus

@@ -78,12 +78,7 @@ class RegisterLooksTest : public QObject
 private Q_SLOTS:
     void toolbarsInSight_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QSize>("screen");
-        for (const char* kind : {"TfmPeople", "TfmPpriv", "TfmMedotv", "TfmSerol", "TfmKartinp"})
-            for (const QSize size : {QSize(1280, 800), QSize(1600, 1000)})
-                QTest::addRow("%s %dx%d", kind, size.width(), size.height())
-                    << QString::fromLatin1(kind) << size;
+        addWindowSizeRows({"TfmPeople", "TfmPpriv", "TfmMedotv", "TfmSerol", "TfmKartinp"});
     }
 
     // The register fills the screen; the other windows keep their own size, which fits the
@@ -91,24 +86,19 @@ private Q_SLOTS:
     void toolbarsInSight()
     {
         QFETCH(QString, kind);
-        QFETCH(QSize, screen);
+        QFETCH(QSize, size);
         RecordsDesk desk(Engine::Sqlite);
         Shown w = makeWindow(kind);
         w.window->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
         if (kind == QLatin1String("TfmPeople"))
-            w.window->resize(screen);
+            w.window->resize(size);
         QCoreApplication::processEvents();
         QVERIFY2(
-            QRect(QPoint(), screen).contains(QRect(QPoint(), w.window->size())),
+            QRect(QPoint(), size).contains(QRect(QPoint(), w.window->size())),
             qPrintable(QStringLiteral("%1x%2").arg(w.window->width()).arg(w.window->height())));
         QCOMPARE(itemsOutOfSight(*w.bars), QStringList());
-        for (const ui::Bar* bar : w.bars->bars()) {
-            if (bar->kind() != ui::Bar::Kind::Toolbar)
-                continue;
-            for (const ui::BarLink& link : bar->links())
-                QVERIFY2(!link.item->icon().isNull(), qPrintable(link.item->name()));
-        }
+        QCOMPARE(itemsWithoutPicture(*w.bars), QStringList());
         w.window->close();
     }
 

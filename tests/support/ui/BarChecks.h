@@ -6,8 +6,12 @@
 #include "ui/bars/BarManager.h"
 
 #include <QAction>
+#include <QSize>
 #include <QStringList>
+#include <QTest>
 #include <QToolBar>
+
+#include <initializer_list>
 
 namespace tavun::test {
 
@@ -29,8 +33,8 @@ inline QStringList itemsOutOfSight(const ui::BarManager& bars)
                 continue;
             QWidget* widget = toolBar->widgetForAction(action);
             const QString name = !action->objectName().isEmpty() ? action->objectName()
-                : widget                                        ? widget->objectName()
-                                                                : action->text();
+                : widget                                         ? widget->objectName()
+                                                                 : action->text();
             if (!widget || !widget->isVisible()) {
                 out << name;
                 continue;
@@ -40,6 +44,32 @@ inline QStringList itemsOutOfSight(const ui::BarManager& bars)
                 || !dockRect.contains(barRect))
                 out << name;
         }
+    }
+    return out;
+}
+
+// For a _data() function: the columns "kind" and "size", with a row for each window kind at each
+// screen size users have (1280x800 and 1600x1000).
+inline void addWindowSizeRows(std::initializer_list<const char*> kinds)
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("size");
+    for (const char* kind : kinds)
+        for (const QSize size : {QSize(1280, 800), QSize(1600, 1000)})
+            QTest::addRow("%s %dx%d", kind, size.width(), size.height())
+                << QString::fromLatin1(kind) << size;
+}
+
+// The toolbar items that show no picture.
+inline QStringList itemsWithoutPicture(const ui::BarManager& bars)
+{
+    QStringList out;
+    for (const ui::Bar* bar : bars.bars()) {
+        if (bar->kind() != ui::Bar::Kind::Toolbar)
+            continue;
+        for (const ui::BarLink& link : bar->links())
+            if (link.item->icon().isNull())
+                out << link.item->name();
     }
     return out;
 }
