@@ -87,6 +87,10 @@ private Q_SLOTS:
         QVERIFY(desk.dm.quPeople.isOpen());
         QCOMPARE(desk.dm.quPeople.recordCount(), 0);
         QCOMPARE(w.window.DBGrid1->columnCount(), 27);
+        // The list reads only the columns it shows: each column's field is among them.
+        for (int c = 0; c < w.window.DBGrid1->columnCount(); ++c)
+            QVERIFY2(desk.dm.quVk.findField(w.window.DBGrid1->column(c).fieldName),
+                     qPrintable(w.window.DBGrid1->column(c).fieldName));
         QCOMPARE(w.window.DBGrid1->footerText(0), QStringLiteral("(Всего: 0 чел.)"));
         QCOMPARE(QApplication::focusWidget(), w.window.SBtn);
         QVERIFY(w.window.CB1->isChecked());
