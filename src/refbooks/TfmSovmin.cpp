@@ -44,6 +44,8 @@ TfmSovmin::TfmSovmin(QWidget* parent)
                              dmS->taInf, QStringLiteral("COD"), infectionColumns(), this))
 {
     setObjectName(QStringLiteral("fmSovmin"));
+    for (ui::DBLookupCombo* combo : {CODEDIT, CODSOVEDIT})
+        combo->setDropDownOnEntry(true);
     setWindowTitle(QStringLiteral("Совместимые инфекции"));
     setKeyPreview(true);
 

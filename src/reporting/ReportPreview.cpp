@@ -4,7 +4,9 @@
 #include "reporting/ReportError.h"
 #include "reporting/ReportExport.h"
 #include "reporting/ReportPrinting.h"
+#include "ui/ActionGuard.h"
 #include "ui/MessageService.h"
+#include "ui/bars/BarIcons.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -16,7 +18,10 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavun::reporting {
 
@@ -54,7 +59,8 @@ ReportPreview::ReportPreview(PreparedReport report, QWidget* parent)
     m_scroll->setWidget(m_view);
     m_scroll->setWidgetResizable(false);
     layout->addWidget(m_scroll, 1);
-    resize(900, 700);
+    // Wide enough for the whole toolbar.
+    resize(std::max(900, findChild<QToolBar*>()->sizeHint().width()), 700);
     m_view->setReport(&m_report);
     m_zoomBox->setCurrentIndex(4);
     updatePageControls();
@@ -74,10 +80,28 @@ void ReportPreview::buildToolBar()
     bar->addWidget(m_zoomBox);
     bar->addSeparator();
 
-    bar->addAction(QStringLiteral("<<"), this, [this] { goToPage(0); })
-        ->setToolTip(QStringLiteral("Первая страница"));
-    bar->addAction(QStringLiteral("<"), this, [this] { goToPage(currentPage() - 1); })
-        ->setToolTip(QStringLiteral("Предыдущая страница"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // A command with its picture, run guarded: an error reaches the error box. The page arrows
+    // show their pictures alone, their names are the tool tips.
+    auto command = [this, bar](const QString& caption, const QString& icon,
+                               std::function<void()> handler) {
+        QAction* action = bar->addAction(ui::barIcon(icon), caption);
+        ui::connectGuarded(action, &QAction::triggered, this, std::move(handler));
+        return action;
+    };
+    auto arrow = [&](const QString& caption, const char* icon, std::function<void()> handler) {
+        QAction* action = command(caption, QString::fromLatin1(icon), std::move(handler));
+        action->setToolTip(caption);
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    };
+    auto named = [&](const QString& caption, std::function<void()> handler) {
+        return command(caption, ui::iconNameForCaption(caption), std::move(handler));
+    };
+
+    arrow(QStringLiteral("Первая страница"), "go-first", [this] { goToPage(0); });
+    arrow(QStringLiteral("Предыдущая страница"), "go-previous",
+          [this] { goToPage(currentPage() - 1); });
     m_pageBox = new QSpinBox;
     m_pageBox->setToolTip(QStringLiteral("Страница"));
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int value) {
@@ -87,17 +111,15 @@ void ReportPreview::buildToolBar()
     bar->addWidget(m_pageBox);
     m_pageTotal = new QLabel;
     bar->addWidget(m_pageTotal);
-    bar->addAction(QStringLiteral(">"), this, [this] { goToPage(currentPage() + 1); })
-        ->setToolTip(QStringLiteral("Следующая страница"));
-    bar->addAction(QStringLiteral(">>"), this, [this] { goToPage(pageCount() - 1); })
-        ->setToolTip(QStringLiteral("Последняя страница"));
+    arrow(QStringLiteral("Следующая страница"), "go-next", [this] { goToPage(currentPage() + 1); });
+    arrow(QStringLiteral("Последняя страница"), "go-last", [this] { goToPage(pageCount() - 1); });
     bar->addSeparator();
 
     m_findEdit = new QLineEdit;
     m_findEdit->setPlaceholderText(QStringLiteral("Найти текст"));
     m_findEdit->setMaximumWidth(180);
     bar->addWidget(m_findEdit);
-    auto* findAction = bar->addAction(QStringLiteral("Найти"), this, [this] {
+    QAction* findAction = command(QStringLiteral("Найти"), QStringLiteral("edit-find"), [this] {
         if (!m_findEdit->text().isEmpty())
             find(m_findEdit->text());
     });
@@ -106,15 +128,16 @@ void ReportPreview::buildToolBar()
     connect(findKey, &QShortcut::activated, m_findEdit, [this] { m_findEdit->setFocus(); });
     bar->addSeparator();
 
-    bar->addAction(QStringLiteral("Печать"), this, &ReportPreview::print);
-    bar->addAction(QStringLiteral("Открыть"), this, &ReportPreview::open);
-    bar->addAction(QStringLiteral("Сохранить"), this, &ReportPreview::save);
+    named(QStringLiteral("Печать"), [this] { print(); });
+    named(QStringLiteral("Открыть"), [this] { open(); });
+    named(QStringLiteral("Сохранить"), [this] { save(); });
     bar->addSeparator();
-    bar->addAction(QStringLiteral("Справка"), this, &ReportPreview::showHelp)
+    command(QStringLiteral("Справка"), QStringLiteral("accessories-dictionary"),
+            [this] { showHelp(); })
         ->setToolTip(QStringLiteral("Справка (F1)"));
-    bar->addAction(QStringLiteral("Закрыть"), this, &QDialog::reject);
+    named(QStringLiteral("Закрыть"), [this] { reject(); });
     auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(helpKey, &QShortcut::activated, this, &ReportPreview::showHelp);
+    ui::connectGuarded(helpKey, &QShortcut::activated, this, [this] { showHelp(); });
 
     auto* nextPage = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
     connect(nextPage, &QShortcut::activated, this, [this] { goToPage(currentPage() + 1); });
@@ -290,7 +313,7 @@ QString ReportPreview::helpText()
     return QStringLiteral(
         "Кнопки окна:\n"
         "Масштаб - размер страницы на экране: по ширине окна, страница целиком или в процентах;\n"
-        "<<, <, >, >> - первая, предыдущая, следующая и последняя страница; поле между ними - "
+        "Стрелки - первая, предыдущая, следующая и последняя страница; поле между ними - "
         "номер страницы;\n"
         "Найти - поиск текста, введенного в поле слева, со следующего совпадения;\n"
         "Печать - печать отчета на выбранном принтере;\n"

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace tavun;
 using namespace tavun::reporting;
@@ -127,6 +129,32 @@ private Q_SLOTS:
         preview.show();
         preview.fitPage();
         QVERIFY(preview.zoom() < 2.0);
+    }
+
+    // The preview opens wide enough for its whole toolbar; every command has its picture, the
+    // page arrows show it alone with their names as tool tips.
+    void toolbarShowsWhole()
+    {
+        const MemoryReportData data = people();
+        ReportPreview preview(fivePages(data).prepare());
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        auto* bar = preview.findChild<QToolBar*>();
+        QVERIFY(bar);
+        QVERIFY(preview.width() <= 1280);
+        const QRect barRect(bar->mapTo(&preview, QPoint(0, 0)), bar->size());
+        for (QAction* action : bar->actions()) {
+            QWidget* button = bar->widgetForAction(action);
+            QVERIFY2(button && button->isVisible(), qPrintable(action->text()));
+            QVERIFY2(barRect.contains(QRect(button->mapTo(&preview, QPoint(0, 0)), button->size())),
+                     qPrintable(action->text()));
+            if (action->isSeparator() || !qobject_cast<QToolButton*>(button))
+                continue;
+            QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
+            if (action->text().endsWith(QStringLiteral("страница")))
+                QCOMPARE(qobject_cast<QToolButton*>(button)->toolButtonStyle(),
+                         Qt::ToolButtonIconOnly);
+        }
     }
 
     void findGoesFromMatchToMatch()

@@ -8,9 +8,11 @@
 #include "ui/editors/DBLookupComboDlg.h"
 #include "ui/dialogs/LookupDialog.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace tavun;
 using namespace tavun::test;
@@ -141,6 +143,54 @@ private Q_SLOTS:
         QCOMPARE(closeUps, QList<bool> {modified});
         QCOMPARE(t.cards.field(QStringLiteral("STREET")).value().toInt(), value.toInt());
         QCOMPARE(t.streets.recNo(), pick ? row : 1);
+    }
+
+    // A combo that drops down on entry opens its list when the user comes into it, and not
+    // again when the focus only comes back: from its own list or from another window. Without
+    // the option, entering opens nothing.
+    void dropDownOnEntry_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("drops down on entry") << true;
+        QTest::newRow("stays closed") << false;
+    }
+
+    void dropDownOnEntry()
+    {
+        QFETCH(bool, on);
+        CardTables t;
+        t.streets.open();
+        t.cards.open();
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* combo = new ui::DBLookupCombo(&window);
+        bindStreet(*combo, t);
+        combo->setDropDownOnEntry(on);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(combo);
+        QVERIFY(showActive(&window));
+        before->setFocus();
+
+        QTest::keyClick(before, Qt::Key_Tab);
+        QCOMPARE(combo->isListShown(), on);
+        if (!on)
+            return;
+        QTest::keyClick(combo->listView(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(!combo->isListShown());
+        QCOMPARE(window.focusWidget(), combo);
+
+        QWidget other;
+        QVERIFY(showActive(&other));
+        QVERIFY(showActive(&window));
+        QCOMPARE(window.focusWidget(), combo);
+        QVERIFY(!combo->isListShown());
+
+        before->setFocus(Qt::MouseFocusReason);
+        combo->setFocus(Qt::MouseFocusReason);
+        QVERIFY(combo->isListShown());
+        combo->closeList(false);
     }
 
     void deleteClearsOnlyAClearableCombo_data()

@@ -212,8 +212,26 @@ void LookupEdit::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
+void LookupEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    const bool back = event->reason() == Qt::PopupFocusReason
+        || (m_focusKept && event->reason() == Qt::ActiveWindowFocusReason);
+    m_focusKept = false;
+    if (m_dropDownOnEntry && !back)
+        runGuarded(this, [this] { dropDown(QString()); });
+}
+
+void LookupEdit::hideEvent(QHideEvent* event)
+{
+    QLineEdit::hideEvent(event);
+    m_focusKept = false; // shown again, its window is entered anew
+}
+
 void LookupEdit::focusOutEvent(QFocusEvent* event)
 {
+    m_focusKept = event->reason() == Qt::PopupFocusReason
+        || event->reason() == Qt::ActiveWindowFocusReason;
     QLineEdit::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason)
         commitTyped();

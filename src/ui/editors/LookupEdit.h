@@ -43,6 +43,10 @@ public:
     // Whether typing opens the list or the dialog.
     void setAutoDropDown(bool on) { m_autoDropDown = on; }
     bool autoDropDown() const { return m_autoDropDown; }
+    // Whether entering the edit (Tab, a click, its window opening with the focus in it) opens
+    // the list or the dialog. Coming back from the list or from another window is no entry.
+    void setDropDownOnEntry(bool on) { m_dropDownOnEntry = on; }
+    bool dropDownOnEntry() const { return m_dropDownOnEntry; }
 
     // The key shown: the bound field's value, or the value code set.
     QVariant value() const;
@@ -79,6 +83,8 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     bool storeValue(const QVariant& key);
@@ -92,6 +98,9 @@ private:
     QVariant m_ownValue;
     bool m_clearable = false;
     bool m_autoDropDown = true;
+    bool m_dropDownOnEntry = false;
+    // The focus left only for the list or another window: getting it back is no entry.
+    bool m_focusKept = false;
 };
 
 } // namespace tavun::ui
