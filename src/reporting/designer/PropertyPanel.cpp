@@ -4,7 +4,7 @@
 #include "reporting/ReportError.h"
 #include "reporting/designer/ColourButton.h"
 #include "reporting/designer/FormParts.h"
-#include "reporting/designer/SpecEditors.h"
+#include "reporting/designer/SettingsEditors.h"
 #include "ui/ActionGuard.h"
 #include "ui/MessageService.h"
 

@@ -1,4 +1,4 @@
-#include "reporting/designer/SpecEditors.h"
+#include "reporting/designer/SettingsEditors.h"
 
 #include "reporting/Expression.h"
 #include "reporting/ReportError.h"
