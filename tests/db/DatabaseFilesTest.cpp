@@ -12,6 +12,7 @@
 #include "db/DemoData.h"
 
 #include "data/Errors.h"
+#include "data/QtConnection.h"
 #include "data/Routines.h"
 
 #include <QDir>
@@ -21,7 +22,8 @@
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QTemporaryDir>
-#include <QThread>
+
+#include <functional>
 
 using namespace tavun;
 using namespace tavun::test;
@@ -100,6 +102,73 @@ void dropServerDatabase(const data::ConnectionParams& server)
     serverValue(postgresPasswordLogin(),
                 QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(server.databaseName));
 }
+
+// Waits while the process runs until the moment is reached; empty, or why it was not.
+QString waitWhileRunning(QProcess& process, const std::function<bool()>& reached)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!reached()) {
+        if (process.state() != QProcess::Running)
+            return QStringLiteral("the copy ended before the moment");
+        if (waited.elapsed() > 120000)
+            return QStringLiteral("the moment never came");
+        // Waiting on the process, not sleeping: only then does state() see its end.
+        process.waitForFinished(5);
+    }
+    return {};
+}
+
+// A table of a database being built, locked by a transaction of this test so that the build
+// stops at it.
+class TableHold
+{
+public:
+    TableHold(data::ConnectionParams database, QString table)
+        : m_database(std::move(database))
+        , m_table(std::move(table))
+    {
+    }
+    ~TableHold() { release(); }
+
+    // One try: false while the database or the table is not there yet.
+    bool take()
+    {
+        QSqlDatabase db = QSqlDatabase::contains(m_name)
+            ? QSqlDatabase::database(m_name, false)
+            : QSqlDatabase::addDatabase(data::qtDriverName(data::Engine::Postgres), m_name);
+        if (!db.isOpen()) {
+            data::applyLogin(db, m_database);
+            if (!db.open())
+                return false;
+        }
+        db.transaction();
+        QSqlQuery lock(db);
+        if (lock.exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(m_table)))
+            return true;
+        db.rollback();
+        return false;
+    }
+
+    void release()
+    {
+        if (!QSqlDatabase::contains(m_name))
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            if (db.isOpen()) {
+                db.rollback();
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+
+private:
+    const QString m_name = QStringLiteral("files_hold");
+    data::ConnectionParams m_database;
+    QString m_table;
+};
 
 // A Tavun file with demo persons and their records, its connection closed.
 QString demoFile(TavunDb& t, int persons)
@@ -275,24 +344,26 @@ private Q_SLOTS:
         copy.setProcessEnvironment(toolEnvironment(target));
         copy.start(QStringLiteral(TAVUN_DB_TOOL), arguments);
         QVERIFY(copy.waitForStarted());
-        const QString condition = moment == QLatin1String("made")
-            ? QStringLiteral("SELECT COUNT(*) FROM pg_database WHERE datname = '%1'").arg(building)
-            // Rows go by COPY, one table after another in one transaction: between two
-            // tables the session waits in its transaction with the last COPY as its query.
-            : QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = '%1' AND "
-                             "state IN ('active', 'idle in transaction') AND (query ILIKE "
-                             "'copy%' OR query ILIKE 'insert%' OR query ILIKE 'execute%')")
-                  .arg(building);
-        QElapsedTimer waited;
-        waited.start();
-        while (moment != QLatin1String("start")
-               && serverValue(postgresPasswordLogin(), condition).toInt() == 0) {
-            QVERIFY2(copy.state() == QProcess::Running, "the copy ended before the moment");
-            QVERIFY2(waited.elapsed() < 120000, "the moment never came");
-            QThread::msleep(5);
+        TableHold hold(postgresPasswordLogin(building), QStringLiteral("SEROL"));
+        if (moment != QLatin1String("start")) {
+            const QString made = waitWhileRunning(copy, [&] { return serverHasDatabase(building); });
+            QVERIFY2(made.isEmpty(), qPrintable(made));
+        }
+        if (moment == QLatin1String("rows")) {
+            // Rows go by COPY, a table at a time in one transaction, each over in an instant:
+            // the copy is held at the serology table, after the persons and their vaccinations.
+            const QString held = waitWhileRunning(copy, [&] { return hold.take(); });
+            QVERIFY2(held.isEmpty(), qPrintable(held));
+            const QString waits = QStringLiteral(
+                "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = '%1' AND "
+                "wait_event_type = 'Lock'").arg(building);
+            const QString blocked = waitWhileRunning(
+                copy, [&] { return serverValue(postgresPasswordLogin(), waits).toInt() > 0; });
+            QVERIFY2(blocked.isEmpty(), qPrintable(blocked));
         }
         copy.kill();
         copy.waitForFinished();
+        hold.release();
         QVERIFY(!serverHasDatabase(target.databaseName));
 
         const ToolRun second = runTool(arguments, target);
