@@ -47,8 +47,15 @@ public:
 
 } // namespace
 
+void prepareRussianLocale()
+{
+    std::setlocale(LC_ALL, "");
+    qputenv("LC_ALL", "ru_RU.UTF-8");
+}
+
 bool installRussianTranslation()
 {
+    std::setlocale(LC_NUMERIC, "C");
     askRussianLibraryMessages();
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     QLocale::setDefault(russian);

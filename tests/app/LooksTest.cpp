@@ -12,17 +12,29 @@
 #include "ui/bars/Bar.h"
 #include "ui/bars/BarItem.h"
 #include "ui/bars/BarManager.h"
+#include "ui/editors/DateEdit.h"
 
+#include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
+#include <clocale>
+#include <cstdlib>
 #include <memory>
 
 using namespace tavun;
@@ -157,6 +169,68 @@ private Q_SLOTS:
         // The file dialog's column "Тип", which Qt's own catalogue leaves in English.
         QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::tempPath())), QStringLiteral("Папка"));
         QCOMPARE(QLocale().language(), QLocale::Russian);
+        QLineEdit line;
+        const std::unique_ptr<QMenu> menu(line.createStandardContextMenu());
+        QStringList captions;
+        for (const QAction* action : menu->actions())
+            captions << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+        QVERIFY2(captions.contains(QStringLiteral("Копировать"))
+                     && captions.contains(QStringLiteral("Вставить")),
+                 qPrintable(captions.join(QLatin1String(", "))));
+    }
+
+    // Qt's widgets take dates, day and month names from the system locale, which the programs
+    // (and this harness) make Russian before the application starts, whatever the workstation's
+    // (run under LANG=C.UTF-8 and under LC_ALL=C.UTF-8 by the test script). File names stay UTF-8
+    // and the C library keeps reading numbers with a point.
+    void qtDatesAreRussianWhateverTheLocale()
+    {
+        QVERIFY(data::installRussianTranslation());
+        QCOMPARE(QLocale::system().language(), QLocale::Russian);
+        QCOMPARE(QLocale::system().standaloneMonthName(12), QStringLiteral("декабрь"));
+
+        // The file dialog's "Дата изменения" column.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString name = QStringLiteral("Прививки.dbf");
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2020, 3, 5), QTime(10, 7)),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        QFileDialog dialog(nullptr, QString(), dir.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        QTRY_VERIFY(model->index(file.fileName()).isValid());
+        const QModelIndex entry = model->index(file.fileName());
+        QCOMPARE(entry.data().toString(), name);
+        QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Дата изменения"));
+        QTRY_COMPARE(entry.siblingAtColumn(3).data().toString(), QStringLiteral("05.03.2020 10:07"));
+
+        // The date editor's calendar.
+        ui::DateEdit picker;
+        picker.setDate(QDate(2026, 12, 14));
+        QString month;
+        QStringList weekdays;
+        QTimer::singleShot(0, &picker, [&] {
+            QCalendarWidget* calendar = picker.calendar();
+            if (auto* button = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton")))
+                month = button->text();
+            // The first row of the calendar's table holds the weekdays' names.
+            if (auto* days = calendar->findChild<QTableView*>()) {
+                for (int column = 0; column < days->model()->columnCount(); ++column)
+                    weekdays << days->model()->index(0, column).data().toString();
+            }
+            calendar->window()->close();
+        });
+        picker.showCalendar();
+        QCOMPARE(month, QStringLiteral("декабрь"));
+        QVERIFY2(weekdays.contains(QStringLiteral("пн")), qPrintable(weekdays.join(QLatin1Char(' '))));
+
+        QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), QByteArray("C"));
+        QCOMPARE(std::strtod("2.5", nullptr), 2.5);
     }
 };
 

@@ -5,6 +5,7 @@
 // a second signal) is switched off: a crash, an escaping exception or a fatal message ends the
 // program at once with a line naming the class and the case, and the classes after it are
 // reported as not run.
+#include "data/RussianTranslation.h"
 #include "support/TestDatabase.h"
 #include "support/TestRegistry.h"
 
@@ -77,6 +78,8 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // As the programs start: Qt's system locale Russian whatever the workstation's.
+    tavun::data::prepareRussianLocale();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Тавун"));
 

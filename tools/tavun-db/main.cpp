@@ -98,6 +98,7 @@ void runDemo(const QCommandLineParser& args)
 
 int main(int argc, char* argv[])
 {
+    data::prepareRussianLocale();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavun-db"));
     data::installRussianTranslation(); // "--help" in Russian
