@@ -75,8 +75,8 @@ void ReportPreview::buildToolBar()
     for (const auto& choice : kZoomChoices)
         m_zoomBox->addItem(QString::fromUtf8(choice.first), choice.second);
     m_zoomBox->setToolTip(QStringLiteral("Масштаб"));
-    connect(m_zoomBox, &QComboBox::currentIndexChanged, this,
-            [this](int index) { applyZoomChoice(index); });
+    ui::connectGuarded(m_zoomBox, &QComboBox::currentIndexChanged, this,
+                       [this](int index) { applyZoomChoice(index); });
     bar->addWidget(m_zoomBox);
     bar->addSeparator();
 
@@ -104,7 +104,7 @@ void ReportPreview::buildToolBar()
           [this] { goToPage(currentPage() - 1); });
     m_pageBox = new QSpinBox;
     m_pageBox->setToolTip(QStringLiteral("Страница"));
-    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int value) {
+    ui::connectGuarded(m_pageBox, &QSpinBox::valueChanged, this, [this](int value) {
         if (value - 1 != currentPage())
             goToPage(value - 1);
     });
@@ -140,9 +140,11 @@ void ReportPreview::buildToolBar()
     ui::connectGuarded(helpKey, &QShortcut::activated, this, [this] { showHelp(); });
 
     auto* nextPage = new QShortcut(QKeySequence(Qt::Key_PageDown), this);
-    connect(nextPage, &QShortcut::activated, this, [this] { goToPage(currentPage() + 1); });
+    ui::connectGuarded(nextPage, &QShortcut::activated, this,
+                       [this] { goToPage(currentPage() + 1); });
     auto* prevPage = new QShortcut(QKeySequence(Qt::Key_PageUp), this);
-    connect(prevPage, &QShortcut::activated, this, [this] { goToPage(currentPage() - 1); });
+    ui::connectGuarded(prevPage, &QShortcut::activated, this,
+                       [this] { goToPage(currentPage() - 1); });
 }
 
 void ReportPreview::setReport(PreparedReport report)

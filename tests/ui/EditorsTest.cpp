@@ -1,9 +1,10 @@
 // The data-aware editors: what each shows of its field and what it writes back.
 #include "CardTables.h"
-#include "support/ui/WidgetTestUtil.h"
+#include "data/Errors.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
-#include "data/Errors.h"
+#include "support/ui/ModalDialogs.h"
+#include "support/ui/WidgetTestUtil.h"
 #include "ui/editors/CheckListBox.h"
 #include "ui/editors/DBButtonEdit.h"
 #include "ui/editors/DBCheckBox.h"
@@ -11,10 +12,12 @@
 #include "ui/editors/DBEdit.h"
 #include "ui/editors/DBRadioGroup.h"
 #include "ui/editors/DBSpinEdit.h"
+#include "ui/editors/DateEdit.h"
 #include "ui/editors/FocusColor.h"
 #include "ui/editors/ValueText.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -103,7 +106,8 @@ private Q_SLOTS:
         CardTables t;
         t.cards.open();
         t.cards.edit();
-        t.cards.field(QStringLiteral("FIO")).setValue(QStringLiteral("ГОРОДСКАЯ ПОЛИКЛИНИКА №1 ИМЕНИ"));
+        t.cards.field(QStringLiteral("FIO"))
+            .setValue(QStringLiteral("ГОРОДСКАЯ ПОЛИКЛИНИКА №1 ИМЕНИ"));
         t.cards.post();
         ui::DBEdit edit;
         edit.setFixedWidth(60);
@@ -301,6 +305,81 @@ private Q_SLOTS:
         second->setFocus();
         QCOMPARE(first->palette().color(QPalette::Base), normal);
         QCOMPARE(second->palette().color(QPalette::Base), QColor(Qt::cyan));
+    }
+
+    // What the window does on a user's change may fail; the error reaches the error box, never
+    // the event loop.
+    void aFailingChangeHandlerEndsInTheErrorBox_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"button edit: its button", "button edit: Enter", "radio group",
+                                "check list", "date picker: calendar", "date picker: typed"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+
+    void aFailingChangeHandlerEndsInTheErrorBox()
+    {
+        QFETCH(QString, how);
+        MessageRecorder messages;
+        CardTables t;
+        t.cards.open();
+        QDialog window;
+        auto* layout = new QVBoxLayout(&window);
+        int failures = 0;
+        auto fail = [&] {
+            ++failures;
+            throw data::DataError(QStringLiteral("Запись изменена другим пользователем"));
+        };
+        auto* buttonEdit = new ui::DBButtonEdit(&window);
+        connect(buttonEdit, &ui::DBButtonEdit::buttonClicked, &window, fail);
+        auto* group = new ui::DBRadioGroup(QStringLiteral("Пол"), &window);
+        group->addItem(QStringLiteral("Муж."), 1);
+        group->addItem(QStringLiteral("Жен."), 0);
+        bind(*group, t, "FLAG");
+        connect(group, &ui::DBRadioGroup::valueChanged, &window, fail);
+        auto* checks = new ui::CheckListBox(&window);
+        checks->addCheckItem(QStringLiteral("Возраст"));
+        connect(checks, &ui::CheckListBox::checkChanged, &window, fail);
+        auto* picker = new ui::DateEdit(&window);
+        picker->setDate(QDate(2026, 12, 14));
+        connect(picker, &ui::DateEdit::dateChanged, &window, fail);
+        auto* other = new QLineEdit(&window);
+        for (QWidget* w :
+             std::initializer_list<QWidget*> {buttonEdit, group, checks, picker, other})
+            layout->addWidget(w);
+        QVERIFY(showActive(&window));
+
+        bool escaped = false;
+        try {
+            if (how == QLatin1String("button edit: its button")) {
+                buttonEdit->button()->trigger();
+            } else if (how == QLatin1String("button edit: Enter")) {
+                buttonEdit->setFocus();
+                QTest::keyClick(buttonEdit, Qt::Key_Return);
+            } else if (how == QLatin1String("radio group")) {
+                group->button(1)->click();
+            } else if (how == QLatin1String("check list")) {
+                checks->item(0)->setCheckState(Qt::Checked); // as a click does
+            } else if (how == QLatin1String("date picker: calendar")) {
+                ModalWatcher pick([](QWidget* popup) {
+                    popup->findChild<QCalendarWidget*>()->setSelectedDate(QDate(2026, 12, 15));
+                    static_cast<QDialog*>(popup)->accept();
+                });
+                picker->findChild<QAction*>(QStringLiteral("calendarButton"))->trigger();
+                QVERIFY(pick.fired());
+            } else {
+                picker->setFocus();
+                picker->selectAll();
+                typeText(picker, QStringLiteral("15.12.2026"));
+                other->setFocus();
+            }
+        } catch (...) {
+            escaped = true;
+        }
+        QVERIFY(!escaped);
+        QCOMPARE(failures, 1);
+        QCOMPARE(messages.texts(),
+                 QStringList {QStringLiteral("Запись изменена другим пользователем.")});
     }
 };
 

@@ -1,18 +1,22 @@
 // The lookup combos: the lookup dataset kept on the value shown, picking from the list or the
 // dialog, the close-up event, clearing and completion.
 #include "CardTables.h"
-#include "support/ui/WidgetTestUtil.h"
+#include "data/Errors.h"
 #include "support/TestRegistry.h"
+#include "support/ui/MessageRecorder.h"
 #include "support/ui/ModalDialogs.h"
+#include "support/ui/WidgetTestUtil.h"
+#include "ui/dialogs/LookupDialog.h"
 #include "ui/editors/DBLookupCombo.h"
 #include "ui/editors/DBLookupComboDlg.h"
-#include "ui/dialogs/LookupDialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <memory>
 
 using namespace tavun;
 using namespace tavun::test;
@@ -303,6 +307,102 @@ private Q_SLOTS:
         QVERIFY(watcher.fired());
         QCOMPARE(rowShown, 0);
         QCOMPARE(t.cards.field(QStringLiteral("STREET")).asInteger(), 10);
+    }
+
+    // What the window does on the user's change may fail; the error reaches the error box,
+    // never the event loop, whichever way the change was made, and the combo works on.
+    void aFailingChangeHandlerEndsInTheErrorBox_data()
+    {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"click in the list", "Enter in the list", "typed and Enter",
+                                "typed and left", "dialog from its button", "dialog from typing"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+
+    void aFailingChangeHandlerEndsInTheErrorBox()
+    {
+        QFETCH(QString, how);
+        const bool dialog = how.startsWith(QLatin1String("dialog"));
+        MessageRecorder messages;
+        CardTables t;
+        t.streets.open();
+        t.cards.open();
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        ui::LookupEdit* combo = dialog
+            ? static_cast<ui::LookupEdit*>(new ui::DBLookupComboDlg(&window))
+            : new ui::DBLookupCombo(&window);
+        auto* list = qobject_cast<ui::DBLookupCombo*>(combo);
+        bindStreet(*combo, t);
+        combo->setAutoDropDown(dialog || !how.startsWith(QLatin1String("typed")));
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(combo);
+        QVERIFY(showActive(&window));
+        combo->setFocus();
+        int failures = 0;
+        connect(combo, &ui::LookupEdit::valueChanged, combo, [&] {
+            ++failures;
+            throw data::DataError(QStringLiteral("Запись изменена другим пользователем"));
+        });
+        auto chooseFirstRow = [](QWidget* modal) {
+            auto* lookup = static_cast<ui::LookupDialog*>(modal);
+            lookup->setCurrentRow(0);
+            lookup->accept();
+        };
+        std::unique_ptr<ModalWatcher> watcher;
+        if (dialog)
+            watcher = std::make_unique<ModalWatcher>(chooseFirstRow);
+
+        bool escaped = false;
+        try {
+            if (how == QLatin1String("click in the list")) {
+                combo->button()->trigger();
+                QTableView* view = list->listView();
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                                  view->visualRect(view->model()->index(0, 0)).center());
+            } else if (how == QLatin1String("Enter in the list")) {
+                combo->button()->trigger();
+                list->listView()->selectRow(0);
+                QTest::keyClick(list->listView(), Qt::Key_Return);
+            } else if (how.startsWith(QLatin1String("typed"))) {
+                combo->selectAll();
+                typeText(combo, QStringLiteral("са"));
+                if (how.endsWith(QLatin1String("Enter")))
+                    QTest::keyClick(combo, Qt::Key_Return);
+                else
+                    before->setFocus(Qt::TabFocusReason);
+            } else if (how == QLatin1String("dialog from its button")) {
+                combo->button()->trigger();
+            } else {
+                combo->selectAll();
+                typeText(combo, QStringLiteral("с"));
+            }
+        } catch (...) {
+            escaped = true;
+        }
+        QVERIFY(!escaped);
+        QCOMPARE(failures, 1);
+        QCOMPARE(messages.texts(),
+                 QStringList {QStringLiteral("Запись изменена другим пользователем.")});
+        if (watcher)
+            QVERIFY(watcher->fired());
+
+        // The list or the dialog opens again.
+        if (list) {
+            QVERIFY(!list->isListShown());
+            combo->button()->trigger();
+            QVERIFY(list->isListShown());
+            list->closeList(false);
+        } else {
+            bool shown = false;
+            ModalWatcher again([&](QWidget* modal) {
+                shown = true;
+                static_cast<QDialog*>(modal)->reject();
+            });
+            combo->button()->trigger();
+            QVERIFY(shown);
+        }
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ui/dialogs/FilterDialogWindow.h"
 
 #include "data/Dataset.h"
+#include "ui/ActionGuard.h"
 #include "ui/dialogs/DialogTexts.h"
 
 #include <QButtonGroup>
@@ -67,7 +68,7 @@ QWidget* withClear(QLineEdit* edit, const char* name, const QString& hint,
     row->addWidget(edit, 1);
     auto* clear = named(new QPushButton(texts::Clear, box), name, hint);
     clear->setAutoDefault(false);
-    QObject::connect(clear, &QPushButton::clicked, edit, [edit, cleared] {
+    connectGuarded(clear, &QPushButton::clicked, edit, [edit, cleared] {
         edit->clear();
         cleared();
     });
@@ -186,21 +187,21 @@ FilterDialogWindow::FilterDialogWindow(const data::Dataset& dataset,
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
 
-    connect(m_fields, &QListWidget::currentRowChanged, this, [this] {
+    connectGuarded(m_fields, &QListWidget::currentRowChanged, this, [this] {
         const QListWidgetItem* item = m_fields->currentItem();
         m_current = item ? item->data(Qt::UserRole).toString() : QString();
         loadEditors();
     });
     for (QRadioButton* r : {m_showAll, m_alphabetic})
-        connect(r, &QRadioButton::toggled, this, &FilterDialogWindow::fillFields);
+        connectGuarded(r, &QRadioButton::toggled, this, [this] { fillFields(); });
     for (QRadioButton* r : {m_byValue, m_byRange, m_exact, m_fromStart, m_anywhere})
-        connect(r, &QRadioButton::toggled, this, &FilterDialogWindow::storeEditors);
-    connect(m_case, &QCheckBox::toggled, this, &FilterDialogWindow::storeEditors);
+        connectGuarded(r, &QRadioButton::toggled, this, [this] { storeEditors(); });
+    connectGuarded(m_case, &QCheckBox::toggled, this, [this] { storeEditors(); });
     for (QLineEdit* e : {m_value, m_from, m_to})
-        connect(e, &QLineEdit::textEdited, this, &FilterDialogWindow::storeEditors);
-    connect(summary, &QPushButton::clicked, this, &FilterDialogWindow::showSummary);
-    connect(fresh, &QPushButton::clicked, this, &FilterDialogWindow::newSearch);
-    connect(ok, &QPushButton::clicked, this, &FilterDialogWindow::tryAccept);
+        connectGuarded(e, &QLineEdit::textEdited, this, [this] { storeEditors(); });
+    connectGuarded(summary, &QPushButton::clicked, this, [this] { showSummary(); });
+    connectGuarded(fresh, &QPushButton::clicked, this, [this] { newSearch(); });
+    connectGuarded(ok, &QPushButton::clicked, this, [this] { tryAccept(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     fillFields();

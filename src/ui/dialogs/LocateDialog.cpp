@@ -128,12 +128,12 @@ bool LocateDialog::execute()
                                        : data::MatchKind::Anywhere;
         caseSensitive = caseBox->isChecked();
     };
-    connect(first, &QPushButton::clicked, &dialog, [&] {
+    connectGuarded(first, &QPushButton::clicked, &dialog, [&] {
         takeSettings();
         if (findFirst())
             dialog.accept();
     });
-    connect(next, &QPushButton::clicked, &dialog, [&] {
+    connectGuarded(next, &QPushButton::clicked, &dialog, [&] {
         takeSettings();
         if (findNext())
             dialog.accept();

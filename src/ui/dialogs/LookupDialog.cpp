@@ -63,7 +63,7 @@ LookupDialog::LookupDialog(data::Dataset* dataset, const QList<LookupColumn>& co
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &QTableView::doubleClicked, this, &QDialog::accept);
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connectGuarded(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_upperCase && text != text.toUpper()) {
             const int cursor = m_search->cursorPosition();
             m_search->setText(text.toUpper());

@@ -111,12 +111,12 @@ bool SearchDialog::execute()
             runGuarded(&dialog, [&] { set->setRecNo(row); });
         showRow();
     };
-    connect(text, &QLineEdit::textEdited, &dialog, follow);
-    connect(fields, &QComboBox::currentIndexChanged, &dialog, [&] {
+    connectGuarded(text, &QLineEdit::textEdited, &dialog, follow);
+    connectGuarded(fields, &QComboBox::currentIndexChanged, &dialog, [&] {
         fieldName = fields->currentData().toString();
         follow();
     });
-    connect(grid, &QTableView::clicked, &dialog, [&](const QModelIndex& index) {
+    connectGuarded(grid, &QTableView::clicked, &dialog, [&](const QModelIndex& index) {
         runGuarded(&dialog, [&] { set->setRecNo(index.row()); });
         showRow();
     });

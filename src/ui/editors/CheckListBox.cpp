@@ -1,11 +1,13 @@
 #include "ui/editors/CheckListBox.h"
 
+#include "ui/ActionGuard.h"
+
 namespace tavun::ui {
 
 CheckListBox::CheckListBox(QWidget* parent)
     : QListWidget(parent)
 {
-    connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    connectGuarded(this, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (!m_settingByCode)
             Q_EMIT checkChanged(row(item));
     });

@@ -1,5 +1,6 @@
 #include "ui/editors/DBButtonEdit.h"
 
+#include "ui/ActionGuard.h"
 #include <QAction>
 #include <QKeyEvent>
 #include <QStyle>
@@ -12,7 +13,7 @@ DBButtonEdit::DBButtonEdit(QWidget* parent)
     m_button = addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
                          QLineEdit::TrailingPosition);
     m_button->setObjectName(QStringLiteral("button"));
-    connect(m_button, &QAction::triggered, this, &DBButtonEdit::buttonClicked);
+    connectGuarded(m_button, &QAction::triggered, this, [this] { Q_EMIT buttonClicked(); });
 }
 
 void DBButtonEdit::setButtonHint(const QString& hint)

@@ -13,7 +13,8 @@ DBComboBox::DBComboBox(QWidget* parent)
 {
     setEditable(false);
     m_link->onDataChange = [this] { load(); };
-    connect(this, &QComboBox::activated, this, [this](int index) { store(itemData(index)); });
+    connectGuarded(this, &QComboBox::activated, this,
+                   [this](int index) { store(itemData(index)); });
 }
 
 void DBComboBox::addCodedItems(const QStringList& items)

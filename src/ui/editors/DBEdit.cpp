@@ -16,8 +16,9 @@ DBEdit::DBEdit(QWidget* parent)
         if (!m_link->isWriting())
             load();
     };
-    connect(this, &QLineEdit::textEdited, this, &DBEdit::onTextEdited);
-    connect(this, &QLineEdit::editingFinished, this, [this] {
+    connectGuarded(this, &QLineEdit::textEdited, this,
+                   [this](const QString& text) { onTextEdited(text); });
+    connectGuarded(this, &QLineEdit::editingFinished, this, [this] {
         if (m_dirty)
             commit();
     });

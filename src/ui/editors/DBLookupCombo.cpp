@@ -1,12 +1,14 @@
 #include "ui/editors/DBLookupCombo.h"
 
 #include "data/Dataset.h"
+#include "ui/ActionGuard.h"
 #include "ui/CharWidths.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -37,8 +39,8 @@ DBLookupCombo::DBLookupCombo(QWidget* parent)
     m_view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     m_view->installEventFilter(this);
     m_popup->installEventFilter(this);
-    connect(m_view, &QTableView::clicked, this, [this] { closeList(true); });
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connectGuarded(m_view, &QTableView::clicked, this, [this] { closeList(true); });
+    connectGuarded(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (isListShown() || m_completion)
             follow(text);
     });
@@ -98,20 +100,30 @@ void DBLookupCombo::closeList(bool pick)
 {
     if (!isListShown() || m_closing)
         return;
-    m_closing = true;
-    const int row = m_view->currentIndex().isValid() ? m_view->currentIndex().row() : -1;
-    m_popup->hide();
     bool modified = false;
-    if (pick && row >= 0)
-        modified = pickRow(row);
-    else
-        showValue();
-    m_typed = false;
-    m_closing = false;
+    {
+        // Back to false also when what the window does on the change throws.
+        const QScopedValueRollback<bool> closing(m_closing, true);
+        const int row = m_view->currentIndex().isValid() ? m_view->currentIndex().row() : -1;
+        m_popup->hide();
+        if (pick && row >= 0)
+            modified = pickRow(row);
+        else
+            showValue();
+        m_typed = false;
+    }
     Q_EMIT closeUp(modified);
 }
 
 bool DBLookupCombo::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click outside or a key in the list reaches what the window does on closeUp.
+    bool handled = false;
+    runGuarded(this, [&] { handled = filterListEvent(watched, event); });
+    return handled || LookupEdit::eventFilter(watched, event);
+}
+
+bool DBLookupCombo::filterListEvent(QObject* watched, QEvent* event)
 {
     if (watched == m_popup && event->type() == QEvent::Hide && !m_closing) {
         // Closed by a click outside: no choice.
@@ -144,7 +156,7 @@ bool DBLookupCombo::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return LookupEdit::eventFilter(watched, event);
+    return false;
 }
 
 } // namespace tavun::ui

@@ -33,6 +33,8 @@ protected:
 
 private:
     void follow(const QString& typed);
+    // The list's own handling of a hide or a key; true when the event is used up.
+    bool filterListEvent(QObject* watched, QEvent* event);
 
     QFrame* m_popup;
     QTableView* m_view;

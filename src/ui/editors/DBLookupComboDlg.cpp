@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 namespace tavun::ui {
@@ -27,16 +28,18 @@ void DBLookupComboDlg::showDialog(const QString& typed)
     data::Dataset* lookup = lookupDataset();
     if (m_open || isReadOnly() || !lookup || !lookup->isOpen())
         return;
-    m_open = true;
+    // False again also when the dialog or what the window does on the change throws.
+    const QScopedValueRollback<bool> open(m_open, true);
     LookupDialog dialog(lookup, columns(), m_caption, this);
     dialog.setSearchField(displayField());
     dialog.setUpperCaseSearch(m_upperCase);
     for (const auto& [caption, handler] : std::as_const(m_userButtons)) {
         QPushButton* button = dialog.addUserButton(caption);
-        const auto run = handler;
-        connect(button, &QPushButton::clicked, &dialog,
-                [&dialog, run] { runGuarded(&dialog, run); });
+        connectGuarded(button, &QPushButton::clicked, &dialog, handler);
     }
+    // The typed text goes on in the dialog's search: the edit losing the focus to the dialog
+    // must not take it as a choice of its own.
+    m_typed = false;
     if (!typed.isEmpty()) {
         const QString text = m_upperCase ? typed.toUpper() : typed;
         dialog.searchEdit()->setText(text);

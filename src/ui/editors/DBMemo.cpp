@@ -12,7 +12,7 @@ DBMemo::DBMemo(QWidget* parent)
         if (!m_link->isWriting())
             load();
     };
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    connectGuarded(this, &QPlainTextEdit::textChanged, this, [this] {
         if (m_loading || !m_link->field())
             return;
         const QString text = toPlainText();

@@ -17,7 +17,7 @@ DBRadioGroup::DBRadioGroup(const QString& title, QWidget* parent)
 {
     m_group->setExclusive(true);
     m_link->onDataChange = [this] { load(); };
-    connect(m_group, &QButtonGroup::idClicked, this, [this](int id) {
+    connectGuarded(m_group, &QButtonGroup::idClicked, this, [this](int id) {
         const QVariant chosen = m_values.value(id);
         if (m_link->dataSource() && !runGuarded(this, [&] { m_link->write(chosen); })) {
             load();

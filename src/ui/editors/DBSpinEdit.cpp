@@ -15,14 +15,14 @@ DBSpinEdit::DBSpinEdit(QWidget* parent)
         if (!m_link->isWriting())
             load();
     };
-    connect(this, &QSpinBox::valueChanged, this, [this](int value) {
+    connectGuarded(this, &QSpinBox::valueChanged, this, [this](int value) {
         if (m_loading)
             return;
         m_null = false;
         if (m_link->field() && !runGuarded(this, [&] { m_link->write(value); }))
             load();
     });
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    connectGuarded(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
         if (!text.trimmed().isEmpty() || m_loading || !m_link->field())
             return;
         m_null = true;

@@ -46,13 +46,13 @@ DateEdit::DateEdit(QWidget* parent)
 {
     m_button = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     m_button->setObjectName(QStringLiteral("calendarButton"));
-    connect(m_button, &QAction::triggered, this, &DateEdit::showCalendar);
+    connectGuarded(m_button, &QAction::triggered, this, [this] { showCalendar(); });
     m_link->onDataChange = [this] {
         if (!m_link->isWriting())
             load();
     };
     connect(this, &QLineEdit::textEdited, this, [this] { m_dirty = true; });
-    connect(this, &QLineEdit::editingFinished, this, [this] {
+    connectGuarded(this, &QLineEdit::editingFinished, this, [this] {
         if (m_dirty)
             commit();
     });
@@ -131,7 +131,7 @@ void DateEdit::showCalendar()
     auto* year = new QPushButton(texts::ChangeYear, &popup);
     year->setObjectName(QStringLiteral("changeYear"));
     year->setAutoDefault(false);
-    connect(year, &QPushButton::clicked, &popup, [&] {
+    connectGuarded(year, &QPushButton::clicked, &popup, [&] {
         const QDate shown = m_calendar->selectedDate();
         if (const std::optional<int> y = askYear(&popup, shown.year())) {
             const QDate moved(*y, shown.month(),
@@ -156,7 +156,7 @@ void DateEdit::showCalendar()
 void DateEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier)) {
-        showCalendar();
+        runGuarded(this, [this] { showCalendar(); });
         return;
     }
     QLineEdit::keyPressEvent(event);

@@ -18,14 +18,14 @@ LookupEdit::LookupEdit(QWidget* parent)
 {
     m_button = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     m_button->setObjectName(QStringLiteral("dropDownButton"));
-    connect(m_button, &QAction::triggered, this, [this] { dropDown(QString()); });
+    connectGuarded(m_button, &QAction::triggered, this, [this] { dropDown(QString()); });
     m_link->onDataChange = [this] { showValue(); };
     // A list opened or re-run after the value was written shows the value's text at once.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         if (!m_typed)
             showText(rowOfKey(value()));
     });
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connectGuarded(this, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_typed = true;
         if (m_autoDropDown && !text.isEmpty())
             dropDown(text);
@@ -186,6 +186,12 @@ bool LookupEdit::commitTyped()
 
 void LookupEdit::keyPressEvent(QKeyEvent* event)
 {
+    // Keys reach what the window does on a change (closeUp, valueChanged): run guarded.
+    runGuarded(this, [&] { handleKey(event); });
+}
+
+void LookupEdit::handleKey(QKeyEvent* event)
+{
     if (m_clearable && !isReadOnly() && event->key() == Qt::Key_Delete
         && event->modifiers() == Qt::NoModifier) {
         storeValue(QVariant());
@@ -230,11 +236,11 @@ void LookupEdit::hideEvent(QHideEvent* event)
 
 void LookupEdit::focusOutEvent(QFocusEvent* event)
 {
-    m_focusKept = event->reason() == Qt::PopupFocusReason
-        || event->reason() == Qt::ActiveWindowFocusReason;
+    m_focusKept
+        = event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason;
     QLineEdit::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason)
-        commitTyped();
+        runGuarded(this, [this] { commitTyped(); });
 }
 
 } // namespace tavun::ui

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/models/DatasetRowsModel.h"
 #include "ui/editors/FieldLink.h"
+#include "ui/models/DatasetRowsModel.h"
 
 #include <QLineEdit>
 
@@ -87,6 +87,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void handleKey(QKeyEvent* event);
     bool storeValue(const QVariant& key);
     // The display text of that lookup row; empty for -1.
     void showText(int row);

@@ -45,8 +45,9 @@ DbTreeList::DbTreeList(QWidget* parent)
     auto repaint = [this](const QModelIndex& index) { viewport()->update(visualRect(index)); };
     connect(this, &QTreeView::expanded, this, repaint);
     connect(this, &QTreeView::collapsed, this, repaint);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { focusChanged(current); });
+    connectGuarded(
+        selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex& current, const QModelIndex&) { focusChanged(current); });
 }
 
 DbTreeList::~DbTreeList() = default;

@@ -69,14 +69,16 @@ GroupingGrid::GroupingGrid(QWidget* parent)
         }
         regroup(levels);
     });
-    connect(m_view, &QAbstractItemView::doubleClicked, this, &GroupingGrid::rowDoubleClicked);
+    connectGuarded(m_view, &QAbstractItemView::doubleClicked, this,
+                   [this] { Q_EMIT rowDoubleClicked(); });
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_syncing = true; });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         m_syncing = false;
         m_view->setRootIsDecorated(!m_model->grouping().isEmpty());
     });
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { focusChanged(current); });
+    connectGuarded(
+        m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex& current, const QModelIndex&) { focusChanged(current); });
 }
 
 GroupingGrid::~GroupingGrid() = default;

@@ -28,9 +28,11 @@ PlainGrid::PlainGrid(QWidget* parent)
     p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &PlainGrid::titleClicked);
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) { focusChanged(current); });
+    connectGuarded(horizontalHeader(), &QHeaderView::sectionClicked, this,
+                   [this](int column) { Q_EMIT titleClicked(column); });
+    connectGuarded(
+        selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex& current, const QModelIndex&) { focusChanged(current); });
 }
 
 PlainGrid::~PlainGrid() = default;
