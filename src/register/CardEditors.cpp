@@ -3,6 +3,7 @@
 #include "datamodule/TdmS.h"
 #include "forms/WindowRegistry.h"
 #include "ui/ActionGuard.h"
+#include "ui/CharWidths.h"
 #include "ui/editors/DBCheckBox.h"
 #include "ui/editors/DBComboBox.h"
 #include "ui/editors/DBEdit.h"
@@ -26,7 +27,7 @@ namespace {
 // Widths in characters of the window's font.
 void setWidthInChars(QWidget* editor, int chars)
 {
-    editor->setFixedWidth(editor->fontMetrics().averageCharWidth() * chars + 24);
+    editor->setFixedWidth(ui::editorPixels(editor, chars) + 12);
 }
 
 QLabel* label(const char* text, QWidget* buddy, QWidget* parent)

@@ -4,6 +4,7 @@
 #include "data/Query.h"
 #include "datamodule/TdmS.h"
 #include "ui/ActionGuard.h"
+#include "ui/CharWidths.h"
 #include "ui/bars/BarItem.h"
 #include "ui/dialogs/RecordViewDialog.h"
 #include "ui/grid/GroupingGrid.h"
@@ -76,7 +77,7 @@ void RecordDialogWindow::FormClose(int)
 
 void RecordDialogWindow::prepareHiddenEditor(QWidget* editor, int chars)
 {
-    editor->setFixedWidth(chars * fontMetrics().averageCharWidth() + 28);
+    editor->setFixedWidth(ui::editorPixels(this, chars) + 16);
     editor->hide();
 }
 

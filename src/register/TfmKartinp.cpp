@@ -5,6 +5,7 @@
 #include "register/CardEditors.h"
 #include "register/SearchText.h"
 #include "ui/ActionGuard.h"
+#include "ui/CharWidths.h"
 #include "ui/MessageService.h"
 #include "ui/bars/Bar.h"
 #include "ui/bars/BarItem.h"
@@ -112,10 +113,9 @@ TfmKartinp::TfmKartinp(QWidget* parent)
     setObjectName(QStringLiteral("fmKartinp"));
     setWindowTitle(QStringLiteral("Режим ввода и корректировки учетных карт"));
     FIOEDIT->setUpperCase(true);
-    const int charWidth = fontMetrics().averageCharWidth();
-    SPNUMBEREDIT->setFixedWidth(charWidth * 12 + 30);
-    NKARTEDIT->setFixedWidth(charWidth * 10 + 30);
-    FIOEDIT->setMinimumWidth(charWidth * 50);
+    SPNUMBEREDIT->setFixedWidth(ui::editorPixels(SPNUMBEREDIT, 12) + 18);
+    NKARTEDIT->setFixedWidth(ui::editorPixels(NKARTEDIT, 10) + 18);
+    FIOEDIT->setMinimumWidth(ui::editorPixels(FIOEDIT, 50));
     const auto addKey = [this](const char* text, QWidget* box, int stretch) {
         auto* label = new QLabel(QString::fromUtf8(text), card);
         label->setBuddy(box);

@@ -3,6 +3,7 @@
 #include "datamodule/TdmS.h"
 #include "forms/WindowRegistry.h"
 #include "register/CardEditors.h"
+#include "ui/CharWidths.h"
 #include "ui/editors/DBEdit.h"
 
 #include <QHBoxLayout>
@@ -31,9 +32,9 @@ TfmPedit::TfmPedit(QWidget* parent)
     setObjectName(QStringLiteral("fmPedit"));
     setWindowTitle(QStringLiteral("Ввод/корректировка личных данных"));
     FIOEDIT = card->cardEdit("FIOEDIT", "FIO", true);
-    FIOEDIT->setMinimumWidth(FIOEDIT->fontMetrics().averageCharWidth() * 50);
+    FIOEDIT->setMinimumWidth(ui::editorPixels(FIOEDIT, 50));
     NKARTEDIT = card->cardEdit("NKARTEDIT", "NKART");
-    NKARTEDIT->setFixedWidth(NKARTEDIT->fontMetrics().averageCharWidth() * 10 + 24);
+    NKARTEDIT->setFixedWidth(ui::editorPixels(NKARTEDIT, 10) + 12);
     auto* fioLabel = new QLabel(QStringLiteral("Ф.И.О. пациента:"), card);
     fioLabel->setBuddy(FIOEDIT);
     auto* cardLabel = new QLabel(QStringLiteral("№ карты"), card);

@@ -5,6 +5,7 @@
 #include "datamodule/TdmS.h"
 #include "register/SeriesStep.h"
 #include "ui/ActionGuard.h"
+#include "ui/CharWidths.h"
 #include "ui/editors/DBCheckBox.h"
 #include "ui/editors/DBEdit.h"
 #include "ui/editors/DBLookupCombo.h"
@@ -235,8 +236,10 @@ void TfmPredit::buildEditors()
 
 void TfmPredit::layOutEditors()
 {
-    const int ch = fontMetrics().averageCharWidth();
-    const auto chars = [ch](QWidget* w, int count) { w->setFixedWidth(count * ch + 28); };
+    // The lookups' and date editors' buttons stand inside the editor.
+    const auto chars = [](QWidget* w, int count) {
+        w->setFixedWidth(ui::editorPixels(w, count) + 16);
+    };
     chars(PRIDATEEDIT, 12);
     chars(DNEXTEDIT, 12);
     chars(INF_IDEDIT, 50);

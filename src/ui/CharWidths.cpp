@@ -18,17 +18,23 @@ constexpr int EditorPadding = 12;
 
 } // namespace
 
+int charPixels(const QWidget* widget)
+{
+    const QFontMetrics metrics = widget->fontMetrics();
+    return std::max(metrics.averageCharWidth(), metrics.horizontalAdvance(QLatin1Char('0')));
+}
+
 int columnPixels(const QWidget* grid, int chars, const QString& heading)
 {
-    const QFontMetrics metrics = grid->fontMetrics();
-    const int text = chars * metrics.averageCharWidth() + CellPadding;
-    const int title = heading.isEmpty() ? 0 : metrics.horizontalAdvance(heading) + HeadingExtra;
+    const int text = chars * charPixels(grid) + CellPadding;
+    const int title
+        = heading.isEmpty() ? 0 : grid->fontMetrics().horizontalAdvance(heading) + HeadingExtra;
     return std::max(text, title);
 }
 
 int editorPixels(const QWidget* editor, int chars)
 {
-    return chars * editor->fontMetrics().averageCharWidth() + EditorPadding;
+    return chars * charPixels(editor) + EditorPadding;
 }
 
 } // namespace tavun::ui

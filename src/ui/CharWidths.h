@@ -1,7 +1,9 @@
 #pragma once
 
 // Widths that windows give in characters become pixels here, in the font of the widget that
-// shows them: a character is the font's average character width.
+// shows them. A character is as wide as a digit: the books hold codes and upper-case names, whose
+// letters are as wide as digits, while a font's average width is measured on lower-case Latin
+// text and leaves an 11-digit code of 11 characters cut.
 
 #include <QString>
 
@@ -10,6 +12,8 @@ class QWidget;
 
 namespace tavun::ui {
 
+// One character of the widget's font.
+int charPixels(const QWidget* widget);
 // A grid column of `chars` characters; never narrower than its heading.
 int columnPixels(const QWidget* grid, int chars, const QString& heading = QString());
 // An editor showing `chars` characters inside its frame.

@@ -7,6 +7,7 @@
 #include "support/ui/MessageRecorder.h"
 
 #include "data/Errors.h"
+#include "ui/CharWidths.h"
 #include "ui/export/GridExport.h"
 #include "ui/grid/GridHeader.h"
 #include "ui/grid/GroupPanel.h"
@@ -283,7 +284,7 @@ private Q_SLOTS:
         f.grid.setColumns({fio, GridColumn::text(QStringLiteral("UCH_NAME"), longHeading),
                            GridColumn::text(QStringLiteral("ID"))});
         QHeaderView* header = f.grid.view()->header();
-        const int thirty = 30 * f.grid.view()->fontMetrics().averageCharWidth();
+        const int thirty = 30 * ui::charPixels(f.grid.view());
         QVERIFY2(header->sectionSize(0) >= thirty && header->sectionSize(0) < thirty + 20,
                  qPrintable(QString::number(header->sectionSize(0))));
         QVERIFY(header->sectionSize(1)
