@@ -3,12 +3,15 @@
 #include "data/DataSource.h"
 #include "forms/GridLook.h"
 #include "forms/ListPrinting.h"
+#include "ui/CharWidths.h"
 #include "ui/bars/BarItem.h"
 #include "ui/bars/BarManager.h"
 #include "ui/dialogs/RecordViewDialog.h"
 #include "ui/grid/GroupingGrid.h"
 
 #include <QKeySequence>
+
+#include <algorithm>
 
 namespace tavun::refbooks {
 
@@ -55,6 +58,11 @@ void BookListWindow::EditBtnClick()
 void BookListWindow::PrnBtnClick()
 {
     app::previewTablePrintout(printTitle(), book(), this);
+}
+
+void BookListWindow::resizeToChars(int chars, int height)
+{
+    resize(std::max(ui::charPixels(DBGrid1) * chars, BM->widestToolbar()), height);
 }
 
 } // namespace tavun::refbooks

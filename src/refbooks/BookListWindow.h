@@ -35,6 +35,9 @@ public:
 
 protected:
     virtual QString printTitle() const = 0;
+    // The window `chars` characters of the grid's font wide, and never narrower than its
+    // toolbar, so that no item hides behind the toolbar's "»".
+    void resizeToChars(int chars, int height);
     data::Dataset& book() const;
 };
 

@@ -5,6 +5,7 @@
 #include "forms/GridLook.h"
 #include "forms/WindowRegistry.h"
 #include "ui/ActionGuard.h"
+#include "ui/CharWidths.h"
 #include "ui/MessageService.h"
 #include "ui/bars/Bar.h"
 #include "ui/bars/BarItem.h"
@@ -17,9 +18,12 @@
 #include "ui/navigator/BarDBNavigator.h"
 
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tavun::refbooks {
 
@@ -65,7 +69,7 @@ TfmGr::TfmGr(QWidget* parent)
         if (!dataset->isOpen())
             dataset->open();
 
-    const int charWidth = DBGrid1->fontMetrics().averageCharWidth();
+    const int charWidth = ui::charPixels(DBGrid1);
     DBGrid1->setDataSource(&dmS->dsGr);
     DBGrid1->setColumns({charColumn("NAME", "Наименование", 40, charWidth),
                          hiddenColumn("INF_NAME", "Нозология")});
@@ -96,6 +100,10 @@ TfmGr::TfmGr(QWidget* parent)
     top->addWidget(DBGrid1);
     top->addWidget(RVP);
     top->setStretchFactor(0, 1);
+    // The panel's editors whole; the list takes what is left.
+    const int panel = RVP->widget()->sizeHint().width()
+        + RVP->verticalScrollBar()->sizeHint().width() + 2 * RVP->frameWidth();
+    top->setSizes({ui::charPixels(DBGrid1) * 44, panel});
     auto* body = new QSplitter(Qt::Vertical, this);
     body->addWidget(top);
     body->addWidget(buildDetails());
@@ -114,7 +122,8 @@ TfmGr::TfmGr(QWidget* parent)
     FD->setDataSource(&dmS->dsGr);
     FD->setCaption(QStringLiteral("Установка/снятие фильтра"));
     FD->setCriteria({{.field = QStringLiteral("NAME"), .kind = data::MatchKind::Anywhere}});
-    resize(charWidth * 130, 680);
+    // Room for the type list, the panel's editors and the detail grids' columns and bands.
+    resize(std::max(ui::charPixels(DBGrid1) * 140, dxBarManager1->widestToolbar()), 700);
 }
 
 TfmGr::~TfmGr()
@@ -125,7 +134,7 @@ TfmGr::~TfmGr()
 
 QWidget* TfmGr::buildDetails()
 {
-    const int charWidth = DBGrid2->fontMetrics().averageCharWidth();
+    const int charWidth = ui::charPixels(DBGrid2);
     PRIV->setObjectName(QStringLiteral("PRIV"));
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     app::applyListGridLook(*DBGrid2);
@@ -134,10 +143,10 @@ QWidget* TfmGr::buildDetails()
                        {QStringLiteral("Максимальные сроки проведения"), {}, {}}});
     DBGrid2->setColumns({charColumn("INF_NAME", "Наименование процедуры", 30, charWidth, 0),
                          charColumn("N_SOCR", "Прививка", 15, charWidth, 0),
-                         charColumn("Y_1", "Год", 5, charWidth, 1), charColumn("M_1", "Мес", 5, charWidth, 1),
-                         charColumn("D_1", "Дн", 5, charWidth, 1), charColumn("H_1", "Час", 5, charWidth, 1),
-                         charColumn("Y_2", "Год", 5, charWidth, 2), charColumn("M_2", "Мес", 5, charWidth, 2),
-                         charColumn("D_2", "Дн", 5, charWidth, 2), charColumn("H_2", "Час", 5, charWidth, 2)});
+                         charColumn("Y_1", "Год", 6, charWidth, 1), charColumn("M_1", "Мес", 6, charWidth, 1),
+                         charColumn("D_1", "Дн", 6, charWidth, 1), charColumn("H_1", "Час", 6, charWidth, 1),
+                         charColumn("Y_2", "Год", 6, charWidth, 2), charColumn("M_2", "Мес", 6, charWidth, 2),
+                         charColumn("D_2", "Дн", 6, charWidth, 2), charColumn("H_2", "Час", 6, charWidth, 2)});
     DBGrid2->setEditable(false);
     auto* privLayout = new QVBoxLayout(PRIV);
     privLayout->setContentsMargins(0, 0, 0, 0);
@@ -183,6 +192,9 @@ void TfmGr::buildBars()
     for (ui::BarItem* page : {PrivBtn, MedBtn})
         page->setCheckable(true);
     PrivBtn->setDown(true);
+    // The pictures of the main window's vaccination and medication books.
+    PrivBtn->setIconName(QStringLiteral("view-pim-tasks"));
+    MedBtn->setIconName(QStringLiteral("applications-science"));
 
     dxBarButton5->setHandler([this] { dxBarButton5Click(); });
     dxBarBDBNavPost->setHandler([this] { postWithPendingEdits(*this, dmS->taGr); });

@@ -26,7 +26,6 @@ TfmS_vozr::TfmS_vozr(QWidget* parent)
     setObjectName(QStringLiteral("fmS_vozr"));
     setWindowTitle(QStringLiteral("Возрастные группы"));
 
-    const int charWidth = DBGrid1->fontMetrics().averageCharWidth();
     QList<ui::GridColumn> columns;
     for (const auto& [field, caption, chars] :
          {std::tuple {"COD_COD", "Код", 8}, {"NAME_COD", "Возрастная группа", 20},
@@ -47,7 +46,7 @@ TfmS_vozr::TfmS_vozr(QWidget* parent)
                    {QStringLiteral("Y_MIN"), 10, QStringLiteral("Год мин."), false},
                    {QStringLiteral("Y_MAX"), 10, QStringLiteral("Год макс."), false},
                    {QStringLiteral("COD_COD"), 10, QStringLiteral("Код"), true}});
-    resize(charWidth * 100, 420);
+    resizeToChars(100, 420);
 }
 
 TfmS_vozr::~TfmS_vozr()

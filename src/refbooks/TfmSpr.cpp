@@ -33,7 +33,6 @@ TfmSpr::TfmSpr(QWidget* parent, const QString& bookName)
     setObjectName(QStringLiteral("fmSpr"));
     setWindowTitle(bookName);
 
-    const int charWidth = DBGrid1->fontMetrics().averageCharWidth();
     ui::GridColumn name = ui::GridColumn::text(QStringLiteral("NAME_COD"), bookName);
     name.width = 50;
     ui::GridColumn code = ui::GridColumn::text(QStringLiteral("COD_COD"), QStringLiteral("Код"));
@@ -49,7 +48,7 @@ TfmSpr::TfmSpr(QWidget* parent, const QString& bookName)
 
     RD->setFields({{QStringLiteral("NAME_COD"), 50, QStringLiteral("Наименование"), false},
                    {QStringLiteral("COD_COD"), 10, QStringLiteral("Код"), false}});
-    resize(charWidth * 80, 480);
+    resizeToChars(80, 480);
 }
 
 TfmSpr::~TfmSpr()

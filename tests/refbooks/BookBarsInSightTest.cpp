@@ -1,6 +1,6 @@
-// The book windows as a user sees them on the screens users have: every toolbar item in sight,
-// at the size the window opens with and filling a 1280x800 or a 1600x1000 screen, and the window
-// itself no larger than the smaller screen.
+// The book windows as a user sees them on the screens users have: every toolbar item in sight
+// and with its picture, at the size the window opens with and filling a 1280x800 or a 1600x1000
+// screen, and the window itself no larger than the smaller screen.
 #include "BooksDesk.h"
 
 #include "refbooks/TfmAdm.h"
@@ -12,6 +12,7 @@
 #include "refbooks/TfmS_vozr.h"
 #include "refbooks/TfmSinf.h"
 #include "refbooks/TfmSovmin.h"
+#include "refbooks/TfmSpr.h"
 #include "refbooks/TfmSser.h"
 #include "refbooks/TfmUch.h"
 #include "refbooks/TfmUchs.h"
@@ -43,7 +44,11 @@ const QList<std::pair<const char*, MakeWindow>>& bookWindows()
         {"TfmSser", maker<refbooks::TfmSser>()},   {"TfmAdm", maker<refbooks::TfmAdm>()},
         {"TfmOtv", maker<refbooks::TfmOtv>()},     {"TfmRab", maker<refbooks::TfmRab>()},
         {"TfmS_vozr", maker<refbooks::TfmS_vozr>()}, {"TfmUch", maker<refbooks::TfmUch>()},
-        {"TfmUchs", maker<refbooks::TfmUchs>()},   {"TfmOrg", maker<refbooks::TfmOrg>()}};
+        {"TfmUchs", maker<refbooks::TfmUchs>()},   {"TfmOrg", maker<refbooks::TfmOrg>()},
+        // A coded book, named by the book list.
+        {"TfmSpr", [] {
+             return std::make_unique<refbooks::TfmSpr>(nullptr, QStringLiteral("Социальный статус"));
+         }}};
     return windows;
 }
 
@@ -84,6 +89,9 @@ private Q_SLOTS:
         QVERIFY(bars);
         const QStringList hidden = itemsOutOfSight(*bars);
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral(", "))));
+        const QStringList bare = itemsWithoutPicture(*bars);
+        QVERIFY2(bare.isEmpty(),
+                 qPrintable(QStringLiteral("no picture: ") + bare.join(QStringLiteral(", "))));
         shown->close();
     }
 };
