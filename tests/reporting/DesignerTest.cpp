@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 
 using namespace tavun;
 using namespace tavun::test;
@@ -627,6 +629,28 @@ private Q_SLOTS:
         QVERIFY(d.form().bands[0] == designedForm().bands[0]);
         d.trigger("undo");
         QVERIFY(d.form() == form);
+    }
+
+    // The standard toolbar shows every command with its picture at the size the designer opens
+    // with on the smallest screen users have (nine tenths of 1280x800): nothing behind "»".
+    void standardToolbarShowsWhole()
+    {
+        DesignerDesk d;
+        d.designer.resize(1152, 720);
+        QCoreApplication::processEvents();
+        auto* bar = d.designer.findChild<QToolBar*>(QStringLiteral("standardBar"));
+        QVERIFY(bar);
+        const QRect barRect(bar->mapTo(&d.designer, QPoint(0, 0)), bar->size());
+        for (QAction* action : bar->actions()) {
+            QWidget* button = bar->widgetForAction(action);
+            const QString name = action->isSeparator() ? QStringLiteral("|") : action->text();
+            QVERIFY2(button && button->isVisible(), qPrintable(name));
+            QVERIFY2(
+                barRect.contains(QRect(button->mapTo(&d.designer, QPoint(0, 0)), button->size())),
+                qPrintable(name));
+            if (qobject_cast<QToolButton*>(button))
+                QVERIFY2(!action->icon().isNull(), qPrintable(name));
+        }
     }
 
     // Deleting a band asks first; No keeps it.

@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tavun::reporting::designer {
@@ -152,15 +153,15 @@ void ReportDesigner::buildActions()
               QStringLiteral("application-exit"));
 
     addAction(QStringLiteral("undo"), QStringLiteral("Отменить"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-              [this] { m_doc->undo(); });
+              [this] { m_doc->undo(); }, QStringLiteral("edit-undo"));
     addAction(QStringLiteral("redo"), QStringLiteral("Повторить"), QKeySequence(Qt::CTRL | Qt::Key_Y),
-              [this] { m_doc->redo(); });
+              [this] { m_doc->redo(); }, QStringLiteral("edit-redo"));
     addAction(QStringLiteral("cut"), QStringLiteral("Вырезать"), QKeySequence(Qt::CTRL | Qt::Key_X),
-              [this] { cut(); });
+              [this] { cut(); }, QStringLiteral("edit-cut"));
     addAction(QStringLiteral("copy"), QStringLiteral("Копировать"), QKeySequence(Qt::CTRL | Qt::Key_C),
-              [this] { copy(); });
+              [this] { copy(); }, QStringLiteral("edit-copy"));
     addAction(QStringLiteral("paste"), QStringLiteral("Вставить"), QKeySequence(Qt::CTRL | Qt::Key_V),
-              [this] { paste(); });
+              [this] { paste(); }, QStringLiteral("edit-paste"));
     addAction(QStringLiteral("delete"), QStringLiteral("Удалить"), QKeySequence(Qt::Key_Delete),
               [this] { deleteSelection(); }, QStringLiteral("edit-delete"));
     addAction(QStringLiteral("selectAll"), QStringLiteral("Выделить все"),
@@ -251,23 +252,35 @@ void ReportDesigner::buildToolBars()
     standard->setObjectName(QStringLiteral("standardBar"));
     standard->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     standard->setMovable(false);
-    // Short captions on the buttons, so that the whole bar shows on a small screen; the menus
-    // and the tips keep the full ones.
-    const std::pair<const char*, const char*> buttons[] = {
-        {"newForm", "Новая"},   {"openFile", "Открыть"}, {"store", "Сохранить"},
-        {"saveFile", "В файл"}, {"", ""},                {"preview", "Просмотр"},
-        {"", ""},               {"undo", "Отменить"},    {"redo", "Повторить"},
-        {"", ""},               {"cut", "Вырезать"},     {"copy", "Копировать"},
-        {"paste", "Вставить"},  {"delete", "Удалить"}};
+    // Short captions on the buttons, and the editing commands as pictures alone, so that the
+    // whole bar shows on a small screen; the menus and the tips keep the full names.
+    const std::pair<const char*, const char*> buttons[] = {{"newForm", "Новая"},
+                                                           {"openFile", "Открыть"},
+                                                           {"store", "Сохранить"},
+                                                           {"saveFile", "В файл"},
+                                                           {"", ""},
+                                                           {"preview", "Просмотр"},
+                                                           {"", ""},
+                                                           {"undo", nullptr},
+                                                           {"redo", nullptr},
+                                                           {"", ""},
+                                                           {"cut", nullptr},
+                                                           {"copy", nullptr},
+                                                           {"paste", nullptr},
+                                                           {"delete", nullptr}};
     for (const auto& [name, caption] : buttons) {
         if (!*name) {
             standard->addSeparator();
             continue;
         }
         QAction* a = action(QString::fromLatin1(name));
-        a->setIconText(QString::fromUtf8(caption));
+        if (caption)
+            a->setIconText(QString::fromUtf8(caption));
         a->setToolTip(a->text().remove(QStringLiteral("...")));
         standard->addAction(a);
+        if (!caption)
+            qobject_cast<QToolButton*>(standard->widgetForAction(a))
+                ->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
     standard->addSeparator();
     m_zoomBox = new QComboBox(standard);
