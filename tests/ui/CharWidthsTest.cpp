@@ -2,6 +2,7 @@
 // digits and upper-case names.
 #include "ui/CharWidths.h"
 #include "support/TestRegistry.h"
+#include "support/ui/WidgetTestUtil.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -10,16 +11,7 @@
 #include <QTest>
 
 using namespace tavun;
-
-namespace {
-
-// Where the editor draws its text cursor.
-int cursorX(const QLineEdit& edit)
-{
-    return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-}
-
-} // namespace
+using namespace tavun::test;
 
 class CharWidthsTest : public QObject
 {

@@ -11,16 +11,6 @@
 using namespace tavun;
 using namespace tavun::test;
 
-namespace {
-
-// Where the editor draws its text cursor.
-int cursorX(const QLineEdit& edit)
-{
-    return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
-}
-
-} // namespace
-
 class DateEditTest : public QObject
 {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QList>
 #include <QObject>
 #include <QTest>
@@ -50,6 +51,13 @@ inline void typeText(QWidget* widget, const QString& text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &release);
     }
+}
+
+// Where an editor draws its text cursor: a text that fits moves it by its whole width when the
+// cursor goes from its start to its end; a clipped one scrolls instead.
+inline int cursorX(const QLineEdit& edit)
+{
+    return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
 }
 
 } // namespace tavun::test
