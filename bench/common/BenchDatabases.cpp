@@ -21,6 +21,40 @@ const QString kPgDatabase = QStringLiteral("pg-database");
 const QString kPrivateServer = QStringLiteral("pg");
 const QString kRuns = QStringLiteral("runs");
 
+int run(const QCoreApplication& app, int defaultRuns, bool offersPrivateServer,
+        const db::DemoOptions& demo, const BenchSteps& steps)
+{
+    DatabaseArgs args(defaultRuns, offersPrivateServer);
+    args.parse(app);
+    if (args.empty())
+        return args.nothingToMeasure();
+    const auto measure = [&](const data::ConnectionParams& p, const BenchPgServer* server) {
+        if (steps.prepare)
+            steps.prepare(p);
+        steps.measure(p, args.runs(), server);
+    };
+    try {
+        measureNamedDatabases(args, demo,
+                              [&](const data::ConnectionParams& p) { measure(p, nullptr); });
+        if (args.privateServer()) {
+            BenchPgServer server;
+            if (server.params().port <= 0)
+                return 1;
+            data::ConnectionParams p = server.params();
+            p.databaseName = QStringLiteral("tavun_bench");
+            if (steps.buildPrivate)
+                steps.buildPrivate(server, p);
+            else
+                ensureDemoDatabase(p, demo);
+            measure(p, &server);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 DatabaseArgs::DatabaseArgs(int defaultRuns, bool offersPrivateServer)
@@ -146,27 +180,17 @@ int runOnNamedDatabases(const QCoreApplication& app, int defaultRuns, bool offer
                         const db::DemoOptions& demo,
                         const std::function<void(const data::ConnectionParams&, int runs)>& measure)
 {
-    DatabaseArgs args(defaultRuns, offersPrivateServer);
-    args.parse(app);
-    if (args.empty())
-        return args.nothingToMeasure();
-    try {
-        measureNamedDatabases(args, demo,
-                              [&](const data::ConnectionParams& p) { measure(p, args.runs()); });
-        if (args.privateServer()) {
-            BenchPgServer server;
-            if (server.params().port <= 0)
-                return 1;
-            data::ConnectionParams p = server.params();
-            p.databaseName = QStringLiteral("tavun_bench");
-            ensureDemoDatabase(p, demo);
-            measure(p, args.runs());
-        }
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    BenchSteps steps;
+    steps.measure = [&](const data::ConnectionParams& p, int runs, const BenchPgServer*) {
+        measure(p, runs);
+    };
+    return run(app, defaultRuns, offersPrivateServer, demo, steps);
+}
+
+int runOnNamedDatabases(const QCoreApplication& app, int defaultRuns, const db::DemoOptions& demo,
+                        const BenchSteps& steps)
+{
+    return run(app, defaultRuns, true, demo, steps);
 }
 
 } // namespace tavun::bench

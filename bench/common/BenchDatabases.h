@@ -19,6 +19,8 @@
 #include <functional>
 #include <optional>
 
+class BenchPgServer;
+
 namespace tavun::bench {
 
 class DatabaseArgs
@@ -54,6 +56,22 @@ void measureNamedDatabases(const DatabaseArgs& args, const db::DemoOptions& demo
 int runOnNamedDatabases(const QCoreApplication& app, int defaultRuns, bool offersPrivateServer,
                         const db::DemoOptions& demo,
                         const std::function<void(const data::ConnectionParams&, int runs)>& measure);
+
+// What a benchmark that works with the private server itself does, step by step.
+struct BenchSteps
+{
+    // Makes the private server's database (its name in the parameters) with the demo data; the
+    // demo data alone when left empty.
+    std::function<void(const BenchPgServer&, const data::ConnectionParams&)> buildPrivate;
+    // Adds the benchmark's own rows to each database before it is measured (may be empty).
+    std::function<void(const data::ConnectionParams&)> prepare;
+    // Measures one database; the private server is given for its database, nullptr otherwise.
+    std::function<void(const data::ConnectionParams&, int runs, const BenchPgServer*)> measure;
+};
+
+// runOnNamedDatabases() with the steps above; a private server is always offered.
+int runOnNamedDatabases(const QCoreApplication& app, int defaultRuns, const db::DemoOptions& demo,
+                        const BenchSteps& steps);
 
 // Makes the database when it does not exist yet and adds demo data to it (seed 7).
 void ensureDemoDatabase(const data::ConnectionParams& params, db::DemoOptions options);

@@ -234,9 +234,11 @@ void fillDrugs(const data::ConnectionParams& params)
     QSqlDatabase::removeDatabase(name);
 }
 
-void measure(const data::ConnectionParams& params, int runs, const BenchPgServer* server = nullptr)
+void measure(const data::ConnectionParams& params, int runs, const BenchPgServer* server)
 {
     const QString name = QStringLiteral("bench_search");
+    if (server)
+        BenchPgServer::logStatements(); // for the connection made below
     {
         QSqlDatabase db = db::openDatabase(params, name);
         std::printf("\n%s (%s)\n", qPrintable(data::engineName(params.engine)),
@@ -293,49 +295,38 @@ void measure(const data::ConnectionParams& params, int runs, const BenchPgServer
     QSqlDatabase::removeDatabase(name);
 }
 
+// The private server's database: the demo data timed against psql's \copy of the same rows.
+void buildPrivate(const BenchPgServer& server, const data::ConnectionParams& p,
+                  const db::DemoOptions& demo)
+{
+    db::createPostgresDatabase(p);
+    const double seconds = bench::fillDemoData(p, demo);
+    std::printf("  generated in %.1f s (%s)\n", seconds,
+                qPrintable(bench::under(60, "s").verdict(seconds)));
+    std::fflush(stdout);
+    const double copySeconds
+        = psqlCopySeconds(server, p.databaseName, QStringLiteral("tavun_copy"));
+    if (copySeconds > 0)
+        std::printf("  psql's \\copy of the same rows into empty tables: %.1f s, the demo %.2fx "
+                    "(%s)\n",
+                    copySeconds, seconds / copySeconds,
+                    qPrintable(bench::atMostTimes(1.2).verdict(seconds / copySeconds)));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     tavun::data::readLocalTimeZoneOnce(); // as the programs do at start
     QCoreApplication app(argc, argv);
-    bench::DatabaseArgs args(20, true);
-    args.parse(app);
-    if (args.empty())
-        return args.nothingToMeasure();
     db::DemoOptions demo;
     demo.persons = benchPersons;
     demo.registerRows = benchRegisterRows;
-    try {
-        bench::measureNamedDatabases(args, demo, [&](const data::ConnectionParams& p) {
-            fillDrugs(p);
-            measure(p, args.runs());
-        });
-        if (args.privateServer()) {
-            BenchPgServer server;
-            if (server.params().port <= 0)
-                return 1;
-            data::ConnectionParams p = server.params();
-            p.databaseName = QStringLiteral("tavun_bench");
-            db::createPostgresDatabase(p);
-            const double seconds = bench::fillDemoData(p, demo);
-            std::printf("  generated in %.1f s (%s)\n", seconds,
-                        qPrintable(bench::under(60, "s").verdict(seconds)));
-            std::fflush(stdout);
-            const double copySeconds
-                = psqlCopySeconds(server, p.databaseName, QStringLiteral("tavun_copy"));
-            if (copySeconds > 0)
-                std::printf("  psql's \\copy of the same rows into empty tables: %.1f s, the "
-                            "demo %.2fx (%s)\n",
-                            copySeconds, seconds / copySeconds,
-                            qPrintable(bench::atMostTimes(1.2).verdict(seconds / copySeconds)));
-            fillDrugs(p);
-            BenchPgServer::logStatements();
-            measure(p, args.runs(), &server);
-        }
-    } catch (const data::DataError& e) {
-        std::fprintf(stderr, "error: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    bench::BenchSteps steps;
+    steps.buildPrivate = [&](const BenchPgServer& server, const data::ConnectionParams& p) {
+        buildPrivate(server, p, demo);
+    };
+    steps.prepare = fillDrugs;
+    steps.measure = measure;
+    return bench::runOnNamedDatabases(app, 20, demo, steps);
 }

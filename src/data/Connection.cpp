@@ -11,9 +11,17 @@
 #include <QAtomicInteger>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 namespace tavun::data {
 
 namespace {
+
+// SQLite counts each allocation under a process-wide mutex, only for sqlite3_memory_used(), which
+// nothing here reads; a wide list takes that mutex twice for every value it builds. The count
+// can be turned off only before the library's first use: when this library is loaded.
+[[maybe_unused]] const bool sqliteAllocationCountOff
+    = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
 
 QString nextConnectionName()
 {

@@ -105,12 +105,12 @@ bool isPlainNumber(QByteArrayView text, quint32& value)
     return true;
 }
 
-// The one-byte Cyrillic code page (Windows-1251) for the letters of the Russian alphabet;
-// text with any other character outside ASCII stays UTF-8.
-bool toOneByteCyrillic(QByteArrayView utf8, QByteArray& out)
+// The one-byte Cyrillic code page (Windows-1251) for the letters of the Russian alphabet, written
+// to out (room for utf8's size); its length, or -1 when the text has another character outside
+// ASCII and stays UTF-8.
+qsizetype toOneByteCyrillic(QByteArrayView utf8, char* out)
 {
-    out.resize(utf8.size());
-    char* o = out.data();
+    char* o = out;
     for (qsizetype i = 0; i < utf8.size(); ++i) {
         const auto c = uchar(utf8[i]);
         if (c < 0x80) {
@@ -118,7 +118,7 @@ bool toOneByteCyrillic(QByteArrayView utf8, QByteArray& out)
             continue;
         }
         if ((c != 0xD0 && c != 0xD1) || i + 1 >= utf8.size())
-            return false;
+            return -1;
         const int code = ((c & 0x1F) << 6) | (uchar(utf8[++i]) & 0x3F);
         if (code >= 0x410 && code <= 0x44F)
             *o++ = char(0xC0 + code - 0x410);
@@ -127,10 +127,9 @@ bool toOneByteCyrillic(QByteArrayView utf8, QByteArray& out)
         else if (code == 0x451)
             *o++ = char(0xB8);
         else
-            return false;
+            return -1;
     }
-    out.resize(o - out.data());
-    return true;
+    return o - out;
 }
 
 QString fromOneByteCyrillic(const char* bytes, qsizetype size)
@@ -166,9 +165,16 @@ public:
             return kNumberBit | number;
         bool oneByte = false;
         QByteArrayView bytes = utf8;
-        if (!isAscii(utf8) && toOneByteCyrillic(utf8, m_converted)) {
-            oneByte = true;
-            bytes = m_converted;
+        if (!isAscii(utf8)) {
+            if (m_convertedSize < size_t(utf8.size())) {
+                m_convertedSize = std::max(size_t(utf8.size()) * 2, size_t(256));
+                m_converted.reset(new char[m_convertedSize]);
+            }
+            const qsizetype size = toOneByteCyrillic(utf8, m_converted.get());
+            if (size >= 0) {
+                oneByte = true;
+                bytes = QByteArrayView(m_converted.get(), size);
+            }
         }
         const quint32 header = quint32(bytes.size()) << 1 | (oneByte ? 1u : 0u);
         if (!m_recent)
@@ -284,7 +290,9 @@ private:
         void operator()(quint64* p) const { std::free(p); }
     };
     std::unique_ptr<quint64[], Free> m_recent;
-    QByteArray m_converted;
+    // The one-byte form of the text being added.
+    std::unique_ptr<char[]> m_converted;
+    size_t m_convertedSize = 0;
 };
 
 struct RowStore::Column

@@ -11,39 +11,34 @@ namespace tavun::db {
 namespace {
 
 // Upper or lower case of Latin and Cyrillic letters worked out on the UTF-8 bytes; false when
-// the text holds anything else, which then goes through QString.
+// the text holds anything else, which then goes through QString. U+0400..U+045F are two bytes:
+// 0xD0 0x80..0xBF (Ѐ..Џ, А..Я, а..п) and 0xD1 0x80..0x9F (р..я, ѐ..џ). The cases of a letter lie
+// 0x20 (А..П, а..п), 0x50 (Ѐ..Џ, ѐ..џ) or 0x20 across the lead byte (Р..Я, р..я) apart.
 bool convertCommonLetters(const unsigned char* in, int size, bool toUpper, QByteArray& out)
 {
     if (out.size() < size)
         out.resize(std::max<qsizetype>(size, 64));
-    char* o = out.data();
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
     const unsigned char from = toUpper ? 'a' : 'A';
-    const int shift = toUpper ? -32 : 32;
     for (int i = 0; i < size; ++i) {
         const unsigned char c = in[i];
         if (c < 0x80) {
-            o[i] = char(unsigned(c - from) < 26u ? c + shift : c);
+            o[i] = unsigned(c - from) < 26u ? c ^ 0x20 : c;
             continue;
         }
-        if ((c != 0xD0 && c != 0xD1) || i + 1 >= size || (in[i + 1] & 0xC0) != 0x80)
+        if ((c != 0xD0 && c != 0xD1) || i + 1 >= size)
             return false;
-        // U+0400..U+047F: two bytes, 0xD0/0xD1 then 0x80..0xBF.
-        int code = ((c & 0x1F) << 6) | (in[i + 1] & 0x3F);
-        if (code > 0x45F)
+        const unsigned char d = in[i + 1];
+        if ((d & 0xC0) != 0x80 || (c == 0xD1 && d > 0x9F))
             return false;
-        if (toUpper) {
-            if (code >= 0x430 && code <= 0x44F)
-                code -= 0x20;
-            else if (code >= 0x450)
-                code -= 0x50;
-        } else {
-            if (code >= 0x410 && code <= 0x42F)
-                code += 0x20;
-            else if (code <= 0x40F)
-                code += 0x50;
-        }
-        o[i] = char(0xC0 | (code >> 6));
-        o[i + 1] = char(0x80 | (code & 0x3F));
+        // The letter's place in U+0400..U+045F: 0..0x5F.
+        int code = (c == 0xD1 ? 0x40 : 0) + (d - 0x80);
+        if (toUpper)
+            code -= code >= 0x50 ? 0x50 : code >= 0x30 ? 0x20 : 0;
+        else
+            code += code < 0x10 ? 0x50 : code < 0x30 ? 0x20 : 0;
+        o[i] = code < 0x40 ? 0xD0 : 0xD1;
+        o[i + 1] = 0x80 | (code & 0x3F);
         ++i;
     }
     return true;
@@ -152,10 +147,18 @@ struct Utf8Chars
     }
     qsizetype sameChar(qsizetype i, const Utf8Chars& text, qsizetype t) const
     {
+        // One byte compared first: it tells most characters apart, a lead byte and all.
+        if (s[i] != text.s[t])
+            return 0;
         const int length = charLength(i);
-        const bool same = length == text.charLength(t) && i + length <= n && t + length <= text.n
-            && std::memcmp(s + i, text.s + t, length) == 0;
-        return same ? length : 0;
+        if (length == 1)
+            return 1;
+        if (i + length > n || t + length > text.n)
+            return 0;
+        for (int k = 1; k < length; ++k)
+            if (s[i + k] != text.s[t + k])
+                return 0;
+        return length;
     }
 };
 

@@ -63,6 +63,59 @@ private Q_SLOTS:
                  compareRussianUtf8(p.constData(), int(p.size()), h.constData(), int(h.size())));
     }
 
+    // The comparison of UTF-8 texts (the one SQLite sorts with) gives the order of the text
+    // comparison, whether the texts are the capitals, spaces and hyphens most names are made of
+    // or hold other letters, case, Ё, digits, punctuation and combining marks, before or after
+    // a beginning they share.
+    void utf8ComparisonAgreesWithTextComparison()
+    {
+        const QString plain = QStringLiteral("АБВЕЖИЙКОПРЯ -");
+        const QString other = QStringLiteral("ЁёеаяA1.\u0306");
+        const QList<std::pair<QString, QString>> pairs {
+            {QStringLiteral("ИВАНОВ"), QStringLiteral("ИВАНОВ ИВАН")},
+            {QStringLiteral("ПЕТРОВ-ВОДКИН"), QStringLiteral("ПЕТРОВА")},
+            {QStringLiteral("И\u0306Б"), QStringLiteral("ЙА")}, // И with a breve is Й
+            {QStringLiteral("ЕЖ"), QStringLiteral("Е\u0308А")}, // Е with a diaeresis is Ё
+            {QStringLiteral("АБ"), QStringLiteral("АБ\u0306")},
+        };
+        for (const auto& [a, b] : pairs) {
+            const QByteArray a8 = a.toUtf8();
+            const QByteArray b8 = b.toUtf8();
+            QCOMPARE(
+                compareRussianUtf8(a8.constData(), int(a8.size()), b8.constData(), int(b8.size())),
+                compareRussian(a, b));
+            QCOMPARE(
+                compareRussianUtf8(b8.constData(), int(b8.size()), a8.constData(), int(a8.size())),
+                compareRussian(b, a));
+        }
+        std::mt19937 random(16);
+        const auto makeText = [&](bool plainOnly) {
+            QString text;
+            const int length = int(random() % 7);
+            for (int i = 0; i < length; ++i) {
+                const bool fromOther = !plainOnly && random() % 4 == 0;
+                const QString& alphabet = fromOther ? other : plain;
+                text += alphabet.at(qsizetype(random() % quint32(alphabet.size())));
+            }
+            return text;
+        };
+        for (int i = 0; i < 30000; ++i) {
+            const QString a = makeText(i % 3 == 0);
+            const QString shared = i % 3 == 2 ? a.left(qsizetype(random() % 7)) : QString();
+            const QString b = shared + makeText(i % 3 == 0);
+            const QByteArray a8 = a.toUtf8();
+            const QByteArray b8 = b.toUtf8();
+            const int expected = compareRussian(a, b);
+            const int got = compareRussianUtf8(a8.constData(), int(a8.size()), b8.constData(),
+                                               int(b8.size()));
+            if ((got > 0) != (expected > 0) || (got < 0) != (expected < 0))
+                QFAIL(qPrintable(QStringLiteral("«%1» and «%2»: %3, expected %4")
+                                     .arg(a, b)
+                                     .arg(got)
+                                     .arg(expected)));
+        }
+    }
+
     void orderingIsRewrittenForEachEngine_data()
     {
         QTest::addColumn<QString>("sql");

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void namesCompareWithoutCase();
     void likeOnNames_data();
     void likeOnNames();
+    void caseOfEveryCyrillicLetter();
     void likeWithEscape_data();
     void likeWithEscape();
     void sqliteConnectionSettings();
@@ -411,6 +412,37 @@ void SchemaTest::likeOnNames()
         = t.call(QStringLiteral("VYBPEOPLE"),
                  {{QStringLiteral("FIO"), pattern}, {QStringLiteral("NUMBER"), qlonglong(-111)}});
     QCOMPARE(r.rows.size(), matches ? 1 : 0);
+}
+
+// SQLite works out the case of ASCII and of U+0400..U+045F on the UTF-8 bytes: it must be
+// Unicode's for every one of them, in upper(), lower(), the name key and LIKE.
+void SchemaTest::caseOfEveryCyrillicLetter()
+{
+    TavunDb t(Engine::Sqlite);
+    QString letters;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        letters += QChar(c);
+    for (char16_t c = 0x400; c <= 0x45F; ++c)
+        letters += QChar(c);
+    QCOMPARE(t.scalar(QStringLiteral("SELECT upper(?)"), {letters}).toString(), letters.toUpper());
+    QCOMPARE(t.scalar(QStringLiteral("SELECT tavun_upper(?)"), {letters}).toString(),
+             letters.toUpper());
+    QCOMPARE(t.scalar(QStringLiteral("SELECT lower(?)"), {letters}).toString(), letters.toLower());
+    QCOMPARE(
+        t.scalar(QStringLiteral("SELECT ? LIKE ?"), {letters.toLower(), letters.toUpper()}).toInt(),
+        1);
+    // Each letter matches itself in the other case and not its neighbour.
+    for (char16_t c = 0x400; c <= 0x45F; ++c) {
+        const QString letter(QChar {c});
+        const QString next(QChar(char16_t(c + 1)));
+        QVERIFY2(t.scalar(QStringLiteral("SELECT ? LIKE ?"), {letter.toLower(), letter.toUpper()})
+                         .toInt()
+                     == 1,
+                 qPrintable(letter));
+        if (letter.toUpper() != next.toUpper())
+            QVERIFY2(t.scalar(QStringLiteral("SELECT ? LIKE ?"), {letter, next}).toInt() == 0,
+                     qPrintable(letter));
+    }
 }
 
 void SchemaTest::likeWithEscape_data()
