@@ -8,6 +8,12 @@
 #include "ui/bars/BarItem.h"
 #include "ui/dialogs/RecordViewDialog.h"
 #include "ui/grid/GroupingGrid.h"
+#include "ui/grid/GroupingView.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace tavun::reg {
 
@@ -40,6 +46,14 @@ void PersonRecordsWindow::setGridColumns(QList<ui::GridColumn> columns,
     for (int i = 0; i < columns.size() && i < widthsInChars.size(); ++i)
         columns[i].width = widthsInChars[i];
     DBGrid1->setColumns(columns);
+}
+
+void PersonRecordsWindow::fixSizeToColumns(int leastWidth, int height)
+{
+    const ui::GroupingView* view = DBGrid1->view();
+    const int columns = view->header()->length() + view->indentation()
+                        + view->verticalScrollBar()->sizeHint().width() + 2 * view->frameWidth();
+    setFixedSize(std::max(leastWidth, columns), height);
 }
 
 RecordDialogWindow::RecordDialogWindow(data::Query& records, data::DataSource* source,

@@ -32,6 +32,9 @@ protected:
     void openPersonRecords();
     // The grid's columns, each as wide as that many characters of the window's font.
     void setGridColumns(QList<ui::GridColumn> columns, const QList<int>& widthsInChars);
+    // The window's fixed size: `height` high and wide enough for every column of the grid,
+    // at least `leastWidth`.
+    void fixSizeToColumns(int leastWidth, int height);
 
 private:
     data::Query& m_records;

@@ -77,7 +77,7 @@ TfmMedotv::TfmMedotv(QWidget* parent)
         {QStringLiteral("OTVD1"), 18, QStringLiteral("Дата начала"), false},
         {QStringLiteral("OTVD2"), 18, QStringLiteral("Дата окончания"), false},
     });
-    setFixedSize(1000, 520);
+    fixSizeToColumns(1000, 520);
 }
 
 TfmMedotv::~TfmMedotv()

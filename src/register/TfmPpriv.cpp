@@ -74,11 +74,12 @@ TfmPpriv::TfmPpriv(QWidget* parent)
     quLastp->param(QStringLiteral("ID")).setInteger(0);
     quLastp->param(QStringLiteral("CODINF")).setInteger(0);
 
-    // Date, kind, infection (hidden), dose, series, vaccine, three flags, next date, next kind.
-    setGridColumns(vaccinationColumns(), {18, 30, 0, 6, 10, 16, 7, 11, 7, 12, 26});
+    // Date (with room for the group indent), kind, infection (hidden), dose, series, vaccine,
+    // three flags, next date, next kind.
+    setGridColumns(vaccinationColumns(), {16, 30, 0, 6, 10, 16, 7, 11, 7, 11, 26});
     DBGrid1->setGroupPanelVisible(true);
     DBGrid1->groupBy(QStringLiteral("NAMEINF"), Qt::AscendingOrder);
-    setFixedSize(1000, 560);
+    fixSizeToColumns(1000, 560);
 }
 
 TfmPpriv::~TfmPpriv()

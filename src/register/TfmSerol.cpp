@@ -69,7 +69,7 @@ TfmSerol::TfmSerol(QWidget* parent)
         {QStringLiteral("SER_NAME"), 20, QStringLiteral("Описание"), true},
         {QStringLiteral("TITR"), 10, QStringLiteral("Титр"), true},
     });
-    setFixedSize(1000, 520);
+    fixSizeToColumns(1000, 520);
 }
 
 TfmSerol::~TfmSerol()

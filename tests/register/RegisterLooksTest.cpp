@@ -1,6 +1,6 @@
 // The register's windows as a user sees them at the screen sizes users have: every toolbar item
-// in sight with its picture, each window inside the screen, and the card-entry window opening at
-// the size it keeps once its card shows.
+// in sight with its picture, each window inside the screen, a person's records with every column
+// in sight, and the card-entry window opening at the size it keeps once its card shows.
 #include "RecordsFixture.h"
 
 #include "register/TfmKartinp.h"
@@ -10,8 +10,11 @@
 #include "register/TfmSerol.h"
 #include "support/TestRegistry.h"
 #include "support/ui/BarChecks.h"
+#include "ui/grid/GroupingGrid.h"
+#include "ui/grid/GroupingView.h"
 
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -99,6 +102,32 @@ private Q_SLOTS:
             qPrintable(QStringLiteral("%1x%2").arg(w.window->width()).arg(w.window->height())));
         QCOMPARE(itemsOutOfSight(*w.bars), QStringList());
         QCOMPARE(itemsWithoutPicture(*w.bars), QStringList());
+        w.window->close();
+    }
+
+    // A person's records show every column without scrolling sideways, in a window that fits
+    // the smaller screen.
+    void recordColumnsInSight_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"TfmPpriv", "TfmMedotv", "TfmSerol"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    void recordColumnsInSight()
+    {
+        QFETCH(QString, kind);
+        RecordsDesk desk(Engine::Sqlite);
+        Shown w = makeWindow(kind);
+        auto* list = static_cast<app::RecordListWindow*>(w.window.get());
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY2(w.window->width() <= 1280, qPrintable(QString::number(w.window->width())));
+        const ui::GroupingView* view = list->DBGrid1->view();
+        QVERIFY2(view->header()->length() <= view->viewport()->width(),
+                 qPrintable(QStringLiteral("columns %1 px in %2 px")
+                                .arg(view->header()->length())
+                                .arg(view->viewport()->width())));
         w.window->close();
     }
 
