@@ -5,6 +5,7 @@
 #include "forms/WindowRegistry.h"
 #include "refbooks/BookNumbers.h"
 #include "ui/ActionGuard.h"
+#include "ui/CharWidths.h"
 #include "ui/grid/GroupingGrid.h"
 
 #include <QHBoxLayout>
@@ -80,7 +81,7 @@ TfmSprav::TfmSprav(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
-    resize(DBGrid1->fontMetrics().averageCharWidth() * 80, 420);
+    resize(ui::charPixels(DBGrid1) * 80, 420);
 }
 
 TfmSprav::~TfmSprav()

@@ -5,6 +5,7 @@
 #include "forms/GridLook.h"
 #include "forms/TreeCommands.h"
 #include "ui/ActionGuard.h"
+#include "ui/CharWidths.h"
 #include "ui/bars/Bar.h"
 #include "ui/bars/BarItem.h"
 #include "ui/bars/BarManager.h"
@@ -72,7 +73,6 @@ TreeBookWindow::TreeBookWindow(const TreeBookDesign& design, QWidget* parent)
     TL->setHeaderColors(app::listHeaderBackground(), app::listHeaderText());
     TL->setDataSource(design.source);
     TL->setKeyFields(design.keyField, design.parentField, -1);
-    const int charWidth = TL->fontMetrics().averageCharWidth();
     QList<ui::GridColumn> columns;
     for (auto [column, chars] : design.columns) {
         column.width = chars;
@@ -106,8 +106,8 @@ TreeBookWindow::TreeBookWindow(const TreeBookDesign& design, QWidget* parent)
     layout->addWidget(BM->bottomDock());
     int width = 0;
     for (const auto& column : std::as_const(columns))
-        width += column.width * charWidth;
-    resize(std::max({width + 60, charWidth * 90, BM->widestToolbar()}), 520);
+        width += ui::columnPixels(TL, column.width, column.caption);
+    resize(std::max({width + 60, ui::charPixels(TL) * 90, BM->widestToolbar()}), 520);
 }
 
 void TreeBookWindow::buildBars()

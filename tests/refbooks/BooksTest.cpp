@@ -14,6 +14,7 @@
 #include "ui/grid/GroupingGrid.h"
 #include "ui/grid/GroupingView.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 
 #include <memory>
@@ -112,8 +113,8 @@ private Q_SLOTS:
         }
     }
 
-    // The list of one level; Enter on a book opens it with the header's name, and with no row
-    // the number reads 0 and nothing opens. F9 does nothing; Esc closes.
+    // The list of one level, its names whole; Enter on a book opens it with the header's name,
+    // and with no row the number reads 0 and nothing opens. F9 does nothing; Esc closes.
     void listOpensTheCurrentBook()
     {
         BooksDesk desk(Engine::Sqlite);
@@ -123,6 +124,8 @@ private Q_SLOTS:
         QVERIFY(showActive(&list));
         QCOMPARE(list.windowTitle(), QStringLiteral("Общие справочники"));
         QCOMPARE(list.DBGrid1->columnCaption(0), QStringLiteral("Название справочника"));
+        const ui::GroupingView* view = list.DBGrid1->view();
+        QVERIFY2(view->header()->length() <= view->viewport()->width(), "the names scroll sideways");
         QVERIFY(desk.dm.taCoder.locate(QStringLiteral("SCOD_COD"), 5));
         QTest::keyClick(list.DBGrid1->view(), Qt::Key_Return);
         QTest::keyClick(list.DBGrid1->view(), Qt::Key_F9);
