@@ -6,6 +6,7 @@
 #include "data/LocalTimeZone.h"
 #include "data/RussianTranslation.h"
 #include "ui/DialogPlacement.h"
+#include "ui/FileDialogLook.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -57,6 +58,7 @@ int runApplication(QApplication& application, Edition edition,
     QApplication::setApplicationName(kAppTitle);
     data::installRussianTranslation();
     ui::installDialogPlacement();
+    ui::installFileDialogLook();
 
     // The main window's creation sets the work date, the program code and the period.
     auto mainWindow = std::make_unique<app::TfmMain>(edition);

@@ -9,11 +9,13 @@
 #include "support/TestRegistry.h"
 #include "support/ui/BarChecks.h"
 #include "ui/DialogPlacement.h"
+#include "ui/FileDialogLook.h"
 #include "ui/bars/Bar.h"
 #include "ui/bars/BarItem.h"
 #include "ui/bars/BarManager.h"
 #include "ui/editors/DateEdit.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -23,6 +25,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
@@ -32,6 +35,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <clocale>
 #include <cstdlib>
@@ -227,10 +231,47 @@ private Q_SLOTS:
         });
         picker.showCalendar();
         QCOMPARE(month, QStringLiteral("декабрь"));
-        QVERIFY2(weekdays.contains(QStringLiteral("пн")), qPrintable(weekdays.join(QLatin1Char(' '))));
+        QVERIFY2(weekdays.contains(QStringLiteral("пн")),
+                 qPrintable(weekdays.join(QLatin1Char(' '))));
 
         QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), QByteArray("C"));
         QCOMPARE(std::strtod("2.5", nullptr), 2.5);
+    }
+
+    // Qt's file dialog opens showing its places' names and a file's modification date whole.
+    void fileDialogShowsItsPlacesAndDatesWhole()
+    {
+        ui::installFileDialogLook();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath(QStringLiteral("Регистр прикрепленного населения.dbf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QFileDialog dialog(nullptr, QStringLiteral("Файл для импорта"), dir.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        auto* places = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+        QVERIFY(places);
+        QVERIFY(places->model()->rowCount() > 0);
+        for (int row = 0; row < places->model()->rowCount(); ++row) {
+            const QString name = places->model()->index(row, 0).data().toString();
+            QVERIFY2(places->viewport()->width() >= places->iconSize().width()
+                             + places->fontMetrics().horizontalAdvance(name),
+                     qPrintable(name));
+        }
+
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(model && files);
+        QTRY_VERIFY(model->index(file.fileName()).isValid());
+        const QString date = model->index(file.fileName()).siblingAtColumn(3).data().toString();
+        QVERIFY(!date.isEmpty());
+        const QHeaderView* header = files->header();
+        QVERIFY(header->sectionSize(3) >= files->fontMetrics().horizontalAdvance(date));
+        QVERIFY(header->sectionViewportPosition(3) + header->sectionSize(3)
+                <= files->viewport()->width());
     }
 };
 
