@@ -24,7 +24,9 @@ public:
     {
         if (event->type() == QEvent::Show && !event->spontaneous()) {
             auto* dialog = qobject_cast<QDialog*>(watched);
-            if (dialog && dialog->isWindow() && !dialog->property(kPlacedProperty).toBool()) {
+            // A popup (the date editor's calendar) opens where its editor put it.
+            if (dialog && dialog->isWindow() && dialog->windowType() != Qt::Popup
+                && !dialog->property(kPlacedProperty).toBool()) {
                 dialog->setProperty(kPlacedProperty, true);
                 placeDialog(dialog);
             }

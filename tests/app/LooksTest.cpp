@@ -159,6 +159,14 @@ private Q_SLOTS:
         tall.resize(300, area.height() + 200);
         tall.show();
         QVERIFY(tall.frameGeometry().top() >= area.top());
+
+        // A popup (the date editor's calendar) opens where its editor put it.
+        QDialog popup(&owner, Qt::Popup);
+        popup.resize(200, 150);
+        const QPoint underEditor = owner.mapToGlobal(QPoint(10, 30));
+        popup.move(underEditor);
+        popup.show();
+        QVERIFY((popup.pos() - underEditor).manhattanLength() <= 4);
     }
 
     // Qt's own texts (file dialogs, calendars, context menus, the command line's help) are
@@ -241,6 +249,7 @@ private Q_SLOTS:
     // Qt's file dialog opens showing its places' names and a file's modification date whole.
     void fileDialogShowsItsPlacesAndDatesWhole()
     {
+        QVERIFY(data::installRussianTranslation()); // "Компьютер", wider than "Computer"
         ui::installFileDialogLook();
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -269,7 +278,9 @@ private Q_SLOTS:
         const QString date = model->index(file.fileName()).siblingAtColumn(3).data().toString();
         QVERIFY(!date.isEmpty());
         const QHeaderView* header = files->header();
-        QVERIFY(header->sectionSize(3) >= files->fontMetrics().horizontalAdvance(date));
+        // As wide as the view asks for the date, margins included: no "14.12.2…6 00:12".
+        const QAbstractItemView* view = files; // the size hint is public there
+        QVERIFY2(header->sectionSize(3) >= view->sizeHintForColumn(3), qPrintable(date));
         QVERIFY(header->sectionViewportPosition(3) + header->sectionSize(3)
                 <= files->viewport()->width());
     }
