@@ -1,5 +1,6 @@
 // The data-aware editors: what each shows of its field and what it writes back.
 #include "CardTables.h"
+#include "FailingHandler.h"
 #include "data/Errors.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
@@ -326,10 +327,7 @@ private Q_SLOTS:
         QDialog window;
         auto* layout = new QVBoxLayout(&window);
         int failures = 0;
-        auto fail = [&] {
-            ++failures;
-            throw data::DataError(QStringLiteral("Запись изменена другим пользователем"));
-        };
+        const auto fail = failingHandler(failures);
         auto* buttonEdit = new ui::DBButtonEdit(&window);
         connect(buttonEdit, &ui::DBButtonEdit::buttonClicked, &window, fail);
         auto* group = new ui::DBRadioGroup(QStringLiteral("Пол"), &window);
@@ -349,8 +347,7 @@ private Q_SLOTS:
             layout->addWidget(w);
         QVERIFY(showActive(&window));
 
-        bool escaped = false;
-        try {
+        QVERIFY(keepsErrorsInside([&] {
             if (how == QLatin1String("button edit: its button")) {
                 buttonEdit->button()->trigger();
             } else if (how == QLatin1String("button edit: Enter")) {
@@ -373,13 +370,9 @@ private Q_SLOTS:
                 typeText(picker, QStringLiteral("15.12.2026"));
                 other->setFocus();
             }
-        } catch (...) {
-            escaped = true;
-        }
-        QVERIFY(!escaped);
+        }));
         QCOMPARE(failures, 1);
-        QCOMPARE(messages.texts(),
-                 QStringList {QStringLiteral("Запись изменена другим пользователем.")});
+        QCOMPARE(messages.texts(), QStringList {refusalText() + QLatin1Char('.')});
     }
 };
 

@@ -1,6 +1,7 @@
 // The lookup combos: the lookup dataset kept on the value shown, picking from the list or the
 // dialog, the close-up event, clearing and completion.
 #include "CardTables.h"
+#include "FailingHandler.h"
 #include "data/Errors.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
@@ -341,10 +342,7 @@ private Q_SLOTS:
         QVERIFY(showActive(&window));
         combo->setFocus();
         int failures = 0;
-        connect(combo, &ui::LookupEdit::valueChanged, combo, [&] {
-            ++failures;
-            throw data::DataError(QStringLiteral("Запись изменена другим пользователем"));
-        });
+        connect(combo, &ui::LookupEdit::valueChanged, combo, failingHandler(failures));
         auto chooseFirstRow = [](QWidget* modal) {
             auto* lookup = static_cast<ui::LookupDialog*>(modal);
             lookup->setCurrentRow(0);
@@ -354,8 +352,7 @@ private Q_SLOTS:
         if (dialog)
             watcher = std::make_unique<ModalWatcher>(chooseFirstRow);
 
-        bool escaped = false;
-        try {
+        QVERIFY(keepsErrorsInside([&] {
             if (how == QLatin1String("click in the list")) {
                 combo->button()->trigger();
                 QTableView* view = list->listView();
@@ -378,13 +375,9 @@ private Q_SLOTS:
                 combo->selectAll();
                 typeText(combo, QStringLiteral("с"));
             }
-        } catch (...) {
-            escaped = true;
-        }
-        QVERIFY(!escaped);
+        }));
         QCOMPARE(failures, 1);
-        QCOMPARE(messages.texts(),
-                 QStringList {QStringLiteral("Запись изменена другим пользователем.")});
+        QCOMPARE(messages.texts(), QStringList {refusalText() + QLatin1Char('.')});
         if (watcher)
             QVERIFY(watcher->fired());
 
