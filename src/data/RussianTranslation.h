@@ -21,7 +21,8 @@ void prepareRussianLocale();
 // messages locale is not plain C, so a C locale becomes C.UTF-8 for messages. Where the system
 // has no Russian catalogue of a library, its texts stay English.
 // The C library reads and writes numbers with a point whatever the locale (LC_NUMERIC "C"):
-// the dBASE reader's strtod and the worksheet and shape writers' printf rely on it.
+// the dBASE reader's strtod relies on it, and so may the worksheet writer (libxlsxwriter prints
+// numbers with printf unless it was built with its own conversion).
 bool installRussianTranslation();
 
 } // namespace tavun::data
