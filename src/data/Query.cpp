@@ -72,7 +72,8 @@ std::unique_ptr<ResultCursor> Query::openCursor()
     const PreparedSql prepared = prepareSql(m_sql.text(), &m_macros);
     Connection& connection = requireConnection();
     return openSelect(connection, withRowOrder(prepared.text, connection.engine()),
-                      valuesOf(prepared, m_params));
+                      valuesOf(prepared, m_params),
+                      m_keptPrepared ? PostgresStatement::Kept : PostgresStatement::Once);
 }
 
 QVariant Query::writeRow(UpdateStatus change, const QVariantList& current, const QVariantList& old)

@@ -45,6 +45,12 @@ public:
     void setKeyFields(const QString& names) { m_keyFields = names; }
     const QString& keyFields() const { return m_keyFields; }
 
+    // For a query opened again and again with other values (a search): PostgreSQL parses and
+    // plans each of its texts once per connection and runs it by name after that, sparing the
+    // planning of every open.
+    void setKeptPrepared(bool kept) { m_keptPrepared = kept; }
+    bool keptPrepared() const { return m_keptPrepared; }
+
 protected:
     std::unique_ptr<ResultCursor> openCursor() override;
     QVariant writeRow(UpdateStatus change, const QVariantList& current,
@@ -63,6 +69,7 @@ private:
     UpdateStatements m_update;
     QString m_updateTable;
     QString m_keyFields;
+    bool m_keptPrepared = false;
 };
 
 } // namespace tavun::data

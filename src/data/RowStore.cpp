@@ -110,22 +110,27 @@ bool isPlainNumber(QByteArrayView text, quint32& value)
 // ASCII and stays UTF-8.
 qsizetype toOneByteCyrillic(QByteArrayView utf8, char* out)
 {
+    const auto* in = reinterpret_cast<const uchar*>(utf8.data());
+    const qsizetype size = utf8.size();
     char* o = out;
-    for (qsizetype i = 0; i < utf8.size(); ++i) {
-        const auto c = uchar(utf8[i]);
+    for (qsizetype i = 0; i < size; ++i) {
+        const uchar c = in[i];
         if (c < 0x80) {
             *o++ = char(c);
             continue;
         }
-        if ((c != 0xD0 && c != 0xD1) || i + 1 >= utf8.size())
+        if (i + 1 >= size)
             return -1;
-        const int code = ((c & 0x1F) << 6) | (uchar(utf8[++i]) & 0x3F);
-        if (code >= 0x410 && code <= 0x44F)
-            *o++ = char(0xC0 + code - 0x410);
-        else if (code == 0x401)
-            *o++ = char(0xA8);
-        else if (code == 0x451)
-            *o++ = char(0xB8);
+        const uchar d = in[++i];
+        // А..п are 0xD0 0x90..0xBF, р..я 0xD1 0x80..0x8F; in the code page 0xC0..0xFF.
+        if (c == 0xD0 && d >= 0x90 && d <= 0xBF)
+            *o++ = char(d + 0x30);
+        else if (c == 0xD1 && d >= 0x80 && d <= 0x8F)
+            *o++ = char(d + 0x70);
+        else if (c == 0xD0 && d == 0x81)
+            *o++ = char(0xA8); // Ё
+        else if (c == 0xD1 && d == 0x91)
+            *o++ = char(0xB8); // ё
         else
             return -1;
     }

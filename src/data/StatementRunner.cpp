@@ -53,7 +53,7 @@ QVariant bindValue(const QVariant& value, Engine engine)
 }
 
 std::unique_ptr<ResultCursor> openSelect(Connection& connection, const QString& sql,
-                                         const QVariantList& values)
+                                         const QVariantList& values, PostgresStatement statement)
 {
     if (connection.engine() == Engine::Sqlite) {
         QVariantList bound;
@@ -62,7 +62,7 @@ std::unique_ptr<ResultCursor> openSelect(Connection& connection, const QString& 
             bound << bindValue(v, Engine::Sqlite);
         return openSqliteSelect(connection.db(), sql, bound);
     }
-    return openPostgresSelect(connection.db(), withoutLikeEscape(sql), values);
+    return openPostgresSelect(connection.db(), withoutLikeEscape(sql), values, statement);
 }
 
 ExecResult execStatement(Connection& connection, const QString& sql, const QVariantList& values,

@@ -4,6 +4,7 @@
 // a ResultCursor, other statements the rows they touched and the key an insert produced.
 
 #include "data/ConnectionParams.h"
+#include "data/PostgresCursor.h"
 #include "data/ResultCursor.h"
 
 #include <QString>
@@ -20,9 +21,10 @@ class Connection;
 // time, whatever the workstation's time zone).
 QVariant bindValue(const QVariant& value, Engine engine);
 
-// Runs a select; the connection must be open.
+// Runs a select; the connection must be open. `statement` says how PostgreSQL gets it.
 std::unique_ptr<ResultCursor> openSelect(Connection& connection, const QString& sql,
-                                         const QVariantList& values);
+                                         const QVariantList& values,
+                                         PostgresStatement statement = PostgresStatement::Once);
 
 struct ExecResult
 {

@@ -44,6 +44,24 @@ bool convertCommonLetters(const unsigned char* in, int size, bool toUpper, QByte
     return true;
 }
 
+// Whether the text is its own upper case as convertCommonLetters() works it out: ASCII without
+// small letters, and U+0400..U+042F (Ѐ..Џ, А..Я: 0xD0 0x80..0xAF).
+bool isCommonUpperCase(const unsigned char* in, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        const unsigned char c = in[i];
+        if (c < 0x80) {
+            if (unsigned(c - 'a') < 26u)
+                return false;
+            continue;
+        }
+        if (c != 0xD0 || i + 1 >= size || in[i + 1] < 0x80 || in[i + 1] > 0xAF)
+            return false;
+        ++i;
+    }
+    return true;
+}
+
 template<bool ToUpper> void convertCase(sqlite3_context* context, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -182,16 +200,20 @@ void like(sqlite3_context* context, int argc, sqlite3_value** argv)
                                 [](void* p) { delete static_cast<QByteArray*>(p); });
             pattern = static_cast<QByteArray*>(sqlite3_get_auxdata(context, 0));
         }
-        thread_local QByteArray text;
+        thread_local QByteArray converted;
+        const unsigned char* text = sqlite3_value_text(argv[1]);
+        const int size = sqlite3_value_bytes(argv[1]);
+        // Names are mostly kept in capitals: such a text is matched as it stands.
+        const bool upper = isCommonUpperCase(text, size);
         if (pattern && (!pattern->isEmpty() || sqlite3_value_bytes(argv[0]) == 0)
-            && convertCommonLetters(sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1]), true,
-                                    text)) {
+            && (upper || convertCommonLetters(text, size, true, converted))) {
+            const auto* matched
+                = upper ? text : reinterpret_cast<const unsigned char*>(converted.constData());
             sqlite3_result_int(
                 context,
                 likeMatches(Utf8Chars {reinterpret_cast<const unsigned char*>(pattern->constData()),
                                        pattern->size()},
-                            Utf8Chars {reinterpret_cast<const unsigned char*>(text.constData()),
-                                       sqlite3_value_bytes(argv[1])})
+                            Utf8Chars {matched, size})
                     ? 1
                     : 0);
             return;

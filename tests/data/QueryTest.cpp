@@ -5,6 +5,7 @@
 #include "support/TestRegistry.h"
 
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <ctime>
@@ -163,6 +164,32 @@ private Q_SLOTS:
         QCOMPARE(q->value(QStringLiteral("NAME")).toString(), QStringLiteral("Петров"));
         QVERIFY_THROWS_EXCEPTION(DataError, q->param(1));
         QVERIFY_THROWS_EXCEPTION(DataError, q->param(QStringLiteral("NOSUCH")));
+    }
+
+    // A search opened again and again with other values gives each value's rows, also once
+    // PostgreSQL runs its kept statement with a plan made for no value in particular, and after
+    // the server has dropped the statement.
+    void keptPreparedQueryOpensWithEachValue_data() { addEngineRows(); }
+    void keptPreparedQueryOpensWithEachValue()
+    {
+        QFETCH(Engine, engine);
+        PeopleTable people(engine);
+        auto q = people.query(QStringLiteral("SELECT NAME FROM PEOPLE_T WHERE CODE = :CODE"));
+        q->setKeptPrepared(true);
+        const auto nameFor = [&](int code) {
+            q->close();
+            q->param(QStringLiteral("CODE")).setInteger(code);
+            q->open();
+            return q->isEmpty() ? QStringLiteral("-") : q->value(QStringLiteral("NAME")).toString();
+        };
+        for (int round = 0; round < 8; ++round) {
+            QCOMPARE(nameFor(1), QStringLiteral("Иванов"));
+            QCOMPARE(nameFor(2), QStringLiteral("Петров"));
+            QCOMPARE(nameFor(9), QStringLiteral("-"));
+        }
+        if (engine == Engine::Postgres)
+            QVERIFY(QSqlQuery(people.connection.db()).exec(QStringLiteral("DEALLOCATE ALL")));
+        QCOMPARE(nameFor(3), QStringLiteral("иванов"));
     }
 
     void linesAndMacrosTakeEffectAtTheNextOpenAndRefresh_data() { addEngineRows(); }

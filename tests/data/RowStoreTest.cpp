@@ -21,6 +21,8 @@ private Q_SLOTS:
             QString(""),                  QStringLiteral("Ёлка ёж ЯЗЬ"), QStringLiteral("Ґанок і"),
             QStringLiteral("ascii text"), QStringLiteral("日本"),       QString(300, u'ж'),
             QStringLiteral("Ёлка ёж ЯЗЬ"), // again: kept once, read back the same
+            QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"), // every letter
+            QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя"),
         };
         RowStore store;
         store.reset({FieldType::Text});
