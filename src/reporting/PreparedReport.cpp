@@ -7,6 +7,8 @@
 #include <QtEndian>
 #include <QSaveFile>
 
+#include <type_traits>
+
 namespace tavun::reporting {
 
 namespace {
@@ -20,19 +22,6 @@ void write(QDataStream& out, const Style& s)
     out << s.font.family << s.font.sizePt << s.font.bold << s.font.italic << s.font.underline
         << s.textColor << s.fillColor << quint32(s.frame.sides) << s.frame.color << s.frame.widthMm
         << qint32(s.hAlign) << qint32(s.vAlign) << s.wordWrap;
-}
-
-void read(QDataStream& in, Style& s)
-{
-    quint32 sides = 0;
-    qint32 h = 0;
-    qint32 v = 0;
-    in >> s.font.family >> s.font.sizePt >> s.font.bold >> s.font.italic >> s.font.underline
-        >> s.textColor >> s.fillColor >> sides >> s.frame.color >> s.frame.widthMm >> h >> v
-        >> s.wordWrap;
-    s.frame.sides = sides;
-    s.hAlign = HAlign(qBound(0, h, 2));
-    s.vAlign = VAlign(qBound(0, v, 2));
 }
 
 void write(QDataStream& out, const PreparedChart& c)
@@ -63,6 +52,20 @@ quint32 readCount(QDataStream& in)
     return count;
 }
 
+// A text or a picture whose length comes first: refused when the file holds fewer bytes than
+// that, before Qt makes room for as many.
+template<typename Sized> void readSized(QDataStream& in, Sized& value)
+{
+    static_assert(std::is_same_v<Sized, QString> || std::is_same_v<Sized, QByteArray>);
+    const QByteArray head = in.device()->peek(4);
+    if (head.size() == 4) {
+        const quint32 bytes = qFromBigEndian<quint32>(head.constData());
+        if (bytes != 0xffffffffu && bytes > in.device()->bytesAvailable() - 4)
+            notAReport();
+    }
+    in >> value;
+}
+
 // A chart's value: a number or nothing. Any other type named by the file is refused before
 // Qt reads it (a list or a picture would be read with its own unchecked sizes).
 QVariant readChartValue(QDataStream& in)
@@ -88,27 +91,45 @@ QVariant readChartValue(QDataStream& in)
     return value;
 }
 
+void read(QDataStream& in, Style& s)
+{
+    quint32 sides = 0;
+    qint32 h = 0;
+    qint32 v = 0;
+    readSized(in, s.font.family);
+    in >> s.font.sizePt >> s.font.bold >> s.font.italic >> s.font.underline
+        >> s.textColor >> s.fillColor >> sides >> s.frame.color >> s.frame.widthMm >> h >> v
+        >> s.wordWrap;
+    s.frame.sides = sides;
+    s.hAlign = HAlign(qBound(0, h, 2));
+    s.vAlign = VAlign(qBound(0, v, 2));
+}
+
 void read(QDataStream& in, PreparedChart& c)
 {
     ChartSpec& l = c.look;
     qint32 kind = 0;
     qint32 side = 0;
     quint32 count = 0;
-    in >> kind >> l.categoryExpression >> l.title >> l.legend >> side >> l.valueLabels
-        >> l.gridlines;
+    in >> kind;
+    readSized(in, l.categoryExpression);
+    readSized(in, l.title);
+    in >> l.legend >> side >> l.valueLabels >> l.gridlines;
     count = readCount(in);
     l.kind = ChartKind(qBound(0, kind, int(ChartKind::Point)));
     l.legendSide = LegendSide(qBound(0, side, int(LegendSide::Top)));
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         ChartSeries s;
-        in >> s.valueExpression >> s.caption >> s.color;
+        readSized(in, s.valueExpression);
+        readSized(in, s.caption);
+        in >> s.color;
         l.series.push_back(s);
     }
     // The lists are read item by item: Qt's own list reading reserves the count it is given.
     count = readCount(in);
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         QString category;
-        in >> category;
+        readSized(in, category);
         c.categories << category;
     }
     count = readCount(in);
@@ -173,7 +194,7 @@ PreparedReport PreparedReport::load(QIODevice& device)
     QDataStream in(&device);
     in.setVersion(QDataStream::Qt_6_4);
     PreparedReport report;
-    in >> report.title;
+    readSized(in, report.title);
     quint32 count = readCount(in);
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         Style s;
@@ -183,7 +204,7 @@ PreparedReport PreparedReport::load(QIODevice& device)
     count = readCount(in);
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         QByteArray p;
-        in >> p;
+        readSized(in, p);
         report.pictures.push_back(p);
     }
     if (withCharts) {
@@ -205,7 +226,9 @@ PreparedReport PreparedReport::load(QIODevice& device)
             qint32 style = 0;
             qint32 picture = -1;
             qint32 chart = -1;
-            in >> kind >> item.rectMm >> style >> item.text >> picture;
+            in >> kind >> item.rectMm >> style;
+            readSized(in, item.text);
+            in >> picture;
             if (withCharts)
                 in >> chart;
             if (kind < 0 || kind > qint32(ObjectKind::Chart) || style < 0

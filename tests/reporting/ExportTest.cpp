@@ -265,6 +265,9 @@ private Q_SLOTS:
         buffer.open(QIODevice::WriteOnly);
         twoPages().save(buffer);
         QTest::newRow("cut short") << whole.left(whole.size() / 2);
+        QByteArray longTitle("TAVUNPREP 1\n");
+        longTitle += QByteArray::fromHex("7ffffffe") + QByteArray(64, 'a');
+        QTest::newRow("a text beyond the file") << longTitle;
         // A report of one chart whose lists end in what the row gives; Qt's own list reading
         // would reserve the damaged count before finding the file too short.
         auto chartEndingIn = [](const std::function<void(QDataStream&)>& lists) {
