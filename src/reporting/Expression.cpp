@@ -57,6 +57,8 @@ struct Expression::Node
     // The levels of the tree from this node down, bounded so that evaluating it never runs out
     // of stack.
     int depth = 1;
+    // Whether this node is a total (SUM, COUNT, AVG, MIN, MAX) or holds one.
+    bool holdsTotal = false;
     // The field index found for the last dataset this name was read from.
     mutable const ReportData* cachedData = nullptr;
     mutable int cachedField = -1;
@@ -103,10 +105,20 @@ private:
     {
         auto node = std::make_shared<Expression::Node>();
         node->op = op;
-        for (const NodePtr& arg : args)
+        bool argsHoldTotal = false;
+        for (const NodePtr& arg : args) {
             node->depth = std::max(node->depth, arg->depth + 1);
+            argsHoldTotal = argsHoldTotal || arg->holdsTotal;
+        }
         if (node->depth > maxDepth)
             fail(QStringLiteral("выражение слишком длинное или вложено слишком глубоко"));
+        // A total runs its argument over every row of the band: a total inside it would run
+        // the rows again for each of them, the rows' count to the power of the nesting.
+        const bool total = op == Op::Sum || op == Op::Count || op == Op::Avg || op == Op::Min
+            || op == Op::Max;
+        if (total && argsHoldTotal)
+            fail(QStringLiteral("итоговая функция не может стоять внутри другой итоговой функции"));
+        node->holdsTotal = total || argsHoldTotal;
         node->args = std::move(args);
         return node;
     }

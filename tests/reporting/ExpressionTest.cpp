@@ -124,6 +124,7 @@ private Q_SLOTS:
         QTest::newRow("min of texts") << "MIN(FIO)" << 0 << 5 << "Иванов";
         QTest::newRow("max skips nulls") << "MAX(DATR)" << 2 << 4 << "31.12.2001";
         QTest::newRow("sum of an expression") << "SUM(SUMMA * 2)" << 0 << 2 << "60";
+        QTest::newRow("totals side by side") << "SUM(SUMMA) - MAX(SUMMA)" << 0 << 2 << "10";
         QTest::newRow("empty range") << "SUM(SUMMA)" << 0 << 0 << "0";
         QTest::newRow("count of empty range") << "COUNT()" << 3 << 3 << "0";
         QTest::newRow("average of empty range") << "AVG(SUMMA)" << 3 << 3 << "";
@@ -158,6 +159,9 @@ private Q_SLOTS:
         QTest::newRow("NOT repeated too often") << QString(QStringLiteral("NOT ").repeated(5000) + u'1');
         QTest::newRow("signs repeated too often") << QString(QString(100000, u'-') + u'1');
         QTest::newRow("too many terms") << QString(u'1' + QStringLiteral(" + 1").repeated(100000));
+        QTest::newRow("a total inside a total") << "SUM(SUMMA * MAX(SUMMA))";
+        QTest::newRow("totals nested deep")
+            << QString(QStringLiteral("MAX(").repeated(30) + u'1' + QString(30, u')'));
         QTest::newRow("too many arguments nested")
             << QString(QStringLiteral("IIF(1, 2, ").repeated(3000) + u'1' + QString(3000, u')'));
     }
