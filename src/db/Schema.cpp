@@ -78,12 +78,8 @@ void createSchema(QSqlDatabase& db, Engine engine, SchemaContents contents)
         execSql(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
         execSql(db, russianCollationStatement());
         // Every login keeps its own message language in the role setting tavun.language and
-        // switches it itself; PostgreSQL lets a plain login set a custom parameter on its own
-        // role only after this grant, which only a superuser may give. A creator without that
-        // right leaves the grant to the server's administrator.
-        execSql(db,
-                QStringLiteral("DO $$ BEGIN GRANT SET ON PARAMETER tavun.language TO PUBLIC; "
-                               "EXCEPTION WHEN insufficient_privilege THEN NULL; END $$"));
+        // switches it itself.
+        execSql(db, grantSetToEveryLoginStatement(QStringLiteral("tavun.language")));
     }
     Transaction transaction(db);
     const QStringList statements = tableStatements() + registerIndexStatements() + viewStatements()

@@ -30,6 +30,10 @@ QString personAddressExpression();
 QString renderForEngine(const QString& sql, Engine engine);
 // PostgreSQL: makes the Russian collation that renderForEngine() gives the tables' texts.
 QString russianCollationStatement();
+// PostgreSQL: lets every login set the custom parameter on its own role. Only a superuser may
+// grant it; a creator without that right leaves it to the administrator. Databases made at
+// the same moment on one server grant it together: the statement holds against that.
+QString grantSetToEveryLoginStatement(const QString& parameter);
 
 // The upper-case form of a name column as the name indexes hold it; a name search compares it
 // with a range of upper-case texts so that the index serves the search.

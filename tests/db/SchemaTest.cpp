@@ -4,9 +4,16 @@
 #include "support/TestRegistry.h"
 
 #include "db/CodedBooks.h"
+#include "db/SchemaText.h"
 
 #include <QSqlError>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QSqlRecord>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace tavun;
 using namespace tavun::test;
@@ -58,6 +65,7 @@ private Q_SLOTS:
     void likeWithEscape_data();
     void likeWithEscape();
     void sqliteConnectionSettings();
+    void grantHoldsWhenDatabasesAreMadeAtOnce();
 };
 
 void SchemaTest::viewsReturnTheirColumns_data()
@@ -484,6 +492,50 @@ void SchemaTest::sqliteConnectionSettings()
     TavunDb t(Engine::Sqlite);
     QCOMPARE(t.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
     QCOMPARE(t.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+}
+
+// Test programs, and administrators, make databases on one server at the same moment; each makes
+// the same server-wide grant, and a grant that met another used to fail the whole build.
+void SchemaTest::grantHoldsWhenDatabasesAreMadeAtOnce()
+{
+    if (!engines().contains(Engine::Postgres))
+        QSKIP("PostgreSQL is not configured");
+    TavunDb t(Engine::Postgres);
+    // A parameter of this run's own, never granted before, so that every session grants it.
+    const QString parameter = QStringLiteral("tavun_test.p%1_%2")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(QDateTime::currentMSecsSinceEpoch());
+    const QString grant = db::grantSetToEveryLoginStatement(parameter);
+    constexpr int sessions = 8;
+    std::atomic<int> ready {0};
+    std::vector<QString> errors(sessions);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < sessions; ++i) {
+        threads.emplace_back([&, i] {
+            const QString name = QStringLiteral("grant-%1").arg(i);
+            {
+                QSqlDatabase db = openQtConnection(t.scratch().params(), name);
+                ++ready;
+                while (ready.load() < sessions)
+                    std::this_thread::yield();
+                QSqlQuery q(db);
+                if (!q.exec(grant))
+                    errors[i] = q.lastError().text();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const QString& error : errors)
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(t.scalar(QStringLiteral("SELECT count(*) FROM pg_parameter_acl p, "
+                                     "aclexplode(p.paracl) a WHERE p.parname = ? "
+                                     "AND a.grantee = 0 AND a.privilege_type = 'SET'"),
+                      {parameter})
+                 .toInt(),
+             1);
+    t.scratch().exec(QStringLiteral("REVOKE SET ON PARAMETER %1 FROM PUBLIC").arg(parameter));
 }
 
 TAVUN_TEST(SchemaTest);
