@@ -195,41 +195,48 @@ QList<Search> searches()
     };
 }
 
-// The generated medications: names made of syllables, a form and a dose, written once.
+bool drugsWritten(QSqlDatabase& db)
+{
+    QSqlQuery count(db);
+    count.exec(
+        QStringLiteral("SELECT COUNT(*) FROM DRUGS WHERE DRUG_ID >= %1").arg(firstBenchDrug));
+    return count.next() && count.value(0).toInt() >= benchDrugs;
+}
+
+// The generated medications: names made of syllables, a form and a dose.
+void writeDrugs(QSqlDatabase& db)
+{
+    std::printf("adding %d medications...\n", benchDrugs);
+    std::fflush(stdout);
+    const QStringList first {"АМОК", "АЗИ", "ЦЕФ", "ДОКСИ", "ЛЕВО", "КЛАРИ", "ЭРИ", "ОФЛО"};
+    const QStringList middle {"СИ", "ТРО", "МИ", "ЛО", "ФЕ", "РА", "НО", "ДА"};
+    const QStringList last {"ЦИЛЛИН", "МИЦИН", "КСИМ", "ЗОЛ", "ФЛОКСАЦИН", "ЦИКЛИН"};
+    const QStringList forms {"таблетки", "капсулы", "раствор", "порошок", "суспензия"};
+    db.transaction();
+    QSqlQuery insert(db);
+    insert.prepare(QStringLiteral("INSERT INTO DRUGS (DRUG_ID, DRUG_NAME, INVALID, FIRM_ID, "
+                                  "CNTRY_ID) VALUES (?, ?, ?, 1, 1)"));
+    for (int i = 0; i < benchDrugs; ++i) {
+        const QString drug = first[i % first.size()] + middle[(i / 8) % middle.size()]
+            + last[(i / 64) % last.size()] + QLatin1Char(' ') + forms[i % forms.size()]
+            + QStringLiteral(" %1 мг").arg(i);
+        insert.addBindValue(firstBenchDrug + i);
+        insert.addBindValue(drug);
+        insert.addBindValue(i % 17 == 0);
+        if (!insert.exec())
+            throw data::DataError(QStringLiteral("медикаменты не записаны"));
+    }
+    db.commit();
+}
+
+// The generated medications, written once. The connection closes after its queries are gone.
 void fillDrugs(const data::ConnectionParams& params)
 {
     const QString name = QStringLiteral("bench_drugs");
     {
         QSqlDatabase db = db::openDatabase(params, name);
-        QSqlQuery count(db);
-        count.exec(
-            QStringLiteral("SELECT COUNT(*) FROM DRUGS WHERE DRUG_ID >= %1").arg(firstBenchDrug));
-        if (count.next() && count.value(0).toInt() >= benchDrugs) {
-            db.close();
-            return;
-        }
-        std::printf("adding %d medications...\n", benchDrugs);
-        std::fflush(stdout);
-        const QStringList first {"АМОК", "АЗИ", "ЦЕФ", "ДОКСИ", "ЛЕВО", "КЛАРИ", "ЭРИ", "ОФЛО"};
-        const QStringList middle {"СИ", "ТРО", "МИ", "ЛО", "ФЕ", "РА", "НО", "ДА"};
-        const QStringList last {"ЦИЛЛИН", "МИЦИН", "КСИМ", "ЗОЛ", "ФЛОКСАЦИН", "ЦИКЛИН"};
-        const QStringList forms {"таблетки", "капсулы", "раствор", "порошок", "суспензия"};
-        db.transaction();
-        QSqlQuery insert(db);
-        insert.prepare(QStringLiteral("INSERT INTO DRUGS (DRUG_ID, DRUG_NAME, INVALID, FIRM_ID, "
-                                      "CNTRY_ID) VALUES (?, ?, ?, 1, 1)"));
-        for (int i = 0; i < benchDrugs; ++i) {
-            const QString drug = first[i % first.size()] + middle[(i / 8) % middle.size()]
-                + last[(i / 64) % last.size()] + QLatin1Char(' ') + forms[i % forms.size()]
-                + QStringLiteral(" %1 мг").arg(i);
-            insert.addBindValue(firstBenchDrug + i);
-            insert.addBindValue(drug);
-            insert.addBindValue(i % 17 == 0);
-            if (!insert.exec())
-                throw data::DataError(QStringLiteral("медикаменты не записаны"));
-        }
-        db.commit();
-        db.close();
+        if (!drugsWritten(db))
+            writeDrugs(db);
     }
     QSqlDatabase::removeDatabase(name);
 }
