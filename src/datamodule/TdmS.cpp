@@ -95,12 +95,13 @@ void TdmS::changeLanguage()
     QSqlQuery query(dbS.db());
     if (query.exec(quChangeLang.sql().text()))
         return;
-    // Two sessions of one login making its first setting at the same moment both add the
-    // login's settings row, and the later one is refused as a duplicate (23505). The other
-    // session's row is in place by then: the switch runs again as a change of that row.
-    const QString uniqueViolation = QStringLiteral("23505");
-    if (query.lastError().nativeErrorCode() == uniqueViolation
-        && query.exec(quChangeLang.sql().text()))
+    // Two sessions of one login switching at the same moment both write the login's settings
+    // row: the later one is refused, as a duplicate (23505) when the row is new, as "tuple
+    // concurrently updated" (XX000) when it changes. The other session's row is in place by
+    // then: the switch runs once more over it.
+    const QString code = query.lastError().nativeErrorCode();
+    const bool metAnotherSwitch = code == QLatin1String("23505") || code == QLatin1String("XX000");
+    if (metAnotherSwitch && query.exec(quChangeLang.sql().text()))
         return;
     throw data::toDataError(query.lastError(), dbS.db());
 }

@@ -223,13 +223,24 @@ private Q_SLOTS:
         }
     }
 
-    // Two workstations of one login starting for the first time at the same moment: the later
-    // one's switch finds the other's settings row just added, and still connects.
-    void firstLoginsAtTheSameMomentBothConnect()
+    // Two workstations of one login switching its language at the same moment: the later one's
+    // switch finds the other's settings row just added (a first start) or just changed (a login
+    // set to another language), and still connects.
+    void loginsSwitchingAtTheSameMomentBothConnect_data()
+    {
+        QTest::addColumn<QString>("languageBefore");
+        QTest::newRow("first start") << QString();
+        QTest::newRow("another language") << QStringLiteral("english");
+    }
+    void loginsSwitchingAtTheSameMomentBothConnect()
     {
         if (!engines().contains(Engine::Postgres))
             QSKIP("PostgreSQL cases are switched off");
+        QFETCH(QString, languageBefore);
         PlainLogin login(QStringLiteral("tavun_dm_twin"));
+        if (!languageBefore.isEmpty())
+            login.db.exec(QStringLiteral("ALTER ROLE %1 SET tavun.language = '%2'")
+                              .arg(login.role, languageBefore));
         const QString setLanguage
             = QStringLiteral("ALTER ROLE %1 SET tavun.language = 'русский'").arg(login.role);
         // The other workstation adds the row in a transaction it ends only once this one's
@@ -246,6 +257,9 @@ private Q_SLOTS:
                     "SELECT COUNT(*) FROM pg_stat_activity WHERE usename = '%1' "
                     "AND wait_event_type = 'Lock'").arg(login.role);
                 for (int i = 0; i < 500; ++i) {
+                    // Inside a transaction the server keeps showing its first view of the
+                    // sessions unless told to look again.
+                    q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
                     q.exec(waiting);
                     if (q.next() && q.value(0).toInt() > 0)
                         break;
