@@ -204,6 +204,8 @@ private slots:
     void fixtureReadsValueByValue();
     void codePages_data();
     void codePages();
+    void numberFields_data();
+    void numberFields();
 };
 
 void RegisterFileTest::damagedFilesChangeNothing_data()
@@ -329,6 +331,50 @@ void RegisterFileTest::fixtureReadsValueByValue()
     QCOMPARE(shown(row).at(22), QStringLiteral("-5"));
     QCOMPARE(shown(row).at(26), QStringLiteral("ЩУКИН"));
     QVERIFY(!reader.next(row, &refusal));
+}
+
+// The policy number (12 bytes after the deletion mark and the series) as other programs write
+// it: to the right or to the left, with a sign, an exponent, blanks or NULs, or not a number.
+void RegisterFileTest::numberFields_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("refusal");
+    const QString none;
+    QTest::newRow("right-aligned") << QByteArray("     1234567") << "1234567" << none;
+    QTest::newRow("left-aligned") << QByteArray("-12         ") << "-12" << none;
+    QTest::newRow("NULs after it") << QByteArray("1234567\0\0\0\0\0", 12) << "1234567" << none;
+    QTest::newRow("a plus sign") << QByteArray("          +7") << "7" << none;
+    QTest::newRow("an exponent") << QByteArray("         1e3") << "1000" << none;
+    QTest::newRow("blanks") << QByteArray("            ") << "0" << none;
+    QTest::newRow("asterisks") << QByteArray("************") << "0" << none;
+    QTest::newRow("letters after digits")
+        << QByteArray("  12abc     ") << QString() << "Неверное число в поле NUMBER: «12abc»";
+    QTest::newRow("blank inside") << QByteArray("   12 34    ") << QString()
+                                  << "Неверное число в поле NUMBER: «12 34»";
+}
+
+void RegisterFileTest::numberFields()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QString, value);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.dbf"));
+    goodFile(path);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(headerLength + 1 + 2));
+        QCOMPARE(file.write(field), qint64(12));
+    }
+    RegisterFileReader reader(path);
+    RegisterRow row;
+    QString found;
+    QVERIFY(reader.next(row, &found));
+    QCOMPARE(found, refusal);
+    if (refusal.isEmpty())
+        QCOMPARE(number(row, 1), value);
 }
 
 void RegisterFileTest::codePages_data()

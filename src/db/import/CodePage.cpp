@@ -7,6 +7,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace tavun::db::import {
 
@@ -132,12 +133,19 @@ const std::array<CodePageDecoder::Utf8Char, 256>& CodePageDecoder::tableFor(Code
 
 bool CodePageDecoder::decode(const char* bytes, std::size_t size, std::string& out) const
 {
+    // Room for a whole table entry per character lets each be copied as its four bytes at once,
+    // the end moving on by the character's real length: no length check per character.
+    const std::size_t start = out.size();
+    out.resize(start + size * sizeof(Utf8Char::bytes));
+    char* end = out.data() + start;
     bool clean = true;
     for (std::size_t i = 0; i < size; ++i) {
         const Utf8Char& c = (*m_table)[static_cast<unsigned char>(bytes[i])];
-        out.append(c.bytes, c.size);
+        std::memcpy(end, c.bytes, sizeof c.bytes);
+        end += c.size;
         clean = clean && !c.boxDrawing;
     }
+    out.resize(std::size_t(end - out.data()));
     return clean;
 }
 

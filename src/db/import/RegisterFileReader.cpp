@@ -8,6 +8,7 @@
 
 #include <shapefil.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +60,12 @@ SAFile openHook(const char* name, const char* access)
     if (!path)
         return nullptr;
     std::FILE* stream = std::fopen(path->constData(), access);
-    return stream ? reinterpret_cast<SAFile>(new TrackedFile {stream, 0}) : nullptr;
+    if (!stream)
+        return nullptr;
+    // The records are read in order: a buffer of a megabyte in place of stdio's 4 KB asks the
+    // system for them 256 times less often.
+    std::setvbuf(stream, nullptr, _IOFBF, std::size_t(1) << 20);
+    return reinterpret_cast<SAFile>(new TrackedFile {stream, 0});
 }
 
 TrackedFile* tracked(SAFile file)
@@ -191,6 +197,18 @@ double parseNumber(const char* bytes, int size, const RegisterField& field)
 {
     if (holdsNoNumber(bytes, size))
         return 0;
+    // The usual field, a plain number between blanks, is read in place; anything else (a sign
+    // "+", hexadecimal, a number out of range) goes through strtod as it always did.
+    const char* first = bytes;
+    const char* last = bytes + size;
+    while (first < last && *first == ' ')
+        ++first;
+    while (last > first && (last[-1] == ' ' || last[-1] == '\0'))
+        --last;
+    double quick = 0;
+    if (const auto [end, error] = std::from_chars(first, last, quick);
+        error == std::errc() && end == last && first < last)
+        return quick;
     char text[maxNumberWidth + 1];
     std::memcpy(text, bytes, std::size_t(size));
     text[size] = '\0';
@@ -353,8 +371,10 @@ void RegisterFileReader::readValue(std::size_t field, const char* record, Regist
     RegisterValue& value = row.values[field];
     switch (wanted.kind) {
     case FieldKind::Text: {
+        // Most of a fixed-width field is padding: only what is between the blanks is decoded.
+        const QByteArrayView raw = withoutBlanks(QByteArrayView(bytes, slice.width));
         m_decoded.clear();
-        if (!m_decoder->decode(bytes, std::size_t(slice.width), m_decoded))
+        if (!m_decoder->decode(raw.data(), std::size_t(raw.size()), m_decoded))
             throw data::DataError(
                 QStringLiteral("Текст поля %1 записи %2 не читается в кодовой странице %3: "
                                "файл записан в другой кодировке")

@@ -26,16 +26,22 @@ void setNull(RegisterValue& value)
     value.text.clear();
 }
 
-void setText(RegisterValue& value, QByteArrayView utf8)
+QByteArrayView withoutBlanks(QByteArrayView text)
 {
     qsizetype begin = 0;
-    qsizetype end = utf8.size();
-    while (begin < end && isBlank(utf8[begin]))
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
         ++begin;
-    while (end > begin && isBlank(utf8[end - 1]))
+    while (end > begin && isBlank(text[end - 1]))
         --end;
-    value.isNull = begin == end;
-    value.text.assign(utf8.data() + begin, std::size_t(end - begin));
+    return text.sliced(begin, end - begin);
+}
+
+void setText(RegisterValue& value, QByteArrayView utf8)
+{
+    const QByteArrayView text = withoutBlanks(utf8);
+    value.isNull = text.isEmpty();
+    value.text.assign(text.data(), std::size_t(text.size()));
 }
 
 void setInteger(RegisterValue& value, double number, const RegisterField& field)
