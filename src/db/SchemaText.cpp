@@ -45,9 +45,8 @@ QString grantSetToEveryLoginStatement(const QString& parameter)
 {
     // The grant rewrites one row of a catalog the whole server shares; two sessions rewriting
     // it at once fail the later one with "tuple concurrently updated" (an internal error), or
-    // when the row is new, with a duplicate key. The
-    // grant is looked for first, and after such a failure, the other session's grant in place,
-    // looked for again.
+    // with a duplicate key when the row is new. The grant is looked for first, and after such
+    // a failure, the other session's grant in place by then, looked for again.
     return QStringLiteral(
                "DO $$ BEGIN "
                "FOR attempt IN 1..20 LOOP "
@@ -55,7 +54,8 @@ QString grantSetToEveryLoginStatement(const QString& parameter)
                "WHERE p.parname = '%1' AND a.grantee = 0 AND a.privilege_type = 'SET') "
                "THEN RETURN; END IF; "
                "BEGIN GRANT SET ON PARAMETER %1 TO PUBLIC; RETURN; "
-               "EXCEPTION WHEN internal_error OR unique_violation THEN PERFORM pg_sleep(0.05); END; "
+               "EXCEPTION WHEN internal_error OR unique_violation THEN "
+               "PERFORM pg_sleep(0.05); END; "
                "END LOOP; "
                "GRANT SET ON PARAMETER %1 TO PUBLIC; "
                "EXCEPTION WHEN insufficient_privilege THEN NULL; END $$")
