@@ -1,5 +1,7 @@
 #include "ui/DialogPlacement.h"
 
+#include "ui/ApplicationFilter.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -45,11 +47,7 @@ QWidget* visibleOwner(const QWidget* dialog)
 
 void installDialogPlacement()
 {
-    static DialogPlacementFilter* filter = nullptr;
-    if (!filter && qApp) {
-        filter = new DialogPlacementFilter(qApp);
-        qApp->installEventFilter(filter);
-    }
+    installApplicationFilter<DialogPlacementFilter>();
 }
 
 void placeDialog(QWidget* dialog)

@@ -1,5 +1,7 @@
 #include "ui/FileDialogLook.h"
 
+#include "ui/ApplicationFilter.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDateTime>
@@ -76,11 +78,7 @@ public:
 
 void installFileDialogLook()
 {
-    static FileDialogLookFilter* filter = nullptr;
-    if (!filter && qApp) {
-        filter = new FileDialogLookFilter(qApp);
-        qApp->installEventFilter(filter);
-    }
+    installApplicationFilter<FileDialogLookFilter>();
 }
 
 } // namespace tavun::ui
