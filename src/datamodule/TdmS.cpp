@@ -5,7 +5,9 @@
 
 #include "data/SqlErrors.h"
 #include "db/Database.h"
+#include "db/SchemaSteps.h"
 #include "ui/ActionGuard.h"
+#include "ui/MessageService.h"
 
 #include <QSqlQuery>
 
@@ -26,14 +28,20 @@ TdmS::TdmS(QObject* parent)
     declarePersonDatasets();
     bindHandlers();
     dbS.afterConnect = [this](data::Connection& connection) {
-        // A database whose building was broken off is never worked in.
+        // A database whose building was broken off is never worked in; one made by an earlier
+        // version gets the schema's later changes first.
+        QStringList waiting;
         try {
             QSqlDatabase db = connection.db();
-            db::requireCompleteDatabase(db, connection.params().databaseName);
+            const data::ConnectionParams& params = connection.params();
+            db::requireCompleteDatabase(db, params.databaseName);
+            waiting = db::upgradeSchema(db, params.engine, params.databaseName);
         } catch (...) {
             connection.close();
             throw;
         }
+        for (const QString& warning : waiting)
+            ui::inform(warning);
         dbSAfterConnect();
     };
     dmS = this;

@@ -37,7 +37,8 @@ void createSchema(QSqlDatabase& db, Engine engine,
 // start at 200 at least: the keys below are the shipped, protected tests.
 void moveIdentitiesPastRows(QSqlDatabase& db, Engine engine);
 
-// Marks a database complete: the last step of building it, inside the build's transaction.
+// Marks a database complete, with every schema step done (SchemaSteps.h): the last step of
+// building it, inside the build's transaction.
 // createSchema() does it for a database with its reference data; a copy does it after its rows.
 void markComplete(QSqlDatabase& db);
 

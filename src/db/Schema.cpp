@@ -1,6 +1,7 @@
 #include "db/Database.h"
 
 #include "db/ReferenceData.h"
+#include "db/SchemaSteps.h"
 #include "db/SchemaText.h"
 #include "db/SqlExec.h"
 #include "db/SqliteFunctions.h"
@@ -94,6 +95,7 @@ void createSchema(QSqlDatabase& db, Engine engine, SchemaContents contents)
         insertMedications(db);
         insertOtherBooks(db);
     }
+    applySchemaSteps(db, engine);
     moveIdentitiesPastRows(db, engine);
     if (contents == SchemaContents::WithReferenceData)
         markComplete(db);
@@ -102,7 +104,8 @@ void createSchema(QSqlDatabase& db, Engine engine, SchemaContents contents)
 
 void markComplete(QSqlDatabase& db)
 {
-    execSql(db, QStringLiteral("INSERT INTO TAVUN_DATABASE (VERSION) VALUES (1)"));
+    for (int number : schemaNumbers())
+        execBound(db, QStringLiteral("INSERT INTO TAVUN_DATABASE (VERSION) VALUES (?)"), {number});
 }
 
 DatabaseState databaseState(QSqlDatabase& db)

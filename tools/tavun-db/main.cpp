@@ -5,6 +5,7 @@
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "db/DemoData.h"
+#include "db/SchemaSteps.h"
 
 #include "data/Errors.h"
 #include "data/RussianTranslation.h"
@@ -25,6 +26,8 @@ const char* const usage
       "  build-local ФАЙЛ     создать файл локальной базы (Data/Tavun.dat)\n"
       "  create-pg            создать базу данных на сервере PostgreSQL\n"
       "  copy-to-pg ФАЙЛ      перенести данные файла .dat в новую базу на сервере\n"
+      "  upgrade              обновить базу на сервере (--database) или файл (--file)\n"
+      "                       до этой версии программы\n"
       "  demo                 добавить демонстрационные данные (--file ФАЙЛ или --database ИМЯ)\n"
       "Пароль PostgreSQL берется из переменной окружения PGPASSWORD или запрашивается.";
 
@@ -60,17 +63,40 @@ int positiveCount(const QCommandLineParser& args, const QString& name)
     return n;
 }
 
+// The database a command works on: the file of --file, or the server's database.
+data::ConnectionParams targetParams(const QCommandLineParser& args)
+{
+    if (!args.isSet(QStringLiteral("file")))
+        return serverParams(args);
+    data::ConnectionParams params;
+    params.engine = data::Engine::Sqlite;
+    params.databaseName = args.value(QStringLiteral("file"));
+    // Opening a missing or foreign file would make or change it.
+    db::checkDatabaseFile(params.databaseName, db::FileUse::Write);
+    return params;
+}
+
+void runUpgrade(const QCommandLineParser& args)
+{
+    const data::ConnectionParams params = targetParams(args);
+    const QString name = QStringLiteral("tavun_db_upgrade");
+    {
+        QSqlDatabase db = db::openDatabase(params, name);
+        db::requireCompleteDatabase(db, params.databaseName);
+        const QStringList waiting = db::upgradeSchema(db, params.engine, params.databaseName);
+        for (const QString& warning : waiting)
+            say(warning);
+        say(waiting.isEmpty() ? QStringLiteral("База данных «%1» обновлена").arg(params.databaseName)
+                              : QStringLiteral("База данных «%1» обновлена не полностью")
+                                    .arg(params.databaseName));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 void runDemo(const QCommandLineParser& args)
 {
-    data::ConnectionParams params;
-    if (args.isSet(QStringLiteral("file"))) {
-        params.engine = data::Engine::Sqlite;
-        params.databaseName = args.value(QStringLiteral("file"));
-        // Opening a missing or foreign file would make or change it.
-        db::checkDatabaseFile(params.databaseName, db::FileUse::Write);
-    } else {
-        params = serverParams(args);
-    }
+    const data::ConnectionParams params = targetParams(args);
     db::DemoOptions options;
     options.persons = positiveCount(args, QStringLiteral("persons"));
     options.registerRows = positiveCount(args, QStringLiteral("register"));
@@ -116,7 +142,7 @@ int main(int argc, char* argv[])
          QStringLiteral("user")},
         {QStringLiteral("database"), QStringLiteral("имя базы на сервере"), QStringLiteral("name"),
          QStringLiteral("tavun")},
-        {QStringLiteral("file"), QStringLiteral("файл базы SQLite (для demo)"),
+        {QStringLiteral("file"), QStringLiteral("файл базы SQLite (для demo и upgrade)"),
          QStringLiteral("file")},
         {QStringLiteral("persons"), QStringLiteral("число людей (для demo)"), QStringLiteral("n"),
          QStringLiteral("1000")},
@@ -144,6 +170,8 @@ int main(int argc, char* argv[])
             db::copyToPostgres(positional.at(1), serverParams(args));
             say(QStringLiteral("Данные перенесены в базу «%1»")
                     .arg(args.value(QStringLiteral("database"))));
+        } else if (command == QLatin1String("upgrade") && positional.size() == 1) {
+            runUpgrade(args);
         } else if (command == QLatin1String("demo") && positional.size() == 1) {
             runDemo(args);
         } else {

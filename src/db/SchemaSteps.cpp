@@ -1,0 +1,85 @@
+#include "db/SchemaSteps.h"
+
+#include "db/SqlExec.h"
+
+#include "data/Errors.h"
+
+#include <QSet>
+
+namespace tavun::db {
+
+namespace {
+
+// The number of the first build, recorded by every complete database.
+constexpr int firstBuild = 1;
+
+QSet<int> doneSteps(QSqlDatabase& db)
+{
+    QSet<int> done;
+    QSqlQuery query = execBound(db, QStringLiteral("SELECT VERSION FROM TAVUN_DATABASE"));
+    while (query.next())
+        done.insert(query.value(0).toInt());
+    return done;
+}
+
+void recordStep(QSqlDatabase& db, int number)
+{
+    execBound(db, QStringLiteral("INSERT INTO TAVUN_DATABASE (VERSION) VALUES (?)"), {number});
+}
+
+} // namespace
+
+const QList<SchemaStep>& schemaSteps()
+{
+    static const QList<SchemaStep> steps = {
+    };
+    return steps;
+}
+
+QList<int> schemaNumbers(const QList<SchemaStep>& steps)
+{
+    QList<int> numbers{firstBuild};
+    for (const SchemaStep& step : steps)
+        numbers.append(step.number);
+    return numbers;
+}
+
+QStringList upgradeSchema(QSqlDatabase& db, Engine engine, const QString& databaseName,
+                          const QList<SchemaStep>& steps)
+{
+    QStringList warnings;
+    const QSet<int> done = doneSteps(db);
+    for (const SchemaStep& step : steps) {
+        if (done.contains(step.number))
+            continue;
+        try {
+            Transaction transaction(db);
+            const QString warning = step.apply(db, engine);
+            if (!warning.isEmpty()) {
+                warnings.append(warning);
+                continue; // the scope takes the step back
+            }
+            recordStep(db, step.number);
+            transaction.commit();
+        } catch (const data::DataError& e) {
+            throw data::DataError(
+                QStringLiteral("База данных «%1» создана прежней версией Тавуна, и обновить ее "
+                               "не удалось. Обновить базу может ее владелец (на сервере: "
+                               "tavun-db upgrade): %2")
+                    .arg(databaseName, e.message()),
+                e.code());
+        }
+    }
+    return warnings;
+}
+
+void applySchemaSteps(QSqlDatabase& db, Engine engine)
+{
+    for (const SchemaStep& step : schemaSteps()) {
+        const QString warning = step.apply(db, engine);
+        if (!warning.isEmpty())
+            throw data::DataError(warning);
+    }
+}
+
+} // namespace tavun::db
