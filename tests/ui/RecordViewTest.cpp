@@ -1,5 +1,6 @@
-// The record-view dialog: OK posts only a changed record, Отмена and the close box cancel, the
-// editors the dataset names, and its two warnings.
+// The record-view dialog: the focus in its first editor, OK posts only a changed record, Отмена
+// cancels, Esc and the close box ask before they drop a change, the editors the dataset names,
+// and its two warnings.
 #include "CardTables.h"
 #include "support/ui/WidgetTestUtil.h"
 #include "support/TestRegistry.h"
@@ -10,6 +11,7 @@
 #include "ui/editors/DBEdit.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -25,31 +27,45 @@ private Q_SLOTS:
     {
         addEngineColumn();
         QTest::addColumn<QString>("start"); // edit or insert
-        QTest::addColumn<QString>("typed"); // into FIO; empty: nothing typed
-        QTest::addColumn<QString>("close"); // ok, cancel or closeBox
+        QTest::addColumn<QString>("typed"); // into the editor focused on opening; empty: nothing
+        QTest::addColumn<QString>("close"); // ok, cancel, esc or closeBox
+        QTest::addColumn<QString>("answer"); // to "save the changes?"; empty: not asked
         QTest::addColumn<int>("posts");
         QTest::addColumn<QString>("storedName");
         QTest::addColumn<int>("rows");
-        for (Engine e : engines()) {
-            newEngineRow(e, "OK posts a changed record") << "edit"
-                                                         << "СИДОРОВ"
-                                                         << "ok" << 1 << "СИДОРОВ" << 2;
-            newEngineRow(e, "OK only releases an unchanged record") << "edit"
-                                                                    << ""
-                                                                    << "ok" << 0 << "ИВАНОВ" << 2;
-            newEngineRow(e, "Отмена cancels the change") << "edit"
-                                                         << "СИДОРОВ"
-                                                         << "cancel" << 0 << "ИВАНОВ" << 2;
-            newEngineRow(e, "the close box cancels the change") << "edit"
-                                                                << "СИДОРОВ"
-                                                                << "closeBox" << 0 << "ИВАНОВ" << 2;
-            newEngineRow(e, "OK posts a new record") << "insert"
-                                                     << "НОВИКОВ"
-                                                     << "ok" << 1 << "ИВАНОВ" << 3;
-            newEngineRow(e, "Отмена drops a new record") << "insert"
-                                                         << "НОВИКОВ"
-                                                         << "cancel" << 0 << "ИВАНОВ" << 2;
-        }
+        struct Case
+        {
+            const char* name;
+            const char* start;
+            const char* typed;
+            const char* close;
+            const char* answer;
+            int posts;
+            const char* storedName;
+            int rows;
+        };
+        const Case cases[] = {
+            {"OK posts a changed record", "edit", "СИДОРОВ", "ok", "", 1, "СИДОРОВ", 2},
+            {"OK only releases an unchanged record", "edit", "", "ok", "", 0, "ИВАНОВ", 2},
+            {"Отмена cancels the change unasked", "edit", "СИДОРОВ", "cancel", "", 0, "ИВАНОВ", 2},
+            {"Esc on a change asks, Yes posts", "edit", "СИДОРОВ", "esc", "yes", 1, "СИДОРОВ", 2},
+            {"Esc on a change asks, No cancels", "edit", "СИДОРОВ", "esc", "no", 0, "ИВАНОВ", 2},
+            {"Esc on an unchanged record asks nothing", "edit", "", "esc", "", 0, "ИВАНОВ", 2},
+            {"the close box on a change asks, No cancels", "edit", "СИДОРОВ", "closeBox", "no", 0,
+             "ИВАНОВ", 2},
+            {"OK posts a new record", "insert", "НОВИКОВ", "ok", "", 1, "ИВАНОВ", 3},
+            {"Отмена drops a new record", "insert", "НОВИКОВ", "cancel", "", 0, "ИВАНОВ", 2},
+            {"the close box on a new record asks, Yes posts", "insert", "НОВИКОВ", "closeBox",
+             "yes", 1, "ИВАНОВ", 3},
+            {"Esc on an untouched new record drops it unasked", "insert", "", "esc", "", 0,
+             "ИВАНОВ", 2},
+        };
+        for (Engine e : engines())
+            for (const Case& c : cases)
+                newEngineRow(e, c.name)
+                    << QString::fromUtf8(c.start) << QString::fromUtf8(c.typed)
+                    << QString::fromUtf8(c.close) << QString::fromUtf8(c.answer) << c.posts
+                    << QString::fromUtf8(c.storedName) << c.rows;
     }
 
     void closingDecidesTheRecordsFate()
@@ -58,6 +74,7 @@ private Q_SLOTS:
         QFETCH(QString, start);
         QFETCH(QString, typed);
         QFETCH(QString, close);
+        QFETCH(QString, answer);
         QFETCH(int, posts);
         QFETCH(QString, storedName);
         QFETCH(int, rows);
@@ -66,32 +83,45 @@ private Q_SLOTS:
         int posted = 0;
         t.cards.afterPost = [&](data::Dataset&) { ++posted; };
         start == QLatin1String("edit") ? t.cards.edit() : t.cards.insert();
+        MessageRecorder recorder;
+        if (!answer.isEmpty())
+            recorder.answer({answer == QLatin1String("yes")});
 
         QWidget owner;
         ui::RecordViewDialog view(&owner);
         view.setDataSource(&t.dsCards);
         view.setCaption(QStringLiteral("Изменение записи"));
         QString caption;
+        QString focused;
         ModalWatcher watcher([&](QWidget* modal) {
             caption = modal->windowTitle();
-            auto* fio = modal->findChild<ui::DBEdit*>(QStringLiteral("FIO"));
-            QVERIFY(fio);
+            // Typing goes at once into the first editor that takes it (the code is read-only).
+            QWidget* editor = modal->focusWidget();
+            QVERIFY(editor);
+            focused = editor->objectName();
             if (!typed.isEmpty()) {
-                fio->setFocus();
-                fio->selectAll();
-                typeText(fio, typed);
+                static_cast<QLineEdit*>(editor)->selectAll();
+                typeText(editor, typed);
             }
             if (close == QLatin1String("ok"))
                 modal->findChild<QPushButton*>(QStringLiteral("ok"))->click();
             else if (close == QLatin1String("cancel"))
                 modal->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+            else if (close == QLatin1String("esc"))
+                QTest::keyClick(editor, Qt::Key_Escape);
             else
                 modal->close();
         });
         const bool accepted = view.execute();
         QVERIFY(watcher.fired());
-        QCOMPARE(accepted, close == QLatin1String("ok"));
+        QCOMPARE(focused, QStringLiteral("FIO"));
+        QCOMPARE(accepted, close == QLatin1String("ok") || answer == QLatin1String("yes"));
         QCOMPARE(caption, QStringLiteral("Изменение записи"));
+        QCOMPARE(recorder.texts(),
+                 answer.isEmpty() ? QStringList()
+                                  : QStringList {QStringLiteral(
+                                        "Были сделаны изменения! Вы хотите сохранить эти "
+                                        "изменения?")});
         QCOMPARE(t.cards.state(), data::DatasetState::Browse);
         QCOMPARE(posted, posts);
         QCOMPARE(t.scalar(QStringLiteral("SELECT FIO FROM CARDS_T WHERE ID = 1")).toString(),

@@ -11,6 +11,8 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -29,7 +31,30 @@ public:
     {
     }
 
+    // The editor that has the focus when the dialog opens.
+    void setFirstEditor(QWidget* editor) { m_firstEditor = editor; }
+    // Отмена drops the changes as asked; Esc and the close box ask first.
+    void setCancelButton(QPushButton* cancel)
+    {
+        bindModalButton(cancel, QDialog::Rejected, [this] { m_cancelClicked = true; });
+    }
+
+    void done(int result) override
+    {
+        if (result != QDialog::Accepted && !m_cancelClicked && hasChanges()
+            && ask(texts::SaveChangesQuestion, this))
+            result = QDialog::Accepted;
+        m_cancelClicked = false;
+        ModalForm::done(result);
+    }
+
 protected:
+    void FormActivate() override
+    {
+        if (m_firstEditor)
+            m_firstEditor->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
     void FormClose(int result) override
     {
         // OK keeps the dialog open while an editor holds text its field refuses.
@@ -44,8 +69,33 @@ protected:
     }
 
 private:
+    bool hasChanges() const
+    {
+        return m_dataset->isEditing() && (m_dataset->isModified() || hasPendingEdits(*this));
+    }
+
     data::Dataset* m_dataset;
+    QPointer<QWidget> m_firstEditor;
+    bool m_cancelClicked = false;
 };
+
+// The first editor of the form that takes typing; the first one when none does.
+QWidget* firstEditor(const QFormLayout& form)
+{
+    QWidget* first = nullptr;
+    for (int row = 0; row < form.rowCount(); ++row) {
+        QLayoutItem* item = form.itemAt(row, QFormLayout::FieldRole);
+        QWidget* editor = item ? item->widget() : nullptr;
+        if (!editor || editor->focusPolicy() == Qt::NoFocus || !editor->isEnabled())
+            continue;
+        if (!first)
+            first = editor;
+        const auto* line = qobject_cast<const QLineEdit*>(editor);
+        if (!line || !line->isReadOnly())
+            return editor;
+    }
+    return first;
+}
 
 } // namespace
 
@@ -91,7 +141,10 @@ bool RecordViewDialog::execute()
     cancel->setIcon(window.style()->standardIcon(QStyle::SP_DialogCancelButton));
     cancel->setObjectName(QStringLiteral("cancel"));
     window.bindModalButton(ok, QDialog::Accepted);
-    window.bindModalButton(cancel, QDialog::Rejected);
+    window.setCancelButton(cancel);
+    // Typing goes into the first editor at once, never into the scrolling page.
+    area->setFocusPolicy(Qt::NoFocus);
+    window.setFirstEditor(firstEditor(*form));
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(area, 1);
     layout->addWidget(buttons);

@@ -6,6 +6,8 @@
 #include "ui/dialogs/DialogTexts.h"
 #include "ui/editors/ValueText.h"
 
+#include <algorithm>
+
 namespace tavun::ui {
 
 DBEdit::DBEdit(QWidget* parent)
@@ -122,6 +124,13 @@ bool commitPendingEdits(QWidget& container)
         }
     }
     return true;
+}
+
+bool hasPendingEdits(const QWidget& container)
+{
+    const QList<DBEdit*> edits = container.findChildren<DBEdit*>();
+    return std::any_of(edits.cbegin(), edits.cend(),
+                       [](const DBEdit* edit) { return edit->hasPendingEdit(); });
 }
 
 } // namespace tavun::ui

@@ -35,6 +35,8 @@ public:
     // Writes text typed and not written yet; false when the edit holds a refused text (the user
     // is told unless that very text was refused before).
     bool commitPending();
+    // Whether the edit holds typed text not written into the record yet.
+    bool hasPendingEdit() const { return m_dirty; }
 
 private:
     void load();
@@ -53,5 +55,7 @@ private:
 // when it is complete, so a post from a bar button must ask for it first). False, with the focus
 // on the edit, when one holds text its field refuses.
 bool commitPendingEdits(QWidget& container);
+// Whether an edit inside the widget holds typed text not written yet.
+bool hasPendingEdits(const QWidget& container);
 
 } // namespace tavun::ui
