@@ -310,6 +310,65 @@ private Q_SLOTS:
         QCOMPARE(t.cards.field(QStringLiteral("STREET")).asInteger(), 10);
     }
 
+    // A value shown is no search text: a letter typed after it starts the search alone, in
+    // capitals where the list is in capitals.
+    void typingAfterTheValueShownStartsANewSearch_data()
+    {
+        QTest::addColumn<QString>("list"); // streets (in capitals) or notes (mixed case)
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<int>("rowFound");
+        QTest::newRow("streets in capitals")
+            << "streets" << 20 << "МИРА" << QStringLiteral("л") << QStringLiteral("Л") << 0;
+        QTest::newRow("a capital typed") << "streets" << 10 << "ЛЕНИНА" << QStringLiteral("С")
+                                         << QStringLiteral("С") << 2;
+        QTest::newRow("texts in mixed case")
+            << "notes" << 2 << "без улицы в справочнике" << QStringLiteral("б")
+            << QStringLiteral("б") << 1;
+    }
+
+    void typingAfterTheValueShownStartsANewSearch()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, value);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QString, search);
+        QFETCH(int, rowFound);
+        CardTables t;
+        t.streets.open();
+        t.cards.open();
+        ui::DBLookupComboDlg combo;
+        if (list == QLatin1String("streets")) {
+            combo.setLookupDataset(&t.streets);
+            combo.setKeyField(QStringLiteral("CODE"));
+            combo.setColumns(streetColumns);
+        } else {
+            combo.setLookupDataset(&t.cards);
+            combo.setKeyField(QStringLiteral("ID"));
+            combo.setColumns({{QStringLiteral("NOTE"), 30, QStringLiteral("Примечание")}});
+        }
+        combo.setValue(value);
+        QVERIFY(showActive(&combo));
+        QCOMPARE(combo.text(), shown);
+        combo.end(false); // the cursor after the value, nothing selected
+        QString searched;
+        int row = -1;
+        ModalWatcher watcher([&](QWidget* modal) {
+            auto* dialog = static_cast<ui::LookupDialog*>(modal);
+            searched = dialog->searchEdit()->text();
+            row = dialog->currentRow();
+            dialog->reject();
+        });
+        typeText(&combo, typed);
+        QVERIFY(watcher.fired());
+        QCOMPARE(searched, search);
+        QCOMPARE(row, rowFound);
+        QCOMPARE(combo.text(), shown); // nothing chosen: the value stays
+    }
+
     // What the window does on the user's change may fail; the error reaches the error box,
     // never the event loop, whichever way the change was made, and the combo works on.
     void aFailingChangeHandlerEndsInTheErrorBox_data()

@@ -64,7 +64,7 @@ LookupDialog::LookupDialog(data::Dataset* dataset, const QList<LookupColumn>& co
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &QTableView::doubleClicked, this, &QDialog::accept);
     connectGuarded(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (m_upperCase && text != text.toUpper()) {
+        if (upperCaseSearch() && text != text.toUpper()) {
             const int cursor = m_search->cursorPosition();
             m_search->setText(text.toUpper());
             m_search->setCursorPosition(cursor);
@@ -93,18 +93,51 @@ void LookupDialog::setCurrentRow(int row)
         m_grid->selectRow(row);
 }
 
+QString LookupDialog::searchedField() const
+{
+    return m_searchField.isEmpty() && !m_model->columns().isEmpty()
+        ? m_model->columns().first().field
+        : m_searchField;
+}
+
+bool LookupDialog::upperCaseSearch() const
+{
+    if (m_upperCase)
+        return true;
+    if (!m_upperCaseList) {
+        // A list in capitals: a text with a lower-case letter in it would never match as shown.
+        const QString field = searchedField();
+        bool letters = false;
+        bool lower = false;
+        for (int row = 0; row < m_model->rowCount() && !lower; ++row) {
+            const QString text = m_model->text(row, field);
+            letters = letters || text != text.toLower();
+            lower = text != text.toUpper();
+        }
+        m_upperCaseList = letters && !lower;
+    }
+    return *m_upperCaseList;
+}
+
 void LookupDialog::search(const QString& text)
 {
     if (text.isEmpty())
         return;
-    const QString field = m_searchField.isEmpty() && !m_model->columns().isEmpty()
-        ? m_model->columns().first().field
-        : m_searchField;
+    const QString field = searchedField();
     for (int row = 0; row < m_model->rowCount(); ++row)
         if (data::startsWithRussian(m_model->text(row, field), text)) {
             setCurrentRow(row);
             return;
         }
+}
+
+void LookupDialog::startSearch(const QString& typed)
+{
+    if (typed.isEmpty())
+        return;
+    const QString text = upperCaseSearch() ? typed.toUpper() : typed;
+    m_search->setText(text);
+    search(text);
 }
 
 bool LookupDialog::choose()

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -24,6 +26,8 @@ public:
 
     // The column the search field searches; the first column unless set.
     void setSearchField(const QString& field) { m_searchField = field; }
+    // Whether the search text is upper-cased; it is as well where the searched column's texts
+    // are all in capitals.
     void setUpperCaseSearch(bool on) { m_upperCase = on; }
     // Adds a button of the caller's own beside OK and Отмена.
     QPushButton* addUserButton(const QString& caption);
@@ -33,13 +37,18 @@ public:
     // The grid's current row; -1 when none.
     int currentRow() const;
     void setCurrentRow(int row);
-    // Starts the search with this text.
+    // Moves to the first row whose searched column begins with this text.
     void search(const QString& text);
+    // Puts the text typed before the dialog opened into the search field and searches it.
+    void startSearch(const QString& typed);
 
     // Shows the dialog; true when the user chose a row, the dataset then standing on it.
     bool choose();
 
 private:
+    QString searchedField() const;
+    bool upperCaseSearch() const;
+
     data::Dataset* m_dataset;
     DatasetRowsModel* m_model;
     QLineEdit* m_search;
@@ -47,6 +56,7 @@ private:
     QWidget* m_buttons;
     QString m_searchField;
     bool m_upperCase = false;
+    mutable std::optional<bool> m_upperCaseList; // found once, on the first search
 };
 
 } // namespace tavun::ui

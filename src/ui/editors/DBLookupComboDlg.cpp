@@ -40,11 +40,7 @@ void DBLookupComboDlg::showDialog(const QString& typed)
     // The typed text goes on in the dialog's search: the edit losing the focus to the dialog
     // must not take it as a choice of its own.
     m_typed = false;
-    if (!typed.isEmpty()) {
-        const QString text = m_upperCase ? typed.toUpper() : typed;
-        dialog.searchEdit()->setText(text);
-        dialog.search(text);
-    }
+    dialog.startSearch(typed);
     QPointer<LookupDialog> shown(&dialog);
     QMetaObject::invokeMethod(
         this,

@@ -11,6 +11,19 @@
 
 namespace tavun::ui {
 
+namespace {
+
+// A key that types a character (not a shortcut, not a control key).
+bool startsTyping(const QKeyEvent& event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+} // namespace
+
 LookupEdit::LookupEdit(QWidget* parent)
     : QLineEdit(parent)
     , m_link(new FieldLink(this))
@@ -215,6 +228,9 @@ void LookupEdit::handleKey(QKeyEvent* event)
         event->accept();
         return;
     }
+    // The value shown is no search text: typing starts a new one with the typed character.
+    if (!m_typed && !isReadOnly() && startsTyping(*event))
+        clear();
     QLineEdit::keyPressEvent(event);
 }
 
