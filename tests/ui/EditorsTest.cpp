@@ -306,6 +306,14 @@ private Q_SLOTS:
         second->setFocus();
         QCOMPARE(first->palette().color(QPalette::Base), normal);
         QCOMPARE(second->palette().color(QPalette::Base), QColor(Qt::cyan));
+        // Disabled with the focus in it, it looks as disabled as an editor never focused.
+        const QColor disabled = QLineEdit().palette().color(QPalette::Disabled, QPalette::Base);
+        second->setEnabled(false);
+        first->setEnabled(false);
+        for (QLineEdit* edit : {first, second})
+            QCOMPARE(edit->palette().color(QPalette::Disabled, QPalette::Base), disabled);
+        first->setEnabled(true);
+        QCOMPARE(first->palette().color(QPalette::Active, QPalette::Base), normal);
     }
 
     // What the window does on a user's change may fail; the error reaches the error box, never

@@ -23,11 +23,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            // Only the enabled look changes: an editor disabled while it has the focus (a card
+            // closed) looks disabled as any other.
             auto* editor = static_cast<QWidget*>(watched);
             QPalette palette = editor->palette();
-            const QColor window = QWidget().palette().color(QPalette::Base);
-            palette.setColor(QPalette::Base,
-                             event->type() == QEvent::FocusIn ? QColor(Qt::cyan) : window);
+            const QPalette standard = QWidget().palette();
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                palette.setColor(group, QPalette::Base,
+                                 event->type() == QEvent::FocusIn
+                                     ? QColor(Qt::cyan)
+                                     : standard.color(group, QPalette::Base));
             editor->setPalette(palette);
         }
         return false;
