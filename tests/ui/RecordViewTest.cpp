@@ -26,7 +26,7 @@ private Q_SLOTS:
     void closingDecidesTheRecordsFate_data()
     {
         addEngineColumn();
-        QTest::addColumn<QString>("start"); // edit or insert
+        QTest::addColumn<QString>("start"); // edit, insert, or insert with defaults set
         QTest::addColumn<QString>("typed"); // into the editor focused on opening; empty: nothing
         QTest::addColumn<QString>("close"); // ok, cancel, esc or closeBox
         QTest::addColumn<QString>("answer"); // to "save the changes?"; empty: not asked
@@ -59,6 +59,8 @@ private Q_SLOTS:
              "yes", 1, "ИВАНОВ", 3},
             {"Esc on an untouched new record drops it unasked", "insert", "", "esc", "", 0,
              "ИВАНОВ", 2},
+            {"a new record's defaults are no change of the user's", "defaults", "", "closeBox", "",
+             0, "ИВАНОВ", 2},
         };
         for (Engine e : engines())
             for (const Case& c : cases)
@@ -83,6 +85,8 @@ private Q_SLOTS:
         int posted = 0;
         t.cards.afterPost = [&](data::Dataset&) { ++posted; };
         start == QLatin1String("edit") ? t.cards.edit() : t.cards.insert();
+        if (start == QLatin1String("defaults"))
+            t.cards.setValue(QStringLiteral("STREET"), 20);
         MessageRecorder recorder;
         if (!answer.isEmpty())
             recorder.answer({answer == QLatin1String("yes")});

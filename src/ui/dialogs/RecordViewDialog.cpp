@@ -28,6 +28,7 @@ public:
     RecordViewWindow(data::Dataset* dataset, QWidget* parent)
         : ModalForm(parent)
         , m_dataset(dataset)
+        , m_opened(recordValues(*dataset))
     {
     }
 
@@ -69,12 +70,25 @@ protected:
     }
 
 private:
+    static QVariantList recordValues(const data::Dataset& dataset)
+    {
+        QVariantList values;
+        for (const data::Field* field : dataset.fields())
+            values << field->value();
+        return values;
+    }
+
+    // Changed in the dialog: what the caller set before it opened (a new record's defaults)
+    // is no change of the user's.
     bool hasChanges() const
     {
-        return m_dataset->isEditing() && (m_dataset->isModified() || hasPendingEdits(*this));
+        return m_dataset->isEditing()
+            && (hasPendingEdits(*this)
+                || (m_dataset->isModified() && recordValues(*m_dataset) != m_opened));
     }
 
     data::Dataset* m_dataset;
+    const QVariantList m_opened;
     QPointer<QWidget> m_firstEditor;
     bool m_cancelClicked = false;
 };
