@@ -10,6 +10,8 @@
 #include "ui/grid/GroupingGrid.h"
 #include "ui/grid/PlainGrid.h"
 
+#include <functional>
+
 namespace tavun::app {
 
 namespace {
@@ -68,6 +70,26 @@ const data::Dataset* datasetOf(data::DataSource* source)
     return source->dataset();
 }
 
+// A list prepared so that no value is cut: its columns fitted to the paper, each run of them
+// that fits the page's width printed whole after the one before.
+reporting::PreparedReport prepareFitted(
+    const std::vector<reporting::ListColumn>& columns, const reporting::ReportData& rows,
+    const reporting::ListPaper& paper, const QString& title,
+    const std::function<reporting::ReportForm(const std::vector<reporting::ListColumn>&,
+                                              reporting::Orientation)>& form)
+{
+    reporting::DataSources sources;
+    sources.add(kRows, &rows);
+    const reporting::ListParts fitted = reporting::fitToPaper(columns, rows, paper);
+    reporting::PreparedReport report;
+    report.title = title;
+    for (const std::vector<reporting::ListColumn>& part : fitted.parts)
+        report.append(reporting::prepareReport(form(part, fitted.orientation), sources, {}, title));
+    if (fitted.parts.empty())
+        report = reporting::prepareReport(form({}, fitted.orientation), sources, {}, title);
+    return report;
+}
+
 void showPreview(const std::function<reporting::PreparedReport()>& prepare, QWidget* parent)
 {
     try {
@@ -105,31 +127,31 @@ reporting::PreparedReport prepareGridPrintout(const ui::GroupingGrid& grid)
         }
     }
     GridOrderData rows(*dataset, grid.rowsInOrder());
-    reporting::DataSources sources;
-    sources.add(kRows, &rows);
-    return reporting::prepareReport(
-        reporting::gridPrintForm(listColumns(shown), listColumns(levels), kRows), sources, {},
-        QStringLiteral("Список"));
+    const std::vector<reporting::ListColumn> groupColumns = listColumns(levels);
+    return prepareFitted(listColumns(shown), rows, reporting::gridPrintPaper(),
+                         QStringLiteral("Список"), [&](const auto& part, auto orientation) {
+                             return reporting::gridPrintForm(part, groupColumns, kRows,
+                                                             QStringLiteral("Список"), orientation);
+                         });
 }
 
 reporting::PreparedReport prepareGridList(const ui::PlainGrid& grid)
 {
     const data::Dataset* dataset = datasetOf(grid.dataSource());
     reporting::DatasetReportData rows(*dataset);
-    reporting::DataSources sources;
-    sources.add(kRows, &rows);
-    return reporting::prepareReport(
-        reporting::gridListForm(listColumns(grid.printColumns()), kRows), sources);
+    return prepareFitted(listColumns(grid.printColumns()), rows, reporting::gridListPaper(), {},
+                         [&](const auto& part, auto orientation) {
+                             return reporting::gridListForm(part, kRows, orientation);
+                         });
 }
 
 reporting::PreparedReport prepareTablePrintout(const QString& title, const data::Dataset& dataset)
 {
     reporting::DatasetReportData rows(dataset);
-    reporting::DataSources sources;
-    sources.add(kRows, &rows);
-    return reporting::prepareReport(
-        reporting::tableForm(title, reporting::visibleColumns(dataset), rows, kRows), sources, {},
-        title);
+    return prepareFitted(reporting::visibleColumns(dataset), rows, reporting::tablePaper(), title,
+                         [&](const auto& part, auto orientation) {
+                             return reporting::tableForm(title, part, rows, kRows, orientation);
+                         });
 }
 
 void previewGridPrintout(const ui::GroupingGrid& grid, QWidget* parent)

@@ -1,7 +1,10 @@
 #include "reporting/ListReports.h"
 
 #include "reporting/ReportData.h"
+#include "reporting/TextLayout.h"
 #include "reporting/Values.h"
+
+#include <QRegularExpression>
 
 #include <numeric>
 
@@ -61,6 +64,62 @@ std::vector<double> fitWidths(std::vector<double> widths, double available, bool
     return widths;
 }
 
+bool sizedForPaper(const std::vector<ListColumn>& columns)
+{
+    return !columns.empty() && std::all_of(columns.begin(), columns.end(), [](const ListColumn& c) {
+        return c.widthMm > 0.0;
+    });
+}
+
+// The columns' widths on a page `available` wide: as sized for paper, or else the screen
+// widths, shrunk to the page when wider.
+std::vector<double> paperWidths(const std::vector<ListColumn>& columns, double available)
+{
+    std::vector<double> widths;
+    const bool sized = sizedForPaper(columns);
+    for (const ListColumn& c : columns)
+        widths.push_back(sized ? c.widthMm : std::max(1, c.widthPx) * kMmPerPx);
+    return sized ? widths : fitWidths(widths, available, false);
+}
+
+// A row where a column wraps its texts grows as a whole, its cells framed to the same height.
+bool anyWraps(const std::vector<ListColumn>& columns)
+{
+    return std::any_of(columns.begin(), columns.end(), [](const ListColumn& c) { return c.wrap; });
+}
+
+PageSetup turned(PageSetup page, Orientation orientation)
+{
+    page.orientation = orientation;
+    return page;
+}
+
+double printableWidth(const PageSetup& page)
+{
+    return page.pageWidthMm() - page.leftMm - page.rightMm;
+}
+
+// A value's cell: its text, wrapped within the column where the column is too narrow for it.
+Style cellStyle(const ListPaper& paper, const ListColumn& column)
+{
+    Style s = paper.cell;
+    s.hAlign = column.align;
+    s.wordWrap = column.wrap;
+    return s;
+}
+
+Style headingStyle(const ListPaper& paper, const ListColumn& column)
+{
+    Style s = paper.heading;
+    s.hAlign = column.align;
+    return s;
+}
+
+// A check mark's column is never narrower than this.
+constexpr double kCheckMarkMm = 6.0;
+// Room for the frame lines and for a printer's font drawing a little wider than measured.
+constexpr double kFrameSlackMm = 0.8;
+
 QString summaryExpression(Summary summary, const QString& field)
 {
     switch (summary) {
@@ -109,16 +168,85 @@ QString fieldReference(const QString& field)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-ReportForm gridListForm(const std::vector<ListColumn>& columns, const QString& dataset)
+ListPaper gridListPaper()
 {
-    ReportForm form;
-    form.page = PageSetup {210.0, 297.0, Orientation::Portrait, 0.0, 0.0, 0.0, 0.0};
     const double bodyPt = 13 * kPtPerPx;
+    Style heading = textStyle(QStringLiteral("Arial"), bodyPt, true, Qt::white, QColor(0, 0, 128),
+                              FrameAll);
+    heading.wordWrap = true;
+    return {PageSetup {210.0, 297.0, Orientation::Portrait, 0.0, 0.0, 0.0, 0.0}, heading,
+            textStyle(QStringLiteral("Arial"), bodyPt, false, Qt::black, Qt::white, FrameAll)};
+}
+
+ListPaper tablePaper()
+{
+    Style heading = textStyle(QStringLiteral("Arial"), 10.0, true, Qt::black, QColor(), FrameAll,
+                              HAlign::Center);
+    heading.wordWrap = true;
+    Style cell = textStyle(QStringLiteral("Arial"), 10.0, false, Qt::black, QColor(), FrameAll);
+    cell.wordWrap = true;
+    return {PageSetup {210.0, 297.0, Orientation::Portrait, 10.0, 10.0, 10.0, 10.0}, heading,
+            cell};
+}
+
+ListPaper gridPrintPaper()
+{
+    Style heading = textStyle(QStringLiteral("Arial"), 9.0, false, Qt::yellow, QColor(0, 128, 128),
+                              FrameAll);
+    heading.wordWrap = true;
+    return {PageSetup {215.9, 279.4, Orientation::Portrait, 12.7, 12.7, 12.7, 12.7}, heading,
+            textStyle(QStringLiteral("Arial"), 9.0, false, Qt::black, QColor(), FrameAll)};
+}
+
+ListParts fitToPaper(const std::vector<ListColumn>& columns, const ReportData& data,
+                     const ListPaper& paper)
+{
+    TextWidthMeter headings(paper.heading);
+    TextWidthMeter cells(paper.cell);
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    std::vector<ListColumn> sized = columns;
+    double total = 0.0;
+    for (ListColumn& c : sized) {
+        double width = c.checkBox ? kCheckMarkMm : 0.0;
+        for (const QString& word : c.caption.split(spaces, Qt::SkipEmptyParts))
+            width = std::max(width, headings.widthMm(word));
+        const int field = data.fieldIndex(c.field);
+        for (int row = 0; field >= 0 && !c.checkBox && row < data.rowCount(); ++row)
+            for (const QString& line : displayText(data.value(row, field)).split(QLatin1Char('\n')))
+                width = std::max(width, cells.widthMm(line));
+        c.widthMm = width + kFrameSlackMm;
+        total += c.widthMm;
+    }
+
+    ListParts out;
+    if (total > printableWidth(paper.page))
+        out.orientation = Orientation::Landscape;
+    const double available = printableWidth(turned(paper.page, out.orientation));
+    double used = 0.0;
+    for (ListColumn& c : sized) {
+        if (c.widthMm > available) {
+            c.widthMm = available;
+            c.wrap = true;
+        }
+        if (out.parts.empty() || used + c.widthMm > available + 1e-9) {
+            out.parts.emplace_back();
+            used = 0.0;
+        }
+        out.parts.back().push_back(c);
+        used += c.widthMm;
+    }
+    return out;
+}
+
+ReportForm gridListForm(const std::vector<ListColumn>& columns, const QString& dataset,
+                        Orientation orientation)
+{
+    const ListPaper paper = gridListPaper();
+    ReportForm form;
+    form.page = turned(paper.page, orientation);
+    const double bodyPt = paper.cell.font.sizePt;
     const double width = form.page.pageWidthMm();
-    std::vector<double> widths;
-    for (const ListColumn& c : columns)
-        widths.push_back(std::max(1, c.widthPx) * kMmPerPx);
-    widths = fitWidths(widths, width, false);
+    const std::vector<double> widths = paperWidths(columns, width);
 
     const Style title
         = textStyle(QStringLiteral("Arial"), 16 * kPtPerPx, true, Qt::black, Qt::white, FrameNone);
@@ -129,44 +257,50 @@ ReportForm gridListForm(const std::vector<ListColumn>& columns, const QString& d
 
     Band header = band(BandKind::ColumnHeader, 6.0,
                        cells(columns, widths, 6.0, [&](const ListColumn& c, const QRectF& r) {
-                           Style s = textStyle(QStringLiteral("Arial"), bodyPt, true, Qt::white,
-                                               QColor(0, 0, 128), FrameAll, c.align);
-                           s.wordWrap = true;
-                           return text(r, c.caption, s, true);
+                           return text(r, c.caption, headingStyle(paper, c), true);
                        }));
     header.stretch = true;
     form.bands.push_back(header);
 
     Band data = band(BandKind::MasterData, 5.0,
                      cells(columns, widths, 5.0, [&](const ListColumn& c, const QRectF& r) {
-                         return text(r, fieldText(c.field),
-                                     textStyle(QStringLiteral("Arial"), bodyPt, false, Qt::black,
-                                               Qt::white, FrameAll, c.align));
+                         return text(r, fieldText(c.field), cellStyle(paper, c), anyWraps(columns));
                      }));
     data.dataset = dataset;
+    data.stretch = anyWraps(columns);
     form.bands.push_back(data);
     form.bands.push_back(band(BandKind::PageFooter, 5.0, {text({0, 0, width, 5.0}, {}, pageText)}));
     return form;
 }
 
 ReportForm tableForm(const QString& title, const std::vector<ListColumn>& columns,
-                     const ReportData& data, const QString& dataset)
+                     const ReportData& data, const QString& dataset, Orientation orientation)
 {
+    const ListPaper paper = tablePaper();
     ReportForm form;
-    form.page = PageSetup {210.0, 297.0, Orientation::Portrait, 10.0, 10.0, 10.0, 10.0};
-    const double width = form.page.pageWidthMm() - form.page.leftMm - form.page.rightMm;
+    form.page = turned(paper.page, orientation);
+    const double width = printableWidth(form.page);
 
-    // Each column's share of the page follows its longest text among the first rows.
-    constexpr int kSampleRows = 500;
     std::vector<double> weights;
-    for (const ListColumn& c : columns) {
-        const int field = data.fieldIndex(c.field);
-        qsizetype longest = c.caption.size();
-        for (int row = 0; field >= 0 && row < std::min(kSampleRows, data.rowCount()); ++row)
-            longest = std::max(longest, displayText(data.value(row, field)).size());
-        weights.push_back(double(std::clamp<qsizetype>(longest, 3, 60)));
+    if (sizedForPaper(columns)) {
+        for (const ListColumn& c : columns)
+            weights.push_back(c.widthMm);
+    } else {
+        // Each column's share of the page follows its longest text among the first rows.
+        constexpr int kSampleRows = 500;
+        for (const ListColumn& c : columns) {
+            const int field = data.fieldIndex(c.field);
+            qsizetype longest = c.caption.size();
+            for (int row = 0; field >= 0 && row < std::min(kSampleRows, data.rowCount()); ++row)
+                longest = std::max(longest, displayText(data.value(row, field)).size());
+            weights.push_back(double(std::clamp<qsizetype>(longest, 3, 60)));
+        }
     }
-    const std::vector<double> widths = fitWidths(weights, width, true);
+    const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
+    // Columns sized for paper only widen to fill it: a run that is the rest of a wide list
+    // keeps its widths.
+    const std::vector<double> widths
+        = fitWidths(weights, width, !sizedForPaper(columns) || total < width);
 
     const Style titleStyle = textStyle(QStringLiteral("Arial"), 12.0, true, Qt::black, QColor(),
                                        FrameNone, HAlign::Center);
@@ -174,18 +308,14 @@ ReportForm tableForm(const QString& title, const std::vector<ListColumn>& column
         band(BandKind::ReportTitle, 10.0, {text({0, 0, width, 8.0}, title, titleStyle)}));
     Band header = band(BandKind::ColumnHeader, 6.0,
                        cells(columns, widths, 6.0, [&](const ListColumn& c, const QRectF& r) {
-                           Style s = textStyle(QStringLiteral("Arial"), 10.0, true, Qt::black,
-                                               QColor(), FrameAll, HAlign::Center);
-                           s.wordWrap = true;
-                           return text(r, c.caption, s, true);
+                           return text(r, c.caption, paper.heading, true);
                        }));
     header.stretch = true;
     form.bands.push_back(header);
     Band rows = band(BandKind::MasterData, 5.0,
                      cells(columns, widths, 5.0, [&](const ListColumn& c, const QRectF& r) {
-                         Style s = textStyle(QStringLiteral("Arial"), 10.0, false, Qt::black,
-                                             QColor(), FrameAll, c.align);
-                         s.wordWrap = true;
+                         Style s = paper.cell;
+                         s.hAlign = c.align;
                          ReportObject cell = text(r, fieldText(c.field), s, true);
                          if (c.checkBox) {
                              cell.kind = ObjectKind::CheckMark;
@@ -201,15 +331,13 @@ ReportForm tableForm(const QString& title, const std::vector<ListColumn>& column
 
 ReportForm gridPrintForm(const std::vector<ListColumn>& columns,
                          const std::vector<ListColumn>& groupColumns, const QString& dataset,
-                         const QString& title)
+                         const QString& title, Orientation orientation)
 {
+    const ListPaper paper = gridPrintPaper();
     ReportForm form;
-    form.page = PageSetup {215.9, 279.4, Orientation::Portrait, 12.7, 12.7, 12.7, 12.7};
-    const double width = form.page.pageWidthMm() - form.page.leftMm - form.page.rightMm;
-    std::vector<double> widths;
-    for (const ListColumn& c : columns)
-        widths.push_back(std::max(1, c.widthPx) * kMmPerPx);
-    widths = fitWidths(widths, width, false);
+    form.page = turned(paper.page, orientation);
+    const double width = printableWidth(form.page);
+    const std::vector<double> widths = paperWidths(columns, width);
     const QString grid = QStringLiteral("Arial");
     const bool summaries = std::any_of(columns.begin(), columns.end(), [](const ListColumn& c) {
         return c.summary != Summary::None;
@@ -230,10 +358,7 @@ ReportForm gridPrintForm(const std::vector<ListColumn>& columns,
         band(BandKind::ReportTitle, 10.0, {text({0, 0, width, 8.0}, title, titleStyle)}));
     Band header = band(BandKind::ColumnHeader, 6.0,
                        cells(columns, widths, 6.0, [&](const ListColumn& c, const QRectF& r) {
-                           Style s = textStyle(grid, 9.0, false, Qt::yellow, QColor(0, 128, 128),
-                                               FrameAll, c.align);
-                           s.wordWrap = true;
-                           return text(r, c.caption, s, true);
+                           return text(r, c.caption, headingStyle(paper, c), true);
                        }));
     header.stretch = true;
     form.bands.push_back(header);
@@ -253,9 +378,8 @@ ReportForm gridPrintForm(const std::vector<ListColumn>& columns,
 
     Band rows = band(BandKind::MasterData, 5.0,
                      cells(columns, widths, 5.0, [&](const ListColumn& c, const QRectF& r) {
-                         const Style s
-                             = textStyle(grid, 9.0, false, Qt::black, QColor(), FrameAll, c.align);
-                         ReportObject cell = text(r, fieldText(c.field), s);
+                         ReportObject cell
+                             = text(r, fieldText(c.field), cellStyle(paper, c), anyWraps(columns));
                          if (c.checkBox) {
                              cell.kind = ObjectKind::CheckMark;
                              cell.text = fieldReference(c.field);
@@ -263,6 +387,7 @@ ReportForm gridPrintForm(const std::vector<ListColumn>& columns,
                          return cell;
                      }));
     rows.dataset = dataset;
+    rows.stretch = anyWraps(columns);
     form.bands.push_back(rows);
     if (summaries) {
         for (size_t level = 0; level < groupColumns.size(); ++level)

@@ -154,6 +154,27 @@ int PreparedReport::addStyle(const Style& style)
     return int(styles.size() - 1);
 }
 
+void PreparedReport::append(const PreparedReport& other)
+{
+    std::vector<int> styleOf;
+    for (const Style& style : other.styles)
+        styleOf.push_back(addStyle(style));
+    const int pictureBase = int(pictures.size());
+    const int chartBase = int(charts.size());
+    pictures.insert(pictures.end(), other.pictures.begin(), other.pictures.end());
+    charts.insert(charts.end(), other.charts.begin(), other.charts.end());
+    for (PreparedPage page : other.pages) {
+        for (PreparedItem& item : page.items) {
+            item.style = styleOf.at(size_t(item.style));
+            if (item.picture >= 0)
+                item.picture += pictureBase;
+            if (item.chart >= 0)
+                item.chart += chartBase;
+        }
+        pages.push_back(std::move(page));
+    }
+}
+
 void PreparedReport::save(QIODevice& device) const
 {
     // The lowest version that holds the report, so that older programs read reports without

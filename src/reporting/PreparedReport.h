@@ -57,6 +57,8 @@ struct PreparedReport
 
     // The index of a style, added when new.
     int addStyle(const Style& style);
+    // Adds another report's pages after these pages.
+    void append(const PreparedReport& other);
 
     // A prepared report file: the line "TAVUNPREP 1" ("TAVUNPREP 2" when it holds charts) and a
     // Qt data stream of the report. load() reads both versions and throws ReportError on a file

@@ -72,4 +72,21 @@ double textHeightMm(const QString& text, const Style& style, double widthMm)
     return box.height() / pxPerMm + 2 * kTextPaddingMm;
 }
 
+TextWidthMeter::TextWidthMeter(const Style& style)
+    : m_metrics(toQFont(style.font), &measureDevice())
+{
+}
+
+double TextWidthMeter::widthMm(const QString& text)
+{
+    double pixels = 0.0;
+    for (const QChar c : text) {
+        auto found = m_advances.constFind(c.unicode());
+        if (found == m_advances.constEnd())
+            found = m_advances.insert(c.unicode(), m_metrics.horizontalAdvance(c));
+        pixels += *found;
+    }
+    return pixels * 25.4 / kMeasureDpi + 2 * kTextPaddingMm;
+}
+
 } // namespace tavun::reporting

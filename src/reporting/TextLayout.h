@@ -3,6 +3,8 @@
 #include "reporting/ReportForm.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 
 namespace tavun::reporting {
 
@@ -15,5 +17,19 @@ double textHeightMm(const QString& text, const Style& style, double widthMm);
 
 // Space kept between a text and its frame, in millimetres.
 constexpr double kTextPaddingMm = 0.5;
+
+// Measures one-line texts in a style: the width in millimetres a box needs to hold the text
+// whole, padding included. Each character is measured once, so a long list measures fast; the
+// sum of the characters' advances is never narrower than the text drawn.
+class TextWidthMeter
+{
+public:
+    explicit TextWidthMeter(const Style& style);
+    double widthMm(const QString& text);
+
+private:
+    QFontMetricsF m_metrics;
+    QHash<char16_t, double> m_advances; // in the measuring device's pixels
+};
 
 } // namespace tavun::reporting
