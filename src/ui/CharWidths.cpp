@@ -1,6 +1,8 @@
 #include "ui/CharWidths.h"
 
+#include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -35,6 +37,17 @@ int columnPixels(const QWidget* grid, int chars, const QString& heading)
 int editorPixels(const QWidget* editor, int chars)
 {
     return chars * charPixels(editor) + EditorPadding;
+}
+
+int listPixels(const QAbstractItemView* list, const QStringList& texts)
+{
+    const QFontMetrics metrics = list->fontMetrics();
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    const int icon = list->iconSize().isValid() ? list->iconSize().width() + 6 : 0;
+    return widest + icon + CellPadding + 2 * list->frameWidth()
+        + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) + CellPadding;
 }
 
 } // namespace tavun::ui

@@ -6,7 +6,9 @@
 // text and leaves an 11-digit code of 11 characters cut.
 
 #include <QString>
+#include <QStringList>
 
+class QAbstractItemView;
 class QFontMetrics;
 class QWidget;
 
@@ -18,6 +20,9 @@ int charPixels(const QWidget* widget);
 int columnPixels(const QWidget* grid, int chars, const QString& heading = QString());
 // An editor showing `chars` characters inside its frame.
 int editorPixels(const QWidget* editor, int chars);
+// A list showing each of these texts whole (after its icon, when it has icons), beside its
+// vertical scroll bar.
+int listPixels(const QAbstractItemView* list, const QStringList& texts);
 
 // The characters a column takes when its window gives none: a text field's size up to
 // MaxDefaultColumnChars, a date's ten, a number's ten.

@@ -26,8 +26,10 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -36,6 +38,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <clocale>
 #include <cstdlib>
@@ -169,6 +172,60 @@ private Q_SLOTS:
         QVERIFY((popup.pos() - underEditor).manhattanLength() <= 4);
     }
 
+    // A dialog opens wide enough for its caption, and when its own layout widens it (a long
+    // status text) it stays centred where it stood.
+    void dialogsFitTheirCaptionAndStayCentred()
+    {
+        ui::installDialogPlacement();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget owner;
+        owner.setGeometry(area.left() + 40, area.top() + 40, 900, 600);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+        QDialog narrow(&owner);
+        narrow.setWindowTitle(QStringLiteral("Установка отчетного периода"));
+        narrow.setFixedSize(150, 100);
+        narrow.show();
+        QMessageBox question(QMessageBox::Question, QStringLiteral("Подтверждение записи"),
+                             QStringLiteral("Да?"), QMessageBox::Yes | QMessageBox::No, &owner);
+        question.show();
+        QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+        titleFont.setBold(true);
+        for (const QWidget* dialog : {static_cast<QWidget*>(&narrow), static_cast<QWidget*>(&question)})
+            QVERIFY2(dialog->width()
+                         > QFontMetrics(titleFont).horizontalAdvance(dialog->windowTitle()) + 60,
+                     qPrintable(dialog->windowTitle()));
+        question.hide();
+
+        // A message box sizes itself as it is shown, after it was placed.
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Тавун"),
+                        QStringLiteral("Запись нельзя удалить: на нее ссылаются другие записи "
+                                       "справочника и карты прививок пациентов. ")
+                            .repeated(4),
+                        QMessageBox::Ok, &owner);
+        box.show();
+        QVERIFY2((box.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength()
+                     <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(box.x()).arg(box.y())));
+        box.hide();
+
+        QDialog growing(&owner);
+        auto* status = new QLabel(QStringLiteral("Готово"), &growing);
+        auto* layout = new QVBoxLayout(&growing);
+        layout->addWidget(status);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        growing.show();
+        const QPoint centre = growing.frameGeometry().center();
+        status->setText(QStringLiteral("Ждите, идет индексирование реестра населения ")
+                            .repeated(3));
+        growing.layout()->activate();
+        QVERIFY(growing.width() > 400);
+        QVERIFY2((growing.frameGeometry().center() - centre).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(growing.frameGeometry().center().x())
+                                .arg(centre.x())));
+    }
+
     // Qt's own texts (file dialogs, calendars, context menus, the command line's help) are
     // Russian under any locale, C.UTF-8 too.
     void qtTextsAreRussianWhateverTheLocale()
@@ -255,6 +312,7 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         QFile file(dir.filePath(QStringLiteral("Регистр прикрепленного населения.dbf")));
         QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(81000, 'x'));
         file.close();
         QFileDialog dialog(nullptr, QStringLiteral("Файл для импорта"), dir.path());
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -281,8 +339,35 @@ private Q_SLOTS:
         // As wide as the view asks for the date, margins included: no "14.12.2…6 00:12".
         const QAbstractItemView* view = files; // the size hint is public there
         QVERIFY2(header->sectionSize(3) >= view->sizeHintForColumn(3), qPrintable(date));
-        QVERIFY(header->sectionViewportPosition(3) + header->sectionSize(3)
-                <= files->viewport()->width());
+        QVERIFY2(header->sectionViewportPosition(3) + header->sectionSize(3)
+                     <= files->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 %2 %3 %4 / %5")
+                                .arg(header->sectionSize(0))
+                                .arg(header->sectionSize(1))
+                                .arg(header->sectionSize(2))
+                                .arg(header->sectionSize(3))
+                                .arg(files->viewport()->width())));
+        // The size whole too, in Russian units.
+        QTRY_VERIFY(header->sectionSize(1) >= view->sizeHintForColumn(1));
+        QVERIFY(files->itemDelegateForColumn(1));
+    }
+
+    void fileSizesInRussianUnits_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("bytes") << qint64(18) << QStringLiteral("18 байт");
+        QTest::newRow("just under a kilobyte") << qint64(1023) << QStringLiteral("1023 байт");
+        QTest::newRow("kilobytes") << qint64(81000) << QStringLiteral("79,1 КБ");
+        QTest::newRow("megabytes") << qint64(5 * 1024 * 1024) << QStringLiteral("5,0 МБ");
+        QTest::newRow("gigabytes") << qint64(3) * 1024 * 1024 * 1024 << QStringLiteral("3,0 ГБ");
+    }
+
+    void fileSizesInRussianUnits()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, shown);
+        QCOMPARE(ui::russianFileSize(bytes), shown);
     }
 };
 

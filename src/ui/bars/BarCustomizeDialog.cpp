@@ -1,6 +1,7 @@
 #include "ui/bars/BarCustomizeDialog.h"
 
 #include "ui/ActionGuard.h"
+#include "ui/CharWidths.h"
 #include "ui/bars/BarManager.h"
 
 #include <QCheckBox>
@@ -103,18 +104,16 @@ BarCustomizeDialog::BarCustomizeDialog(BarManager* manager, QWidget* parent)
     connectGuarded(group, &QPushButton::clicked, this, [this] { toggleGroup(); });
     connectGuarded(close, &QDialogButtonBox::rejected, this, [this] { reject(); });
 
-    // Both lists are wide enough for the longest caption of the window, whichever category or
-    // bar is chosen.
-    int widest = 0;
+    // The lists are wide enough for every category and for the longest caption of the window,
+    // whichever category or bar is chosen.
+    QStringList captions;
     for (const BarItem* item : manager->items())
-        widest = std::max(widest, fontMetrics().horizontalAdvance(
-                                      QStringLiteral("| ") + BarItem::stripAccelerator(item->caption())));
+        captions << QStringLiteral("| ") + BarItem::stripAccelerator(item->caption());
     for (QListWidget* list : {m_commands, m_links}) {
         list->setIconSize(QSize(16, 16));
-        list->setMinimumWidth(widest + list->iconSize().width() + 6 * list->spacing()
-                              + 2 * list->frameWidth()
-                              + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16);
+        list->setMinimumWidth(listPixels(list, captions));
     }
+    m_categories->setMinimumWidth(listPixels(m_categories, manager->categories()));
 
     m_categories->setCurrentRow(0);
     fillLinks();

@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "ui/ActionGuard.h"
+#include "ui/CharWidths.h"
 #include "ui/dialogs/DialogTexts.h"
 
 #include <QButtonGroup>
@@ -22,6 +23,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace tavun::ui {
@@ -247,6 +249,11 @@ void FilterDialogWindow::fillFields()
         });
     const QSignalBlocker block(m_fields);
     m_fields->clear();
+    QStringList labels;
+    for (const data::Field* field : std::as_const(fields))
+        labels << field->displayLabel();
+    // Every field's name whole, whichever are listed.
+    m_fields->setMinimumWidth(std::max(m_fields->minimumWidth(), listPixels(m_fields, labels)));
     for (const data::Field* field : std::as_const(fields)) {
         if (!m_showAll->isChecked() && !found(field->name()).isSet())
             continue;
