@@ -7,6 +7,7 @@
 #include "data/RussianTranslation.h"
 #include "ui/DialogPlacement.h"
 #include "ui/FileDialogLook.h"
+#include "ui/FileTypesByName.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -59,6 +60,7 @@ int runApplication(QApplication& application, Edition edition,
     data::installRussianTranslation();
     ui::installDialogPlacement();
     ui::installFileDialogLook();
+    ui::installFileTypesByName();
 
     // The main window's creation sets the work date, the program code and the period.
     auto mainWindow = std::make_unique<app::TfmMain>(edition);

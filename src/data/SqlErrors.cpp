@@ -22,14 +22,27 @@ QString serverDatabase(const QString& name, QString host, const QString& port)
     return QStringLiteral("база данных «%1», сервер %2:%3").arg(name, host, port);
 }
 
+// SQLite's codes are numbers (PostgreSQL's are five characters): a file another program writes
+// in past the wait for it is said in the user's words, the engine's text is English.
+QString userText(QString engineText, const QString& code)
+{
+    bool numeric = false;
+    const int value = code.toInt(&numeric);
+    if (numeric && code.size() < 5 && (value & 0xff) == SQLITE_BUSY)
+        return QStringLiteral("файл занят другой программой, которая сейчас записывает в него; "
+                              "повторите позже");
+    return engineText;
+}
+
 } // namespace
 
 EngineError::EngineError(QString action, QString place, QString engineText, QString code)
-    : DataError(QStringLiteral("Не удалось %1 (%2): %3").arg(action, place, engineText),
-                std::move(code))
+    : DataError(
+        QStringLiteral("Не удалось %1 (%2): %3").arg(action, place, userText(engineText, code)),
+        code)
     , m_action(std::move(action))
     , m_place(std::move(place))
-    , m_engineText(std::move(engineText))
+    , m_engineText(userText(std::move(engineText), code))
 {
 }
 

@@ -335,6 +335,11 @@ void copyToPostgres(const QString& datFile, const ConnectionParams& params)
     sourceParams.engine = Engine::Sqlite;
     sourceParams.databaseName = datFile;
     ScopedConnection source(sourceParams, true);
+    // Every table is read in one read transaction: a program that works in the file meanwhile
+    // cannot make the copied tables disagree with each other.
+    if (!source.db().transaction())
+        throw DataError(QStringLiteral("Файл %1 не читается: %2")
+                            .arg(datFile, source.db().lastError().databaseText()));
 
     buildPostgresDatabase(params, [&](QSqlDatabase& target) {
         createSchema(target, Engine::Postgres, SchemaContents::TablesOnly);

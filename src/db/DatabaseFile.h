@@ -16,4 +16,10 @@ enum class FileUse {
 // writable. Throws data::DataError saying in Russian what is wrong with which file.
 void checkDatabaseFile(const QString& path, FileUse use);
 
+// Copies a database file through SQLite: what is committed, its log included, as one consistent
+// state, and without opening the file behind SQLite's back (closing such a descriptor would drop
+// this process's locks on a file it works in). The target must not exist. Throws
+// data::DataError saying in Russian what failed.
+void copyDatabaseFile(const QString& source, const QString& target);
+
 } // namespace tavun::db

@@ -1,7 +1,7 @@
 #include "editions/LocalStore.h"
 
-#include "datamodule/TdmS.h"
 #include "data/Errors.h"
+#include "datamodule/TdmS.h"
 #include "db/DatabaseFile.h"
 #include "ui/ActionGuard.h"
 
@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace tavun::editions {
@@ -71,17 +72,15 @@ void installShippedDatabase(const LocalStore& store)
             QStringLiteral("Не удалось создать папку «%1»").arg(target.absolutePath()));
     const QString partial = store.databaseFile + QStringLiteral(".part");
     QFile::remove(partial);
-    const auto fail = [&] {
-        QFile::remove(partial);
-        return data::DataError(QStringLiteral("Не удалось скопировать «%1» в «%2»")
-                                   .arg(store.shippedFile, store.databaseFile));
-    };
-    if (!QFile::copy(store.shippedFile, partial))
-        throw fail();
+    auto removePartial = qScopeGuard([&] { QFile::remove(partial); });
+    // Through SQLite: a copy of what is committed, whoever else has the shipped file open.
+    db::copyDatabaseFile(store.shippedFile, partial);
     // The shipped file may be installed read-only; the user's copy is the user's to write.
     QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (!QFile::rename(partial, store.databaseFile))
-        throw fail();
+        throw data::DataError(QStringLiteral("Не удалось скопировать «%1» в «%2»")
+                                  .arg(store.shippedFile, store.databaseFile));
+    removePartial.dismiss();
 }
 
 void localDataModuleCreate(app::TdmS& dm, const LocalStore& store)

@@ -2,8 +2,8 @@
 // first start, without connecting; later starts connect at once and keep what was written.
 #include "Workstation.h"
 
-#include "datamodule/LoginQueries.h"
 #include "data/Errors.h"
+#include "datamodule/LoginQueries.h"
 #include "editions/LocalStore.h"
 #include "support/TestRegistry.h"
 #include "support/db/DamagedFiles.h"
@@ -49,7 +49,7 @@ private Q_SLOTS:
         {
             Workstation first(data::ConnectionParams {});
             editions::localDataModuleCreate(first.dm, store);
-            QVERIFY(recorder.messages().isEmpty());
+            QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(' ')));
             QVERIFY(!first.dm.dbS.isOpen());
             QVERIFY(QFileInfo(store.databaseFile).isWritable());
             QVERIFY(app::programValues().UserName.isEmpty());

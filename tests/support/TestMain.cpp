@@ -1,5 +1,7 @@
 // Runs every test class registered in one test program.
-// Arguments: [ClassName] followed by the usual Qt Test arguments (test functions, -v2, ...).
+// Arguments: [ClassName] followed by the usual Qt Test arguments (test functions, -v2, ...);
+// or --child-step NAME [ARGUMENTS...] to run one registered child step (a second process a test
+// starts).
 //
 // Several classes run in one process, so Qt Test's own crash handler (which waits and loops on
 // a second signal) is switched off: a crash, an escaping exception or a fatal message ends the
@@ -31,6 +33,18 @@ static std::map<std::string, TestFactory>& registry()
 bool registerTest(const char* name, TestFactory factory)
 {
     registry().emplace(name, std::move(factory));
+    return true;
+}
+
+static std::map<std::string, ChildStep>& childSteps()
+{
+    static std::map<std::string, ChildStep> steps;
+    return steps;
+}
+
+bool registerChildStep(const char* name, ChildStep step)
+{
+    childSteps().emplace(name, std::move(step));
     return true;
 }
 
@@ -84,6 +98,14 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Тавун"));
 
     QStringList args = QCoreApplication::arguments();
+    if (args.size() > 2 && args[1] == QLatin1String("--child-step")) {
+        const auto step = tavun::test::childSteps().find(args[2].toStdString());
+        if (step == tavun::test::childSteps().end()) {
+            std::fprintf(stderr, "no child step %s\n", qPrintable(args[2]));
+            return 2;
+        }
+        return step->second(args.mid(3));
+    }
     std::string only;
     if (args.size() > 1 && !args[1].startsWith(QLatin1Char('-')) && !args[1].contains('(')) {
         const std::string candidate = args[1].toStdString();
@@ -106,7 +128,8 @@ int main(int argc, char* argv[])
             failures += QTest::qExec(test.get(), args);
         } catch (const std::exception& e) {
             // Qt Test has already logged the case ("Caught unhandled exception") and rethrown.
-            std::fprintf(stderr, "\nFAIL!  : crashed in %s: an exception escaped the case above: %s\n",
+            std::fprintf(stderr,
+                         "\nFAIL!  : crashed in %s: an exception escaped the case above: %s\n",
                          name.c_str(), e.what());
             std::fflush(nullptr);
             ::_exit(1);
