@@ -1,6 +1,7 @@
 #include "data/Query.h"
 
 #include "data/Connection.h"
+#include "data/RowConflict.h"
 #include "data/RowOrder.h"
 #include "data/StatementRunner.h"
 
@@ -43,9 +44,9 @@ bool hasColumn(const QSqlRecord& table, const QString& name)
     return false;
 }
 
-DataError rowNotFound()
+RowConflict rowNotFound()
 {
-    return DataError(QStringLiteral(
+    return RowConflict(QStringLiteral(
         "Запись не найдена в базе данных: возможно, ее изменил или удалил другой пользователь"));
 }
 
