@@ -14,7 +14,7 @@ using namespace tavun::test;
 namespace {
 
 enum class Change { Insert, Edit, Delete };
-enum class Refusal { Reference, Unique, NotNull, RowGone };
+enum class Refusal { Reference, Unique, NotNull, RowGone, ChangedSince };
 
 const QString kNoSuchTest = QStringLiteral("987654");
 
@@ -93,6 +93,8 @@ QString refusedChange(SerologyFixture& f, Change change, Refusal refusal)
         db.exec(QStringLiteral("CREATE UNIQUE INDEX SEROL_ONCE ON SEROL (ID, SEROL_DATE)"));
     if (refusal == Refusal::RowGone)
         db.exec(QStringLiteral("DELETE FROM SEROL WHERE SEROL_IDS = %1").arg(f.first));
+    if (refusal == Refusal::ChangedSince)
+        db.exec(QStringLiteral("UPDATE SEROL SET VT_CODE = 3 WHERE SEROL_IDS = %1").arg(f.first));
 
     if (change == Change::Delete) {
         serol.locate(QStringLiteral("SEROL_IDS"), f.first);
@@ -119,6 +121,7 @@ QString refusedChange(SerologyFixture& f, Change change, Refusal refusal)
         serol.setValue(QStringLiteral("ID"), QVariant());
         return QStringLiteral("ID");
     case Refusal::RowGone:
+    case Refusal::ChangedSince:
         return QString();
     }
     return QString();
@@ -146,16 +149,33 @@ private Q_SLOTS:
         addEngineColumn();
         QTest::addColumn<Change>("change");
         QTest::addColumn<Refusal>("refusal");
+        QTest::addColumn<QString>("reason"); // what the message says in the user's words
+        const QString noSuchTest = QStringLiteral(
+            "в поле «Код» указано значение 987654, которого нет в справочнике");
+        const QString usedTwice
+            = QStringLiteral("запись с такими значениями полей «Код пациента», «Дата» уже есть");
+        const QString empty = QStringLiteral("поле «Код пациента» должно быть заполнено");
+        const QString gone = QStringLiteral("Запись не найдена в базе данных");
+        const QString changed = QStringLiteral("Запись изменена другим пользователем");
         for (Engine engine : engines()) {
-            newEngineRow(engine, "reference, insert") << Change::Insert << Refusal::Reference;
-            newEngineRow(engine, "reference, edit") << Change::Edit << Refusal::Reference;
-            newEngineRow(engine, "reference, delete") << Change::Delete << Refusal::Reference;
-            newEngineRow(engine, "unique, insert") << Change::Insert << Refusal::Unique;
-            newEngineRow(engine, "unique, edit") << Change::Edit << Refusal::Unique;
-            newEngineRow(engine, "not null, insert") << Change::Insert << Refusal::NotNull;
-            newEngineRow(engine, "not null, edit") << Change::Edit << Refusal::NotNull;
-            newEngineRow(engine, "row gone, edit") << Change::Edit << Refusal::RowGone;
-            newEngineRow(engine, "row gone, delete") << Change::Delete << Refusal::RowGone;
+            newEngineRow(engine, "reference, insert")
+                << Change::Insert << Refusal::Reference << noSuchTest;
+            newEngineRow(engine, "reference, edit")
+                << Change::Edit << Refusal::Reference << noSuchTest;
+            newEngineRow(engine, "reference, delete")
+                << Change::Delete << Refusal::Reference
+                << QStringLiteral("организация указана в настройках владельца программы");
+            newEngineRow(engine, "unique, insert") << Change::Insert << Refusal::Unique << usedTwice;
+            newEngineRow(engine, "unique, edit") << Change::Edit << Refusal::Unique << usedTwice;
+            newEngineRow(engine, "not null, insert") << Change::Insert << Refusal::NotNull << empty;
+            newEngineRow(engine, "not null, edit") << Change::Edit << Refusal::NotNull << empty;
+            newEngineRow(engine, "row gone, edit") << Change::Edit << Refusal::RowGone << gone;
+            newEngineRow(engine, "row gone, delete") << Change::Delete << Refusal::RowGone << gone;
+            newEngineRow(engine, "changed since, edit")
+                << Change::Edit << Refusal::ChangedSince
+                << changed + QStringLiteral(": изменено поле «Код типа вируса»");
+            newEngineRow(engine, "changed since, delete")
+                << Change::Delete << Refusal::ChangedSince << changed;
         }
     }
     void refusedChangeLeavesTheCache()
@@ -163,6 +183,7 @@ private Q_SLOTS:
         QFETCH(Engine, engine);
         QFETCH(Change, change);
         QFETCH(Refusal, refusal);
+        QFETCH(QString, reason);
         SerologyFixture f(engine);
         ScratchDatabase& db = f.station.db;
         const bool organizations = refusal == Refusal::Reference && change == Change::Delete;
@@ -182,21 +203,24 @@ private Q_SLOTS:
             D.post();
             QFAIL("the database took the change");
         } catch (const data::DataError& error) {
-            QVERIFY2(!error.message().isEmpty() && error.message().at(0).script()
-                         == QChar::Script_Cyrillic,
-                     qPrintable(error.message()));
+            QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
         }
         QVERIFY(!f.dm().dbS.inTransaction());
         QVERIFY(!D.hasPendingUpdates());
 
         // What the user typed stays to be corrected, unless the row is no longer there.
-        const bool corrects = change != Change::Delete && refusal != Refusal::RowGone;
+        const bool corrects = change != Change::Delete && refusal != Refusal::RowGone
+            && refusal != Refusal::ChangedSince;
         QCOMPARE(D.isEditing(), corrects);
         if (corrects) {
             QCOMPARE(D.value(kept), typed);
             D.cancel();
         }
         QCOMPARE(shownKeys(D, keyField), storedKeys(db, stored));
+        if (refusal == Refusal::ChangedSince) { // the row as the other user left it
+            QVERIFY(D.locate(QStringLiteral("SEROL_IDS"), f.first));
+            QCOMPARE(D.value(QStringLiteral("VT_CODE")).toInt(), 3);
+        }
 
         // The next save sends its own change alone.
         if (organizations) {
