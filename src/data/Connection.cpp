@@ -87,11 +87,8 @@ void Connection::openWith(const ConnectionParams& params)
         db = QSqlDatabase::addDatabase(qtDriverName(params.engine), m_connectionName);
     }
     applyLogin(db, params);
-    if (!db.open()) {
-        const DataError error = toDataError(db.lastError(), db);
-        throw DataError(QStringLiteral("Не удалось соединиться с базой данных: ") + error.message(),
-                        error.code());
-    }
+    if (!db.open())
+        throw toDataError(db.lastError(), db, QStringLiteral("соединиться с базой данных"));
     try {
         if (sqlite) {
             execSetting(db, QStringLiteral("PRAGMA foreign_keys = ON"));

@@ -3,6 +3,7 @@
 
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "data/RowConflict.h"
 #include "data/RowStore.h"
 #include "data/SqlErrors.h"
 #include "data/Transaction.h"
@@ -25,6 +26,21 @@ QVariant saying(UpdateStatus change, Write&& write)
                                    ? QStringLiteral("удалить запись")
                                    : QStringLiteral("сохранить изменения записи"));
     }
+}
+
+// A write at once refused because another user changed or deleted the row: what was typed is
+// given up and the rows are read again, the same position kept.
+void rereadAfterConflict(Dataset& D)
+{
+    const int position = D.recNo();
+    D.cancel();
+    try {
+        D.refresh();
+    } catch (const DataError&) {
+        return; // the refusal goes on; the rows stay as they were read
+    }
+    if (position >= 0 && !D.isEmpty())
+        D.setRecNo(std::min(position, D.recordCount() - 1));
 }
 
 } // namespace
@@ -151,6 +167,10 @@ void Dataset::post()
     try {
         checkRequired();
         writePost();
+    } catch (const RowConflict&) {
+        if (!m_cachedUpdates)
+            rereadAfterConflict(*this);
+        throw;
     } catch (const DataError& error) {
         if (onPostError && onPostError(*this, error) == PostErrorAction::Abort)
             throw SilentAbort();
@@ -213,8 +233,13 @@ void Dataset::deleteRecord()
             m_pending[size_t(pending)].status = UpdateStatus::Deleted;
     } else {
         const QVariantList values = storedRow(storage);
-        saying(UpdateStatus::Deleted,
-               [&] { return writeRow(UpdateStatus::Deleted, values, values); });
+        try {
+            saying(UpdateStatus::Deleted,
+                   [&] { return writeRow(UpdateStatus::Deleted, values, values); });
+        } catch (const RowConflict&) {
+            rereadAfterConflict(*this);
+            throw;
+        }
     }
     removeShownRow(m_current);
     Q_EMIT currentRowChanged();

@@ -1,6 +1,9 @@
 #include "data/Query.h"
 
 #include "data/Connection.h"
+#include "data/RefusalReasons.h"
+#include "data/RowAsRead.h"
+#include "data/RowConflict.h"
 #include "data/RowOrder.h"
 #include "data/StatementRunner.h"
 
@@ -43,11 +46,106 @@ bool hasColumn(const QSqlRecord& table, const QString& name)
     return false;
 }
 
-DataError rowNotFound()
+// One change written through a statement with ":FIELD" (the current value) and ":Old_FIELD"
+// (the value as read) parameters. A modify or delete finds its row by the statement's condition
+// and by each written column (column, field) holding the value read: a row another user changed
+// or deleted since it was read is left alone and the change refused.
+struct RowWrite
 {
-    return DataError(QStringLiteral(
-        "Запись не найдена в базе данных: возможно, ее изменил или удалил другой пользователь"));
-}
+    const Query& query;
+    Connection& connection;
+    const QVariantList& current;
+    const QVariantList& old;
+
+    QVariantList valuesFor(const PreparedSql& prepared) const
+    {
+        QVariantList values;
+        for (const QString& name : prepared.parameterOrder) {
+            if (name.startsWith(QLatin1String("Old_"), Qt::CaseInsensitive)) {
+                if (const Field* f = query.findField(name.mid(4))) {
+                    values << old[f->index()];
+                    continue;
+                }
+            }
+            const Field* f = query.findField(name);
+            if (!f)
+                throw DataError(
+                    QStringLiteral("Параметр «%1» инструкции сохранения не соответствует полю")
+                        .arg(name));
+            values << current[f->index()];
+        }
+        return values;
+    }
+
+    QVariant run(const QString& sql, UpdateStatus change,
+                 const QList<std::pair<QString, QString>>& written, const QString& keyField) const
+    {
+        const WritingStatement parts = writingStatement(sql);
+        if (change == UpdateStatus::Inserted) {
+            const PreparedSql prepared = prepareSql(sql, nullptr);
+            return exec(prepared, parts.table, change, keyField).insertedKey;
+        }
+        QStringList checks;
+        QList<const Field*> checked;
+        if (!parts.condition.isEmpty()) {
+            for (const auto& [column, name] : written) {
+                const Field* f = query.findField(name);
+                if (!f)
+                    continue;
+                checks << sameAsRead(column, f->type(), old[f->index()].isNull(),
+                                     QStringLiteral(":Old_") + f->name(), connection.engine());
+                checked << f;
+            }
+        }
+        QString text = sql;
+        if (!checks.isEmpty())
+            text = parts.head + QStringLiteral("WHERE (") + parts.condition
+                + QStringLiteral(") AND ") + checks.join(QStringLiteral(" AND "));
+        const PreparedSql prepared = prepareSql(text, nullptr);
+        if (exec(prepared, parts.table, change, QString()).rowsAffected == 0)
+            throw noLongerAsRead(parts, checks, checked);
+        return QVariant();
+    }
+
+    // A refusal of the engine is told with its reason in the words of the dataset's fields.
+    ExecResult exec(const PreparedSql& prepared, const QString& table, UpdateStatus change,
+                    const QString& keyField) const
+    {
+        try {
+            return execStatement(connection, prepared.text, valuesFor(prepared), keyField);
+        } catch (const EngineError& error) {
+            const QString reason
+                = refusalReason(error, query, connection, table, change, current, old);
+            if (reason.isEmpty())
+                throw;
+            throw error.withReason(reason);
+        }
+    }
+
+    // Tells a row deleted since it was read from one changed, naming the fields that differ.
+    RowConflict noLongerAsRead(const WritingStatement& parts, const QStringList& checks,
+                               const QList<const Field*>& checked) const
+    {
+        if (parts.table.isEmpty() || parts.condition.isEmpty())
+            return RowConflict(deletedByAnotherUser());
+        QStringList columns {QStringLiteral("1")};
+        for (const QString& check : checks)
+            columns << QStringLiteral("CASE WHEN ") + check + QStringLiteral(" THEN 1 ELSE 0 END");
+        const PreparedSql prepared
+            = prepareSql(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+                             + QStringLiteral(" FROM ") + parts.table + QStringLiteral(" WHERE ")
+                             + parts.condition,
+                         nullptr);
+        const auto cursor = openSelect(connection, prepared.text, valuesFor(prepared));
+        if (!cursor->next())
+            return RowConflict(deletedByAnotherUser());
+        QStringList labels;
+        for (qsizetype i = 0; i < checked.size(); ++i)
+            if (cursor->int64Value(int(i) + 1) == 0 && !checked[i]->label().isEmpty())
+                labels << checked[i]->label();
+        return RowConflict(changedByAnotherUser(labels));
+    }
+};
 
 } // namespace
 
@@ -95,28 +193,16 @@ QVariant Query::writeRow(UpdateStatus change, const QVariantList& current, const
 QVariant Query::runUpdateStatement(const QStringList& lines, UpdateStatus change,
                                    const QVariantList& current, const QVariantList& old)
 {
-    const PreparedSql prepared = prepareSql(lines.join(QLatin1Char('\n')), nullptr);
-    QVariantList values;
-    for (const QString& name : prepared.parameterOrder) {
-        if (name.startsWith(QLatin1String("Old_"), Qt::CaseInsensitive)) {
-            if (const Field* f = findField(name.mid(4))) {
-                values << old[f->index()];
-                continue;
-            }
-        }
-        const Field* f = findField(name);
-        if (!f)
-            throw DataError(
-                QStringLiteral("Параметр «%1» инструкции сохранения не соответствует полю")
-                    .arg(name));
-        values << current[f->index()];
-    }
-    const bool inserting = change == UpdateStatus::Inserted;
-    const ExecResult result = execStatement(requireConnection(), prepared.text, values,
-                                            inserting ? generatedKeyField() : QString());
-    if (!inserting && result.rowsAffected == 0)
-        throw rowNotFound();
-    return result.insertedKey;
+    const QString sql = lines.join(QLatin1Char('\n'));
+    // A delete compares the columns the modify statement writes, when both write one table.
+    const QString modify = m_update.modifySql.join(QLatin1Char('\n'));
+    const bool sameTable
+        = writingStatement(modify).table.compare(writingStatement(sql).table, Qt::CaseInsensitive)
+        == 0;
+    const RowWrite write {*this, requireConnection(), current, old};
+    return write.run(sql, change,
+                     sameTable ? assignmentsOf(modify) : QList<std::pair<QString, QString>>(),
+                     generatedKeyField());
 }
 
 QVariant Query::writeUpdateTable(UpdateStatus change, const QVariantList& current,
@@ -130,12 +216,10 @@ QVariant Query::writeUpdateTable(UpdateStatus change, const QVariantList& curren
         throw DataError(QStringLiteral("Таблица «%1» не найдена").arg(m_updateTable));
 
     QStringList sets;
-    QVariantList values;
     for (const Field* f : fields()) {
         if (f->isIdentity() || f->isReadOnly() || !hasColumn(table, f->name()))
             continue;
         sets << f->name();
-        values << current[f->index()];
     }
 
     if (change == UpdateStatus::Inserted) {
@@ -144,13 +228,14 @@ QVariant Query::writeUpdateTable(UpdateStatus change, const QVariantList& curren
             sql += QStringLiteral(" DEFAULT VALUES");
         } else {
             QStringList marks;
-            for (int i = 0; i < sets.size(); ++i)
-                marks << QStringLiteral("?");
+            for (const QString& column : std::as_const(sets))
+                marks << QLatin1Char(':') + column;
             sql += QStringLiteral(" (") + sets.join(QStringLiteral(", "))
                 + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", "))
                 + QLatin1Char(')');
         }
-        return execStatement(connection, sql, values, generatedKeyField()).insertedKey;
+        return RowWrite {*this, connection, current, old}.run(sql, change, {},
+                                                             generatedKeyField());
     }
 
     const QStringList keys = m_keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -158,34 +243,29 @@ QVariant Query::writeUpdateTable(UpdateStatus change, const QVariantList& curren
         throw DataError(
             QStringLiteral("У набора данных «%1» не заданы ключевые поля").arg(objectName()));
     QStringList where;
-    QVariantList keyValues;
     for (const QString& key : keys) {
         const Field& f = field(key.trimmed());
-        const QVariant& value = old[f.index()];
-        if (value.isNull()) {
-            where << f.name() + QStringLiteral(" IS NULL");
-        } else {
-            where << f.name() + QStringLiteral(" = ?");
-            keyValues << value;
-        }
+        where << f.name()
+                + (old[f.index()].isNull() ? QStringLiteral(" IS NULL")
+                                           : QStringLiteral(" = :Old_") + f.name());
     }
     QString sql;
+    QList<std::pair<QString, QString>> written;
+    for (const QString& column : std::as_const(sets))
+        written.append({column, column});
     if (change == UpdateStatus::Deleted) {
         sql = QStringLiteral("DELETE FROM ") + m_updateTable;
-        values.clear();
     } else {
         if (sets.isEmpty())
             return QVariant();
         QStringList assignments;
         for (const QString& column : std::as_const(sets))
-            assignments << column + QStringLiteral(" = ?");
+            assignments << column + QStringLiteral(" = :") + column;
         sql = QStringLiteral("UPDATE ") + m_updateTable + QStringLiteral(" SET ")
             + assignments.join(QStringLiteral(", "));
     }
     sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    if (execStatement(connection, sql, values + keyValues).rowsAffected == 0)
-        throw rowNotFound();
-    return QVariant();
+    return RowWrite {*this, connection, current, old}.run(sql, change, written, QString());
 }
 
 } // namespace tavun::data

@@ -3,6 +3,8 @@
 #include "data/PostgresLibpq.h"
 
 #include <QDir>
+#include <QHash>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -36,19 +38,136 @@ QString userText(QString engineText, const QString& code)
 
 } // namespace
 
-EngineError::EngineError(QString action, QString place, QString engineText, QString code)
-    : DataError(
-        QStringLiteral("Не удалось %1 (%2): %3").arg(action, place, userText(engineText, code)),
-        code)
+EngineError::EngineError(QString action, QString place, QString engineText, QString code,
+                         QString reason)
+    : DataError(reason.isEmpty()
+                    ? QStringLiteral("Не удалось %1 (%2): %3")
+                          .arg(action, place, userText(engineText, code))
+                    : QStringLiteral("Не удалось %1: %2. Ответ базы данных (%3): %4")
+                          .arg(action, reason, place, userText(engineText, code)),
+                code)
     , m_action(std::move(action))
     , m_place(std::move(place))
     , m_engineText(userText(std::move(engineText), code))
+    , m_reason(std::move(reason))
 {
 }
 
 EngineError EngineError::withAction(const QString& action) const
 {
-    return EngineError(action, m_place, m_engineText, code());
+    return EngineError(action, m_place, m_engineText, code(), m_reason);
+}
+
+EngineError EngineError::withReason(const QString& reason) const
+{
+    return EngineError(m_action, m_place, m_engineText, code(), reason);
+}
+
+Refusal EngineError::refusal() const
+{
+    // PostgreSQL's class 23 codes and SQLSTATEs of rights and read-only transactions.
+    static const QHash<QString, Refusal> states {
+        {QStringLiteral("23503"), Refusal::Reference}, {QStringLiteral("23505"), Refusal::Unique},
+        {QStringLiteral("23502"), Refusal::NotNull},   {QStringLiteral("23514"), Refusal::Check},
+        {QStringLiteral("42501"), Refusal::Rights},    {QStringLiteral("25006"), Refusal::ReadOnly},
+    };
+    if (const auto it = states.constFind(code()); it != states.cend())
+        return *it;
+    // SQLite's texts are English whatever the locale.
+    static const QList<std::pair<QLatin1String, Refusal>> texts {
+        {QLatin1String("FOREIGN KEY constraint failed"), Refusal::Reference},
+        {QLatin1String("UNIQUE constraint failed"), Refusal::Unique},
+        {QLatin1String("NOT NULL constraint failed"), Refusal::NotNull},
+        {QLatin1String("CHECK constraint failed"), Refusal::Check},
+        {QLatin1String("attempt to write a readonly database"), Refusal::ReadOnly},
+        {QLatin1String("not authorized"), Refusal::Rights},
+    };
+    for (const auto& [text, refusal] : texts)
+        if (m_engineText.contains(text))
+            return refusal;
+    return Refusal::None;
+}
+
+QStringList refusedColumns(const EngineError& error)
+{
+    const QString& text = error.engineText();
+    QStringList columns;
+    static const QRegularExpression sqlite(
+        QStringLiteral("constraint failed: ([A-Za-z0-9_]+\\.[A-Za-z0-9_]+(?:, "
+                       "[A-Za-z0-9_]+\\.[A-Za-z0-9_]+)*)"));
+    if (const auto match = sqlite.match(text); match.hasMatch()) {
+        for (const QString& qualified : match.captured(1).split(QStringLiteral(", ")))
+            columns << qualified.section(QLatin1Char('.'), 1);
+        return columns;
+    }
+    static const QRegularExpression key(QStringLiteral("\\(([A-Za-z0-9_, ]+)\\)=\\("));
+    if (const auto match = key.match(text); match.hasMatch()) {
+        for (const QString& column : match.captured(1).split(QLatin1Char(',')))
+            columns << column.trimmed();
+        return columns;
+    }
+    if (error.refusal() == Refusal::NotNull) {
+        static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+        if (const auto match = quoted.match(text); match.hasMatch())
+            columns << match.captured(1);
+    }
+    return columns;
+}
+
+QString lastQuotedName(const EngineError& error)
+{
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+    QString last;
+    for (auto it = quoted.globalMatch(error.engineText()); it.hasNext();)
+        last = it.next().captured(1);
+    return last;
+}
+
+namespace {
+
+QHash<QString, QString>& referenceReasons()
+{
+    static QHash<QString, QString> reasons;
+    return reasons;
+}
+
+QString referenceKey(const QString& parent, const QString& child)
+{
+    return parent.toUpper() + QLatin1Char('<') + child.toUpper();
+}
+
+} // namespace
+
+void registerReferenceReason(const QString& parent, const QString& child, const QString& reason)
+{
+    referenceReasons().insert(referenceKey(parent, child), reason);
+}
+
+QString referenceReason(const QString& parent, const QString& child)
+{
+    return referenceReasons().value(referenceKey(parent, child));
+}
+
+QString genericReason(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::Reference:
+        return QStringLiteral("запись связана с другими данными");
+    case Refusal::Unique:
+        return QStringLiteral("такая запись уже есть");
+    case Refusal::NotNull:
+        return QStringLiteral("не заполнено обязательное поле");
+    case Refusal::Check:
+        return QStringLiteral("значение не прошло проверку базы данных");
+    case Refusal::Rights:
+        return QStringLiteral("у пользователя нет прав на это действие");
+    case Refusal::ReadOnly:
+        return QStringLiteral("база данных открыта только для чтения: нет права записи в файл "
+                              "базы данных или в его папку");
+    case Refusal::None:
+        break;
+    }
+    return QString();
 }
 
 QString databasePlace(const QSqlDatabase& db)
@@ -80,7 +199,8 @@ EngineError toDataError(const QSqlError& error, const QSqlDatabase& db, const QS
         message = error.driverText().trimmed();
     if (message.isEmpty())
         message = QStringLiteral("Ошибка базы данных");
-    return EngineError(action, databasePlace(db), message, error.nativeErrorCode());
+    const EngineError told(action, databasePlace(db), message, error.nativeErrorCode());
+    return told.withReason(genericReason(told.refusal()));
 }
 
 } // namespace tavun::data

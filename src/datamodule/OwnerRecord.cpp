@@ -2,9 +2,38 @@
 
 #include "data/Connection.h"
 #include "data/Errors.h"
+#include "data/RowAsRead.h"
+#include "data/RowConflict.h"
 #include "data/StatementRunner.h"
 
 namespace tavun::app {
+
+// The view's row count tells nothing, so the record is first looked for as it was read: another
+// workstation's save of the owner settings since then refuses this one.
+void OwnerRecord::refuseChangedSince(const QVariantList& old)
+{
+    data::Connection& connection = requireConnection();
+    QStringList checks;
+    QVariantList values;
+    for (const data::Field* f : fields()) {
+        if (f->isIdentity() || f->isReadOnly())
+            continue;
+        const QVariant& read = old[f->index()];
+        checks << data::sameAsRead(f->name(), f->type(), read.isNull(), QStringLiteral("?"),
+                                   connection.engine());
+        if (!read.isNull())
+            values << read;
+    }
+    if (checks.isEmpty())
+        return;
+    const auto found
+        = data::openSelect(connection,
+                           QStringLiteral("SELECT COUNT(*) FROM SETUPV WHERE ")
+                               + checks.join(QStringLiteral(" AND ")),
+                           values);
+    if (!found->next() || found->int64Value(0) == 0)
+        throw data::RowConflict(data::changedByAnotherUser({}));
+}
 
 QVariant OwnerRecord::writeRow(data::UpdateStatus change, const QVariantList& current,
                                const QVariantList& old)
@@ -27,6 +56,7 @@ QVariant OwnerRecord::writeRow(data::UpdateStatus change, const QVariantList& cu
         sql = QStringLiteral("INSERT INTO SETUPV (%1) VALUES (%2)")
                   .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     } else {
+        refuseChangedSince(old);
         QStringList assignments;
         for (const QString& column : std::as_const(columns))
             assignments << column + QStringLiteral(" = ?");

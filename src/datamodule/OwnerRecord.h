@@ -18,6 +18,9 @@ public:
 protected:
     QVariant writeRow(data::UpdateStatus change, const QVariantList& current,
                       const QVariantList& old) override;
+
+private:
+    void refuseChangedSince(const QVariantList& old);
 };
 
 // Makes the organisation with the given key the owner institution and saves the owner record at

@@ -3,6 +3,7 @@
 #include "datamodule/TdmS.h"
 
 #include "data/Transaction.h"
+#include "datamodule/RefusedSave.h"
 
 namespace tavun::app {
 
@@ -38,21 +39,28 @@ std::optional<int> TdmS::applyAndCommit(data::Dataset& D, const QString& keyFiel
                                         const std::function<void(int)>& onInserted, KeyRule rule)
 {
     // The dataset's writes and what follows them are one piece of work: an error anywhere
-    // rolls all of it back and the error that made the save fail is the one reported.
-    data::TransactionScope transaction(dbS);
-    D.applyUpdates();
-    if (afterApply)
-        afterApply();
-    std::optional<int> key;
-    if (rule == KeyRule::ByStatus)
-        key = keyAfterApply(D, keyField);
-    else if (!D.isEmpty())
-        key = D.field(keyField).asInteger();
-    if (key && onInserted && D.updateStatus() == data::UpdateStatus::Inserted)
-        onInserted(*key);
-    transaction.commit();
-    D.commitUpdates();
-    return key;
+    // rolls all of it back and the error that made the save fail is the one reported. The
+    // refused change leaves the cache, so that it never goes with a later save.
+    const RefusedSave refused(D, keyField);
+    try {
+        data::TransactionScope transaction(dbS);
+        D.applyUpdates();
+        if (afterApply)
+            afterApply();
+        std::optional<int> key;
+        if (rule == KeyRule::ByStatus)
+            key = keyAfterApply(D, keyField);
+        else if (!D.isEmpty())
+            key = D.field(keyField).asInteger();
+        if (key && onInserted && D.updateStatus() == data::UpdateStatus::Inserted)
+            onInserted(*key);
+        transaction.commit();
+        D.commitUpdates();
+        return key;
+    } catch (const data::DataError& error) {
+        refused.takeBack(D, error);
+        throw;
+    }
 }
 
 void TdmS::reopenAndLocate(data::Dataset& D, const QString& keyField, const std::optional<int>& key)

@@ -85,9 +85,18 @@ void checkContents(QSqlDatabase& db, const QString& path)
     checkHeader(db, path);
     // Reading the list of tables fails on a damaged file.
     QSqlQuery schema(db);
-    if (!schema.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
+    if (!schema.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
+        // A database kept with a write-ahead log is read through files made beside it: a folder
+        // that can't be written refuses the reading, the file itself being sound.
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QFileInfo(folder).isWritable())
+            throw DataError(QStringLiteral("Папка «%1» недоступна для записи: базу данных в файле "
+                                           "«%2» можно открыть только из папки, в которую "
+                                           "разрешена запись. Ответ базы данных: %3")
+                                .arg(shown(folder), shown(path), schema.lastError().databaseText()));
         throw DataError(QStringLiteral("Файл «%1» поврежден: %2")
                             .arg(shown(path), schema.lastError().databaseText()));
+    }
     schema.finish();
     switch (databaseState(db)) {
     case DatabaseState::Complete:

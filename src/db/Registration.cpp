@@ -2,6 +2,7 @@
 #include "db/DbRoutines.h"
 
 #include "data/Routines.h"
+#include "data/SqlErrors.h"
 
 namespace tavun::db {
 
@@ -18,6 +19,17 @@ void registerWithDataLayer()
         data::registerRoutine(QStringLiteral("REESTRIMPORT"), &reestrImport);
         data::registerRoutine(QStringLiteral("CRINREESTR"), &crInReestr);
         data::addConnectionInitializer(&prepareConnection);
+        // A row that other data still refers to, told as the user knows the two.
+        data::registerReferenceReason(
+            QStringLiteral("SPRORG"), QStringLiteral("SETUP"),
+            QStringLiteral("организация указана в настройках владельца программы"));
+        data::registerReferenceReason(
+            QStringLiteral("S_SER"), QStringLiteral("SEROL"),
+            QStringLiteral("исследование указано в серологических исследованиях пациентов"));
+        data::registerReferenceReason(QStringLiteral("S_INF"), QStringLiteral("PRI"),
+                                      QStringLiteral("прививка указана в прививках пациентов"));
+        data::registerReferenceReason(QStringLiteral("DRUGS"), QStringLiteral("TVAC_MED"),
+                                      QStringLiteral("препарат указан в препаратах вакцин"));
         return true;
     }();
     Q_UNUSED(registered);

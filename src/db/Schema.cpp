@@ -69,8 +69,12 @@ void prepareConnection(QSqlDatabase& db, Engine engine)
 {
     if (engine == Engine::Sqlite)
         prepareSqliteConnection(db);
-    else
+    else {
         execSql(db, QStringLiteral("SET DateStyle = 'ISO, DMY'"));
+        // A notice (a DROP ... IF EXISTS of nothing) is no message for anyone: the server
+        // sends warnings and errors only.
+        execSql(db, QStringLiteral("SET client_min_messages = WARNING"));
+    }
 }
 
 void createSchema(QSqlDatabase& db, Engine engine, SchemaContents contents)

@@ -335,22 +335,34 @@ private Q_SLOTS:
         q->edit();
         q->setValue(QStringLiteral("NAME"), QStringLiteral("Изменено"));
         QVERIFY_THROWS_EXCEPTION(DataError, q->post());
-        q->cancel();
+        // The rows are read again: the row gone is no longer shown, what was typed is given up.
+        QCOMPARE(q->state(), DatasetState::Browse);
+        QCOMPARE(q->recordCount(), 2);
+
+        people.scratch.exec(QStringLiteral("DELETE FROM PEOPLE_T WHERE ID = %1")
+                                .arg(q->value(QStringLiteral("ID")).toInt()));
         QVERIFY_THROWS_EXCEPTION(DataError, q->deleteRecord());
-        QCOMPARE(q->recordCount(), 3);
+        QCOMPARE(q->recordCount(), 1);
+        QCOMPARE(people.scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE_T")).toInt(), 1);
     }
 
-    // A write the engine refuses is told in Russian: what the user was doing, in which database
-    // (the file, or the database and its server), then the engine's own text and its code.
+    // A write the engine refuses is told in Russian: what the user was doing and why, in the
+    // words of the fields, then in which database (the file, or the database and its server) and
+    // the engine's own text and its code.
     void refusedByTheEngine_data()
     {
         addEngineColumn();
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("reason");
+        const QString taken = QStringLiteral("запись с таким значением поля «Фамилия» уже есть");
         for (Engine e : engines()) {
-            newEngineRow(e, "insert a taken name") << "insert" << "добавить запись";
-            newEngineRow(e, "rename to a taken name") << "edit" << "сохранить изменения записи";
-            newEngineRow(e, "delete a referenced row") << "delete" << "удалить запись";
+            newEngineRow(e, "insert a taken name") << "insert" << "добавить запись" << taken;
+            newEngineRow(e, "rename to a taken name")
+                << "edit" << "сохранить изменения записи" << taken;
+            newEngineRow(e, "delete a referenced row")
+                << "delete" << "удалить запись"
+                << QStringLiteral("на запись ссылаются другие данные");
         }
     }
     void refusedByTheEngine()
@@ -358,6 +370,7 @@ private Q_SLOTS:
         QFETCH(Engine, engine);
         QFETCH(QString, operation);
         QFETCH(QString, action);
+        QFETCH(QString, reason);
         PeopleTable people(engine);
         people.scratch.exec(QStringLiteral("CREATE UNIQUE INDEX PEOPLE_T_NAME ON PEOPLE_T (NAME)"));
         people.scratch.exec(
@@ -385,7 +398,8 @@ private Q_SLOTS:
                 ? QStringLiteral("файл базы данных «%1»")
                       .arg(QDir::toNativeSeparators(params.databaseName))
                 : QStringLiteral("база данных «%1», сервер ").arg(params.databaseName);
-            const QString lead = QStringLiteral("Не удалось %1 (%2").arg(action, place);
+            const QString lead = QStringLiteral("Не удалось %1: %2. Ответ базы данных (%3")
+                                     .arg(action, reason, place);
             QVERIFY2(error.message().startsWith(lead), qPrintable(error.message()));
             const QString engineText = error.message().section(QStringLiteral("): "), 1);
             QVERIFY2(!engineText.trimmed().isEmpty(), qPrintable(error.message()));

@@ -1,6 +1,6 @@
 // The save step of the cached datasets: a transaction per save, the saved row shown again, a
-// failed save rolled back with its change kept for the next one, and each workstation moved to
-// the row it wrote itself.
+// failed save rolled back without leaving its change for the next one, and each workstation
+// moved to the row it wrote itself.
 #include "Workstation.h"
 
 #include "data/Errors.h"
@@ -100,9 +100,10 @@ private Q_SLOTS:
         QVERIFY(dm.taOrg.isOpen());
     }
 
-    // A server error rolls the save back; the change stays pending and goes with the next save.
-    void failedSaveKeepsTheChangeForTheNextSave_data() { addEngineRows(); }
-    void failedSaveKeepsTheChangeForTheNextSave()
+    // A server error rolls the save back and takes the change out of the cache: the new row
+    // stays in editing with what was typed, and only the user's next post sends it, once.
+    void refusedSaveIsSentAgainOnlyByTheUser_data() { addEngineRows(); }
+    void refusedSaveIsSentAgainOnlyByTheUser()
     {
         QFETCH(Engine, engine);
         OwnedStation station(engine);
@@ -126,12 +127,15 @@ private Q_SLOTS:
             QVERIFY2(error.message().contains(QStringLiteral("заблокирована")),
                      qPrintable(error.message()));
         }
-        QCOMPARE(dm.taSser.state(), data::DatasetState::Browse);
-        QCOMPARE(dm.taSser.pendingUpdateCount(), 1);
+        QCOMPARE(dm.taSser.state(), data::DatasetState::Insert);
+        QCOMPARE(dm.taSser.value(QStringLiteral("SER_NAME")).toString(), QStringLiteral("ПЕРВЫЙ"));
+        QCOMPARE(dm.taSser.pendingUpdateCount(), 0);
         QVERIFY(!dm.dbS.inTransaction());
         QCOMPARE(saved("ПЕРВЫЙ"), 0);
 
         db.exec(QStringLiteral("DELETE FROM BLOCKER"));
+        dm.taSser.post();
+        QCOMPARE(saved("ПЕРВЫЙ"), 1);
         dm.taSser.insert();
         dm.taSser.setValue(QStringLiteral("SER_NAME"), QStringLiteral("ВТОРОЙ"));
         dm.taSser.post();
