@@ -126,7 +126,7 @@ private Q_SLOTS:
               "INSERT INTO CODER (SCOD_COD, COD_COD, NAME_COD, LEVEL, PARENT) VALUES (5, 1, "
               "'ДУБЛЬ', 0, 5)",
               "INSERT INTO S_INF (INF_ID, COD, NAME, PCOD, PARENT) VALUES (9001, 1, 'ДУБЛЬ', 7, 7)"})
-            t.run(QString::fromUtf8(sql));
+            t.scratch().exec(QString::fromUtf8(sql));
         QSqlDatabase db = t.db();
 
         const QString warning = db::makeCodesUnique(db, engine);

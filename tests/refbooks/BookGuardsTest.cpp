@@ -5,6 +5,7 @@
 #include "BooksDesk.h"
 
 #include "data/Errors.h"
+#include "db/BookUses.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
 
@@ -321,6 +322,45 @@ private Q_SLOTS:
         QCOMPARE(desk.count(stored), 1);
         QCOMPARE(D.recordCount(), rows);
         QVERIFY(!D.hasPendingUpdates());
+    }
+
+    void olderDatabaseWithRepeatedCodesOpens_data() { addEngineRows(); }
+
+    // A database of an earlier version whose books repeat codes opens all the same, saying
+    // which rows to fix; the codes become unique at the first connection after the fix.
+    void olderDatabaseWithRepeatedCodesOpens()
+    {
+        QFETCH(Engine, engine);
+        QStringList older {QStringLiteral("DELETE FROM TAVUN_DATABASE WHERE VERSION IN (20, 21)"),
+                           QStringLiteral("DROP INDEX CODER_CODE"),
+                           QStringLiteral("DROP INDEX S_INF_BY_PARENT"),
+                           QStringLiteral("CREATE INDEX S_INF_BY_PARENT ON S_INF (PARENT, COD)"),
+                           QStringLiteral("INSERT INTO CODER (SCOD_COD, COD_COD, NAME_COD, LEVEL, "
+                                          "PARENT) VALUES (5, 7, 'ДУБЛЬ', 0, 5)")};
+        older << db::dropRowUseTriggerStatements(engine);
+        MessageRecorder recorder;
+        BooksDesk desk(engine, older);
+        QVERIFY(desk.dm.dbS.isOpen());
+        QCOMPARE(recorder.texts(),
+                 QStringList {QStringLiteral(
+                     "В справочниках один код указан у нескольких записей. Исправьте коды этих "
+                     "записей, чтобы каждый код встречался один раз:\n"
+                     "справочник «Социальный статус», код 7: «ДОШКОЛЬНИК НЕОРГАНИЗОВАННЫЙ»\n"
+                     "справочник «Социальный статус», код 7: «ДУБЛЬ»")});
+        const QString steps = QStringLiteral("SELECT COUNT(*) FROM TAVUN_DATABASE WHERE VERSION = %1");
+        QCOMPARE(desk.count(steps.arg(20)), 0);
+        QCOMPARE(desk.count(steps.arg(21)), 1); // the guards of rows in use did not wait
+        QCOMPARE(desk.count(QStringLiteral("SELECT COUNT(*) FROM CODER WHERE NAME_COD = 'ДУБЛЬ'")),
+                 1);
+
+        desk.db.exec(QStringLiteral("UPDATE CODER SET COD_COD = 8 WHERE NAME_COD = 'ДУБЛЬ'"));
+        desk.dm.dbS.close();
+        desk.dm.dbS.open();
+        QCOMPARE(recorder.texts().size(), 1);
+        QCOMPARE(desk.count(steps.arg(20)), 1);
+        QSqlQuery again(desk.db.db());
+        QVERIFY(!again.exec(QStringLiteral("INSERT INTO CODER (SCOD_COD, COD_COD, NAME_COD, LEVEL, "
+                                           "PARENT) VALUES (5, 8, 'ТРЕТИЙ', 0, 5)")));
     }
 };
 

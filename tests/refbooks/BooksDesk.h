@@ -66,7 +66,7 @@ inline QLineEdit* editorOf(QWidget* dialog, const QString& name)
 
 // The fields a filter dialog lists (sorted by name) and the one it opens on; the dialog is
 // cancelled.
-std::pair<QStringList, QString> offeredFilterFields(ui::FilterDialog& dialog)
+inline std::pair<QStringList, QString> offeredFilterFields(ui::FilterDialog& dialog)
 {
     QStringList fields;
     QString current;

@@ -381,6 +381,7 @@ private Q_SLOTS:
         QCOMPARE(window->TL->focusedKey().value_or(-100), newKey.toLongLong());
         QCOMPARE(window->TL->selectedKeys(), QList<qint64> {newKey.toLongLong()});
 
+        QVERIFY(showActive(window.get())); // back from the record dialog
         QTest::keyClick(window->TL, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(desk.count(rows), before);
         QCOMPARE(desk.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
