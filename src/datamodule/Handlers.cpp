@@ -3,9 +3,11 @@
 // that keeps the houses in step with the current district street.
 
 #include "datamodule/ProgramValues.h"
+#include "datamodule/Refusal.h"
 #include "datamodule/TdmS.h"
 
 #include "data/Errors.h"
+#include "db/ReferenceData.h"
 #include "ui/ActionGuard.h"
 #include "ui/MessageService.h"
 
@@ -13,26 +15,14 @@ namespace tavun::app {
 
 namespace {
 
-// Shows why a row may not be deleted and abandons the deletion without a further message.
 [[noreturn]] void refuseDeletion(const char* message)
 {
-    ui::inform(QString::fromUtf8(message));
-    throw data::SilentAbort();
+    refuse(QString::fromUtf8(message));
 }
 
 int keyOf(const data::Dataset& D, const char* field)
 {
     return D.field(QString::fromLatin1(field)).asInteger();
-}
-
-// How many rows a counting statement with the one parameter :KEY finds.
-int countWithKey(data::Connection& connection, const char* sql, int key)
-{
-    data::Query count(&connection);
-    count.sql().setText(QString::fromUtf8(sql));
-    count.param(QStringLiteral("KEY")).setInteger(key);
-    count.open();
-    return count.fieldAt(0)->asInteger();
 }
 
 } // namespace
@@ -56,6 +46,8 @@ void TdmS::bindHandlers()
     }
     taSinf.afterPost = bind(&TdmS::taSinfAfterPost);
     taMestorab.afterPost = bind(&TdmS::taMestorabAfterPost);
+    taSpr.afterPost = bind(&TdmS::taSprAfterPost);
+    taUch.afterPost = bind(&TdmS::taUchAfterPost);
 
     for (auto [dataset, handler] : {std::pair {&taSpr, &TdmS::taSprAfterInsert},
                                     {&taUch, &TdmS::taUchAfterInsert},
@@ -75,12 +67,12 @@ void TdmS::bindHandlers()
     taOrg.beforeDelete = bind(&TdmS::taOrgBeforeDelete);
     taGrorg.beforeDelete = bind(&TdmS::taGrorgBeforeDelete);
     taSser.beforeDelete = bind(&TdmS::taSserBeforeDelete);
-    taSinf.beforeDelete = bind(&TdmS::taSinfBeforeDelete);
 
     taUch.onPostError = [this](data::Dataset& D, const data::DataError& error) {
         return taUchPostError(D, error);
     };
     connect(&dsUchstreet, &data::DataSource::dataChanged, this, &TdmS::dsUchstreetDataChange);
+    bindBookGuards();
 }
 
 // A new entry of a coded book: the book's number, its header as parent, the next number.
@@ -163,9 +155,10 @@ void TdmS::quPeopleBeforePost(data::Dataset& D)
         D.setValue(QStringLiteral("NUMBER"), 0);
 }
 
+// The program's own districts stay; a district of the user's goes while nothing uses it.
 void TdmS::taAdmBeforeDelete(data::Dataset& D)
 {
-    if (keyOf(D, "RN_ID") <= 9999)
+    if (D.state() != data::DatasetState::Insert && db::isShippedDistrict(keyOf(D, "RN_ID")))
         refuseDeletion("Данный район не может быть удален!!!");
 }
 
@@ -185,27 +178,6 @@ void TdmS::taSserBeforeDelete(data::Dataset& D)
 {
     if (keyOf(D, "SER_CODE") < 200)
         refuseDeletion("Данное исследование не может быть удалено!!!");
-}
-
-// A nosology goes only without its vaccinations, and a row of the book only while no person's
-// record names it (the key of a vaccination, of a next one, or of an exemption's infection).
-void TdmS::taSinfBeforeDelete(data::Dataset& D)
-{
-    if (D.state() == data::DatasetState::Insert)
-        return;
-    const int key = keyOf(D, "INF_ID");
-    if (countWithKey(dbS, "SELECT COUNT(*) FROM S_INF WHERE PARENT = :KEY AND INF_ID <> :KEY",
-                     key)
-        > 0)
-        refuseDeletion("Нозология содержит прививки и не может быть удалена!");
-    if (countWithKey(dbS,
-                     "SELECT (SELECT COUNT(*) FROM PRI WHERE INF_ID = :KEY OR INF_IDNEXT = :KEY) "
-                     "+ (SELECT COUNT(*) FROM NEPRIV WHERE INF_ID = :KEY)",
-                     key)
-        > 0)
-        refuseDeletion(keyOf(D, "PARENT") == -1
-                           ? "Нозология указана в карточках привитых и не может быть удалена!"
-                           : "Прививка указана в карточках привитых и не может быть удалена!");
 }
 
 // Whatever made the post of a district fail, the user checks the entries; the row stays in

@@ -180,6 +180,18 @@ void TdmS::taSinfAfterPost(data::Dataset& D)
     relocateAfterWrite(D, QStringLiteral("INF_ID"), D.field(QStringLiteral("INF_ID")).asInteger());
 }
 
+// The list shows the entry as stored, in its place among the codes.
+void TdmS::taSprAfterPost(data::Dataset& D)
+{
+    relocateAfterWrite(D, QStringLiteral("COD_ID"), D.field(QStringLiteral("COD_ID")).asInteger());
+}
+
+// The kind's name of a district is the database's.
+void TdmS::taUchAfterPost(data::Dataset& D)
+{
+    relocateAfterWrite(D, QStringLiteral("UCH_ID"), D.field(QStringLiteral("UCH_ID")).asInteger());
+}
+
 void TdmS::taMestorabAfterPost(data::Dataset& D)
 {
     relocateAfterWrite(D, QStringLiteral("SPRRAB_ID"),

@@ -68,6 +68,8 @@ public:
     void taVacmedAfterPost(data::Dataset& D);
     void taSinfAfterPost(data::Dataset& D);
     void taMestorabAfterPost(data::Dataset& D);
+    void taSprAfterPost(data::Dataset& D);
+    void taUchAfterPost(data::Dataset& D);
 
     void taSprAfterInsert(data::Dataset& D);
     void taUchAfterInsert(data::Dataset& D);
@@ -86,7 +88,12 @@ public:
     void taOrgBeforeDelete(data::Dataset& D);
     void taGrorgBeforeDelete(data::Dataset& D);
     void taSserBeforeDelete(data::Dataset& D);
-    void taSinfBeforeDelete(data::Dataset& D);
+
+    // Checks of what was typed into the books (BookGuards.cpp).
+    void taSprBeforePost(data::Dataset& D);
+    void taSinfBeforePost(data::Dataset& D);
+    void taSovmBeforePost(data::Dataset& D);
+    void taS_vozrBeforePost(data::Dataset& D);
 
     data::PostErrorAction taUchPostError(data::Dataset& D, const data::DataError& error);
     void dsUchstreetDataChange(data::Field* field);
@@ -218,6 +225,8 @@ private:
     void declareImmunizationBooks();
     void declarePersonDatasets();
     void bindHandlers();
+    // Binds the checks above and the guard of rows in use to the books' datasets.
+    void bindBookGuards();
 
     void readLogin();
     void changeLanguage();

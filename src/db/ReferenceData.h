@@ -15,6 +15,10 @@ void insertOrganizations(QSqlDatabase& db);
 void insertMedications(QSqlDatabase& db);
 void insertOtherBooks(QSqlDatabase& db);
 
+// Whether an administrative district is one the program ships (such rows are never deleted;
+// the user's own ones are, while nothing uses them).
+bool isShippedDistrict(int key);
+
 // The sample address book's region.
 inline constexpr const char* sampleRegion = "74";
 

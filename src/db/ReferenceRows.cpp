@@ -184,15 +184,39 @@ void insertAddressBook(QSqlDatabase& db)
                 {10, u("740000010000007"), 7, QVariant()}});
 }
 
+namespace {
+
+struct ShippedDistrict
+{
+    int key;
+    const char* name;
+    int parent;
+};
+
+const ShippedDistrict shippedDistricts[] = {
+    {1, "ЮЖНОУРАЛЬСКАЯ ОБЛАСТЬ", -1}, {2, "СЕВЕРНЫЙ РАЙОН", 1}, {3, "ОЗЕРНЫЙ РАЙОН", 1},
+    {4, "Г. СВЕТЛОГОРСК", 1},         {5, "Г. ЗАРЕЧНЫЙ", 2},
+};
+
+} // namespace
+
+bool isShippedDistrict(int key)
+{
+    for (const ShippedDistrict& d : shippedDistricts) {
+        if (d.key == key)
+            return true;
+    }
+    return false;
+}
+
 void insertOrganizations(QSqlDatabase& db)
 {
+    QList<QVariantList> districts;
+    for (const ShippedDistrict& d : shippedDistricts)
+        districts << QVariantList {d.key, u(d.name), d.parent};
     insertRows(db, QStringLiteral("SPRRN"),
                {QStringLiteral("RN_ID"), QStringLiteral("RN_NAME"), QStringLiteral("PARENT")},
-               {{1, u("ЮЖНОУРАЛЬСКАЯ ОБЛАСТЬ"), -1},
-                {2, u("СЕВЕРНЫЙ РАЙОН"), 1},
-                {3, u("ОЗЕРНЫЙ РАЙОН"), 1},
-                {4, u("Г. СВЕТЛОГОРСК"), 1},
-                {5, u("Г. ЗАРЕЧНЫЙ"), 2}});
+               districts);
     // Key 0 is the protected "no organization" row.
     insertRows(db, QStringLiteral("SPRORG"),
                {QStringLiteral("ORG_ID"), QStringLiteral("RN_ID"), QStringLiteral("ORG_NAME"),

@@ -1,5 +1,7 @@
 #include "db/SchemaSteps.h"
 
+#include "db/BookCodes.h"
+#include "db/BookUses.h"
 #include "db/SqlExec.h"
 
 #include "data/Errors.h"
@@ -32,6 +34,9 @@ void recordStep(QSqlDatabase& db, int number)
 const QList<SchemaStep>& schemaSteps()
 {
     static const QList<SchemaStep> steps = {
+        // The reference books: a code once in its book, rows in use kept.
+        {20, &makeCodesUnique},
+        {21, &makeRowUseGuards},
     };
     return steps;
 }

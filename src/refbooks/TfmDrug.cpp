@@ -123,8 +123,14 @@ TfmDrug::TfmDrug(QWidget* parent)
     FD->setDataSource(&dmS->dsDrug);
     FD->setCaption(QStringLiteral("Установка/снятие фильтра"));
     FD->setCriteria({{.field = QStringLiteral("CNTRY_RFN"), .kind = data::MatchKind::FromStart}});
+    FD->setOfferedFields({QStringLiteral("DRUG_NAME"), QStringLiteral("NAME"),
+                          QStringLiteral("GENT_RFN"), QStringLiteral("INTER_IFN"),
+                          QStringLiteral("INTER_RFN"), QStringLiteral("TRADE_RFN"),
+                          QStringLiteral("FIRM_RFN"), QStringLiteral("CNTRY_RFN"),
+                          QStringLiteral("INVALID")},
+                         QStringLiteral("CNTRY_RFN"));
     dxBarButton6->setHandler([this] { LD->execute(); });
-    dxBarButton9->setHandler([this] { FD->execute(); });
+    dxBarButton9->setHandler([this] { FilterBtnClick(); });
 }
 
 TfmDrug::~TfmDrug()
@@ -141,6 +147,18 @@ void TfmDrug::beginPick(const QVariant&)
 void TfmDrug::FormActivate()
 {
     SE->setFocus();
+}
+
+void TfmDrug::FilterBtnClick()
+{
+    if (!dmS->taDrug.isOpen()) {
+        ui::inform(QStringLiteral("Фильтр отбирает среди найденных медикаментов. Сначала введите "
+                                  "в поле «Поиск медикаментов» не менее трех символов названия "
+                                  "и нажмите Enter."),
+                   this);
+        return;
+    }
+    FD->execute();
 }
 
 void TfmDrug::SEButtonClick()

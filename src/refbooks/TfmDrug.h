@@ -30,6 +30,8 @@ public:
 
     void SEButtonClick();
     void VybBtnClick();
+    // "&2 - Фильтр": filters the hits; before the first search it says how to get some.
+    void FilterBtnClick();
 
     // Enables "Выбор медикаментов".
     void beginPick(const QVariant& key) override;

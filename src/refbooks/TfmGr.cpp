@@ -122,6 +122,8 @@ TfmGr::TfmGr(QWidget* parent)
     FD->setDataSource(&dmS->dsGr);
     FD->setCaption(QStringLiteral("Установка/снятие фильтра"));
     FD->setCriteria({{.field = QStringLiteral("NAME"), .kind = data::MatchKind::Anywhere}});
+    FD->setOfferedFields({QStringLiteral("NAME"), QStringLiteral("NZNAME"), QStringLiteral("DOZA")},
+                         QStringLiteral("NAME"));
     // Room for the type list, the panel's editors and the detail grids' columns and bands.
     resize(std::max(ui::charPixels(DBGrid1) * 140, dxBarManager1->widestToolbar()), 700);
 }

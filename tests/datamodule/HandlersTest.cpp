@@ -37,8 +37,11 @@ private Q_SLOTS:
         const QString district = QStringLiteral("Данный район не может быть удален!!!");
         const QString test = QStringLiteral("Данное исследование не может быть удалено!!!");
         for (Engine engine : engines()) {
-            newEngineRow(engine, "district 9999") << "taAdm"
-                                                  << "RN_ID" << 9999 << district;
+            newEngineRow(engine, "a shipped district") << "taAdm"
+                                                       << "RN_ID" << 5 << district;
+            newEngineRow(engine, "a district of the user's below 10000")
+                << "taAdm"
+                << "RN_ID" << 9999 << QString();
             newEngineRow(engine, "district 10000") << "taAdm"
                                                    << "RN_ID" << 10000 << QString();
             newEngineRow(engine, "organization 0")

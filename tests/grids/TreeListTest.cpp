@@ -292,6 +292,7 @@ private Q_SLOTS:
         f.tree.setMultiSelect(true);
         f.tree.expandAll();
         auto* selection = f.tree.selectionModel();
+        selection->clearSelection(); // the current row stands highlighted from the open
         for (qint64 key : {6, 2, 4})
             selection->select(f.node(key), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(f.tree.selectedKeys(), (QList<qint64> {6, 2, 4}));

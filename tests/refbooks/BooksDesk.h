@@ -9,9 +9,11 @@
 #include "forms/WindowRegistry.h"
 #include "support/TestDatabase.h"
 #include "support/ui/ModalDialogs.h"
+#include "ui/dialogs/FilterDialog.h"
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -60,6 +62,26 @@ inline void clickButton(QWidget* dialog, const char* name)
 inline QLineEdit* editorOf(QWidget* dialog, const QString& name)
 {
     return dialog->findChild<QLineEdit*>(name);
+}
+
+// The fields a filter dialog lists (sorted by name) and the one it opens on; the dialog is
+// cancelled.
+inline std::pair<QStringList, QString> offeredFilterFields(ui::FilterDialog& dialog)
+{
+    QStringList fields;
+    QString current;
+    ModalWatcher watcher([&](QWidget* modal) {
+        auto* list = modal->findChild<QListWidget*>();
+        QVERIFY(list);
+        for (int row = 0; row < list->count(); ++row)
+            fields << list->item(row)->data(Qt::UserRole).toString().toUpper();
+        if (list->currentItem())
+            current = list->currentItem()->data(Qt::UserRole).toString().toUpper();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    dialog.execute();
+    fields.sort();
+    return {fields, current};
 }
 
 // Replaces the openers of some windows by one that records what was asked, and puts the real

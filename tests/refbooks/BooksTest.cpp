@@ -364,6 +364,40 @@ private Q_SLOTS:
         }
         QVERIFY(!desk.dm.taS_vozr.isOpen());
     }
+
+    void postedRowsShowAsStored_data() { addEngineRows(); }
+
+    // After a post the list shows the row as the database holds it: a new entry among the
+    // codes (so in its place in the printout too), a new district with its kind's name; the
+    // posted row stays current.
+    void postedRowsShowAsStored()
+    {
+        QFETCH(Engine, engine);
+        BooksDesk desk(engine, virusBookWithCodes({1, 17}));
+        openVirusBook(desk.dm);
+        data::Dataset& entries = desk.dm.taSpr;
+        entries.insert();
+        entries.setValue(QStringLiteral("COD_COD"), 5);
+        entries.setValue(QStringLiteral("NAME_COD"), QStringLiteral("ПЯТАЯ"));
+        entries.post();
+        QList<int> codes;
+        const int code = entries.field(QStringLiteral("COD_COD")).index();
+        for (int row = 0; row < entries.recordCount(); ++row)
+            codes << entries.valueAt(row, code).toInt();
+        QCOMPARE(codes, (QList<int> {1, 5, 17}));
+        QCOMPARE(entries.value(QStringLiteral("NAME_COD")).toString(), QStringLiteral("ПЯТАЯ"));
+
+        data::Dataset& districts = desk.dm.taUch;
+        if (!districts.isOpen())
+            districts.open();
+        districts.insert();
+        districts.setValue(QStringLiteral("UCH_ID"), 60);
+        districts.setValue(QStringLiteral("UCH_NAME"), QStringLiteral("НОВЫЙ"));
+        districts.post();
+        QCOMPARE(districts.value(QStringLiteral("UCH_ID")).toInt(), 60);
+        QCOMPARE(districts.value(QStringLiteral("UCH_PRZNAME")).toString(),
+                 QStringLiteral("Территориальный"));
+    }
 };
 
 TAVUN_TEST(BooksTest);

@@ -152,6 +152,32 @@ private Q_SLOTS:
         QCOMPARE(drugIds(desk.dm.taDrug), (QList<int> {1, 3, 10}));
     }
 
+    // "Фильтр" before the first search says to search first; after a search it offers the
+    // medication's fields but its key, opening on the country.
+    void filterOffersTheMedicationFields()
+    {
+        BooksDesk desk(Engine::Sqlite);
+        MessageRecorder recorder;
+        refbooks::TfmDrug window;
+        QVERIFY(showActive(&window));
+        {
+            ModalWatcher none([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+            window.dxBarButton9->click();
+            QVERIFY(!none.fired());
+        }
+        QCOMPARE(recorder.texts(),
+                 QStringList {QStringLiteral(
+                     "Фильтр отбирает среди найденных медикаментов. Сначала введите в поле "
+                     "«Поиск медикаментов» не менее трех символов названия и нажмите Enter.")});
+        search(window, kVaccines);
+        const auto [fields, current] = offeredFilterFields(*window.FD);
+        QCOMPARE(fields,
+                 (QStringList {"CNTRY_RFN", "DRUG_NAME", "FIRM_RFN", "GENT_RFN", "INTER_IFN",
+                               "INTER_RFN", "INVALID", "NAME", "TRADE_RFN"}));
+        QCOMPARE(current, QStringLiteral("CNTRY_RFN"));
+        QCOMPARE(recorder.messages().size(), 1);
+    }
+
     // As the vaccine types' picker: the selected medication rows are linked, a selected group
     // row links nothing, a pair already there is skipped; the window closes either way.
     void pickerLinksTheChosenMedications_data()

@@ -1,6 +1,7 @@
 // The three tree books driven as a user drives them, the keys of new rows and copies taken from
 // the table (also when another workstation took the proposed key), moves and copies by drop,
-// the protected districts, and expand and collapse.
+// the protected districts and the rows in use, the highlight after an insert, and expand and
+// collapse.
 #include "BooksDesk.h"
 
 #include "refbooks/TfmAdm.h"
@@ -314,28 +315,80 @@ private Q_SLOTS:
 
     void protectedDistricts_data() { addEngineRows(); }
 
-    // Districts keyed 9999 or less are refused after the question; 10000 is deleted.
+    // The program's own districts are refused after the question; a district the user added
+    // (keyed next to them, far below 10000) is deleted while nothing uses it, one that an
+    // organization names is not.
     void protectedDistricts()
     {
         QFETCH(Engine, engine);
         BooksDesk desk(engine, {QStringLiteral("INSERT INTO SPRRN (RN_ID, RN_NAME, PARENT) VALUES "
-                                               "(9999, 'СТАРЫЙ', -1), (10000, 'НОВЫЙ', -1)")});
+                                               "(6, 'НАЗВАН', 1), (7, 'СВОЙ', 1)"),
+                                QStringLiteral("UPDATE SPRORG SET RN_ID = 6 WHERE ORG_ID = 5")});
         MessageRecorder recorder;
-        recorder.answer({true, true});
+        recorder.answer({true, true, true});
         refbooks::TfmAdm window;
         QVERIFY(showActive(&window));
         const QString left = QStringLiteral("SELECT COUNT(*) FROM SPRRN WHERE RN_ID = %1");
-        focusNode(window, 9999);
-        QTest::keyClick(window.TL, Qt::Key_Delete, Qt::ControlModifier);
-        QCOMPARE(desk.count(left.arg(9999)), 1);
-        focusNode(window, 10000);
-        QTest::keyClick(window.TL, Qt::Key_Delete, Qt::ControlModifier);
-        QCOMPARE(desk.count(left.arg(10000)), 0);
+        for (int key : {5, 6, 7}) {
+            focusNode(window, key);
+            QTest::keyClick(window.TL, Qt::Key_Delete, Qt::ControlModifier);
+        }
+        QCOMPARE(desk.count(left.arg(5)), 1);
+        QCOMPARE(desk.count(left.arg(6)), 1);
+        QCOMPARE(desk.count(left.arg(7)), 0);
         QCOMPARE(recorder.texts(),
                  (QStringList {QStringLiteral("Удалить запись?"),
                                QStringLiteral("Данный район не может быть удален!!!"),
+                               QStringLiteral("Удалить запись?"),
+                               QStringLiteral("Запись нельзя удалить: район указан у 1 "
+                                              "организации."),
                                QStringLiteral("Удалить запись?")}));
         VERIFY_NO_UNEXPECTED_BOX(recorder);
+    }
+
+    void highlightIsTheNewRow_data()
+    {
+        QTest::addColumn<Book>("book");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("focus");
+        for (const auto& [name, book, focus] :
+             {std::tuple {"districts", Book::Adm, 2}, {"reasons", Book::Otv, 1},
+              {"workplaces", Book::Rab, 10}}) {
+            QTest::addRow("%s, Ins", name) << book << int(Qt::Key_Insert) << focus;
+            QTest::addRow("%s, F6", name) << book << int(Qt::Key_F6) << focus;
+        }
+    }
+
+    // After a new row is entered the highlight marks it alone, the row the commands act on:
+    // Ctrl+Del then deletes that new row and nothing else.
+    void highlightIsTheNewRow()
+    {
+        QFETCH(Book, book);
+        QFETCH(int, key);
+        QFETCH(int, focus);
+        const BookTable t = tableOf(book);
+        BooksDesk desk(Engine::Sqlite);
+        MessageRecorder recorder;
+        recorder.answer({true});
+        auto window = openBook(book);
+        QVERIFY(showActive(window.get()));
+        focusNode(*window, focus);
+        const QString rows = QStringLiteral("SELECT COUNT(*) FROM ") + t.table;
+        const int before = desk.count(rows);
+        const QVariant newKey = pressAndAnswer(*window, Qt::Key(key), t, "ok").first;
+        QVERIFY(newKey.isValid());
+        QCOMPARE(desk.count(rows), before + 1);
+        QCOMPARE(window->TL->focusedKey().value_or(-100), newKey.toLongLong());
+        QCOMPARE(window->TL->selectedKeys(), QList<qint64> {newKey.toLongLong()});
+
+        QVERIFY(showActive(window.get())); // back from the record dialog
+        QTest::keyClick(window->TL, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(desk.count(rows), before);
+        QCOMPARE(desk.count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
+                                .arg(t.table, t.key)
+                                .arg(newKey.toInt())),
+                 0);
+        QCOMPARE(recorder.texts(), QStringList {QStringLiteral("Удалить запись?")});
     }
 
     // F7 expands every node at every depth, F8 collapses them; the state images follow.

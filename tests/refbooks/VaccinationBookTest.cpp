@@ -115,10 +115,14 @@ private Q_SLOTS:
         for (Engine engine : engines()) {
             newEngineRow(engine, "after code 21") << QStringList {} << 22;
             newEngineRow(engine, "none below 99")
-                << QStringList {QStringLiteral("UPDATE S_INF SET COD = COD + 100 WHERE PARENT = -1")}
+                << QStringList {QStringLiteral("DELETE FROM IN_SOV"),
+                                QStringLiteral("UPDATE S_SER SET COD_INF = NULL"),
+                                QStringLiteral("UPDATE S_INF SET COD = COD + 100 WHERE PARENT = -1")}
                 << 0;
             newEngineRow(engine, "an empty book")
                 << QStringList {QStringLiteral("DELETE FROM TVAC_PR"),
+                                QStringLiteral("DELETE FROM IN_SOV"),
+                                QStringLiteral("UPDATE S_SER SET COD_INF = NULL"),
                                 QStringLiteral("DELETE FROM S_INF")}
                 << 0;
         }
@@ -219,8 +223,9 @@ private Q_SLOTS:
         QCOMPARE(window.TL->focusedKey().value_or(-100), qint64(proposed + 1));
     }
 
-    // Deleting a nosology that has vaccinations, or a vaccination a person's record names, is
-    // refused with a message and changes nothing; an unused vaccination goes with its links.
+    // Deleting a nosology that has vaccinations, or a vaccination that a person's record or
+    // another vaccination names, is refused with what uses it and changes nothing; an unused
+    // vaccination goes with its links to the vaccine types.
     void deletions_data()
     {
         addEngineColumn();
@@ -228,11 +233,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("refusal");
         for (Engine engine : engines()) {
             newEngineRow(engine, "a nosology with vaccinations")
-                << 7 << QStringLiteral("Нозология содержит прививки и не может быть удалена!");
+                << 7 << QStringLiteral("Запись нельзя удалить: нозология содержит 2 прививки.");
             newEngineRow(engine, "a vaccination given to a person")
                 << 701
-                << QStringLiteral("Прививка указана в карточках привитых и не может быть удалена!");
-            newEngineRow(engine, "an unused vaccination") << 702 << QString();
+                << QStringLiteral("Запись нельзя удалить: прививка указана в 1 записи о "
+                                  "прививках.");
+            newEngineRow(engine, "a vaccination named as the next one")
+                << 702
+                << QStringLiteral("Запись нельзя удалить: прививка указана следующей у 1 "
+                                  "прививки.");
+            newEngineRow(engine, "an unused vaccination") << 101 << QString();
         }
     }
 

@@ -245,6 +245,17 @@ private Q_SLOTS:
         QVERIFY(desk.dm.taGr.isOpen());
     }
 
+    // The filter offers the name, the nosology and the dose, opening on the name.
+    void filterOffersTheTypeFields()
+    {
+        BooksDesk desk(Engine::Sqlite);
+        refbooks::TfmGr window;
+        QVERIFY(showActive(&window));
+        const auto [fields, current] = offeredFilterFields(*window.FD);
+        QCOMPARE(fields, (QStringList {"DOZA", "NAME", "NZNAME"}));
+        QCOMPARE(current, QStringLiteral("NAME"));
+    }
+
     // The particulars panel shows the type's fields, the name in the window's own upper-case
     // editor; a name and a dose typed there go to the database with "Сохранить".
     void particularsPanel_data() { addEngineRows(); }

@@ -192,7 +192,10 @@ void DbTreeList::followDataset()
     m_syncing = true;
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
         expand(p);
-    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    // The highlight goes with the current row, so that a command on the current row (delete)
+    // acts on the row the user sees marked.
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
+                                          | QItemSelectionModel::Rows);
     scrollTo(index);
     m_syncing = false;
 }
