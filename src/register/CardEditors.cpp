@@ -1,7 +1,10 @@
 #include "register/CardEditors.h"
 
+#include "data/Query.h"
 #include "datamodule/TdmS.h"
 #include "forms/WindowRegistry.h"
+#include "register/RecordChecks.h"
+#include "register/ViewColumn.h"
 #include "ui/ActionGuard.h"
 #include "ui/CharWidths.h"
 #include "ui/editors/DBCheckBox.h"
@@ -11,12 +14,15 @@
 #include "ui/editors/DBLookupComboDlg.h"
 #include "ui/editors/DateEdit.h"
 #include "ui/editors/FocusColor.h"
+#include "ui/forms/InputRefusal.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace tavun::reg {
 
@@ -130,9 +136,21 @@ CardEditors::CardEditors(QWidget* parent)
             card.setValue(QStringLiteral("CITY_SOCR"),
                           dmS->quNasp.field(QStringLiteral("CITY_SOCR")).value());
     };
+    // A settlement or street of another place does not stay on the card.
+    m_cascade->clearsStaleChoices = true;
+    m_cascade->onSettlementCleared = [] {
+        data::Dataset& card = dmS->quPeople;
+        if (card.isEditing())
+            card.field(QStringLiteral("CITY_SOCR")).clear();
+    };
+    m_cascade->onStreetCleared = [this] { clearHouse(); };
     ui::connectGuarded(OBLEDIT, &ui::LookupEdit::closeUp, this, [this] { OBLEDITCloseUp(); });
     ui::connectGuarded(RNEDIT, &ui::LookupEdit::closeUp, this, [this] { RNEDITCloseUp(); });
     ui::connectGuarded(NASPEDIT, &ui::LookupEdit::closeUp, this, [this] { NASPEDITCloseUp(); });
+    ui::connectGuarded(STREETEDIT, &ui::LookupEdit::closeUp, this, [this](bool modified) {
+        if (modified)
+            clearHouse();
+    });
 
     HOUSEEDIT = cardEdit("HOUSEEDIT", "HOUSE");
     setWidthInChars(HOUSEEDIT, 5);
@@ -163,9 +181,7 @@ CardEditors::CardEditors(QWidget* parent)
     ui::paintFocusAqua(RABEDIT);
     OTDEDIT = new ui::DBEdit(this);
     OTDEDIT->setObjectName(QStringLiteral("OTDEDIT"));
-    OTDEDIT->setDataSource(&dmS->dsMestorab);
-    OTDEDIT->setDataField(QStringLiteral("SPRRAB_NAME"));
-    OTDEDIT->setEditReadOnly(true);
+    OTDEDIT->setReadOnly(true);
     OTDEDIT->setFocusPolicy(Qt::ClickFocus);
     ui::paintFocusAqua(OTDEDIT);
     PGREDIT = lookup(
@@ -290,12 +306,19 @@ CardEditors::CardEditors(QWidget* parent)
     grid->setColumnStretch(4, 1);
     grid->setRowStretch(13, 1);
 
-    for (data::Dataset* card : {static_cast<data::Dataset*>(&dmS->quPeople)}) {
-        connect(card, &data::Dataset::stateChanged, this, &CardEditors::updateEnabled);
-        connect(card, &data::Dataset::datasetChanged, this, &CardEditors::updateEnabled);
-        connect(card, &data::Dataset::currentRowChanged, this, &CardEditors::updateEnabled);
+    data::Dataset* person = &dmS->quPeople;
+    for (auto signal : {&data::Dataset::stateChanged, &data::Dataset::datasetChanged,
+                        &data::Dataset::currentRowChanged}) {
+        connect(person, signal, this, &CardEditors::updateEnabled);
+        connect(person, signal, this, &CardEditors::showWorkplace);
     }
+    connect(person, &data::Dataset::fieldChanged, this, [this](data::Field* field) {
+        if (field->name().compare(QStringLiteral("RAB_ID"), Qt::CaseInsensitive) == 0)
+            showWorkplace();
+    });
+    connect(&dmS->taMestorab, &data::Dataset::datasetChanged, this, &CardEditors::showWorkplace);
     updateEnabled();
+    showWorkplace();
 }
 
 CardEditors::~CardEditors() = default;
@@ -330,8 +353,18 @@ void CardEditors::setTabChain(const QList<QWidget*>& keys)
 void CardEditors::LoadAddressLookups()
 {
     const data::Dataset& card = dmS->quPeople;
-    m_cascade->position(card.field(QStringLiteral("CODEOBL")).asString(),
-                        card.field(QStringLiteral("CITY_CODE")).asString());
+    const QString settlement = card.field(QStringLiteral("CITY_CODE")).asString();
+    // A card not yet written has no region of its own: its settlement's region is shown.
+    QString region = card.field(QStringLiteral("CODEOBL")).asString();
+    if (region.isEmpty() && !settlement.isEmpty())
+        region = app::regionCodeOf(settlement);
+    m_cascade->position(region, settlement);
+}
+
+void CardEditors::clearRegionAndDistrict()
+{
+    OBLEDIT->setValue(QVariant());
+    RNEDIT->setValue(QVariant());
 }
 
 void CardEditors::OBLEDITCloseUp()
@@ -357,6 +390,15 @@ void CardEditors::RABEDITUserButton1Click()
 void CardEditors::GRISKEDITMouseDown()
 {
     app::openWindow(app::windows::TfmVybgrr, window());
+    // The box shows the groups as they are stored now, not as the card was read.
+    data::Dataset& card = dmS->quPeople;
+    data::Query groups(&dmS->dbS);
+    groups.setReadOnly(true);
+    groups.sql().setLines({QStringLiteral("select count(*) AS N from GRISK where ID=:ID")});
+    groups.param(QStringLiteral("ID")).setInteger(card.field(QStringLiteral("ID")).asInteger());
+    groups.open();
+    showViewColumn(card, QStringLiteral("GRISK"),
+                   groups.field(QStringLiteral("N")).asInteger() > 0);
 }
 
 void CardEditors::updateEnabled()
@@ -383,6 +425,41 @@ bool CardEditors::commitTyping()
     if (auto* edit = qobject_cast<ui::DateEdit*>(focused))
         return edit->commit();
     return true;
+}
+
+void CardEditors::checkCard(QWidget* nameEditor) const
+{
+    const data::Dataset& card = dmS->quPeople;
+    const data::Field& name = card.field(QStringLiteral("FIO"));
+    const QString surname = name.asString().section(u' ', 0, 0, QString::SectionSkipEmpty);
+    if (std::none_of(surname.cbegin(), surname.cend(), [](QChar c) { return c.isLetter(); }))
+        ui::refuseInput(nameEditor, QStringLiteral("Введите фамилию пациента."));
+    const data::Field& birth = card.field(QStringLiteral("DATAR"));
+    requireFilled(birth, DATAREDIT, QStringLiteral("Укажите дату рождения пациента."));
+    refuseFutureDate(birth, DATAREDIT,
+                     QStringLiteral("Дата рождения не может быть позже сегодняшней."));
+    requireFilled(card.field(QStringLiteral("SEX")), SEXEDIT,
+                  QStringLiteral("Укажите пол пациента."));
+}
+
+void CardEditors::showWorkplace()
+{
+    const data::Dataset& card = dmS->quPeople;
+    int row = -1;
+    if (card.isOpen() && !card.isEmpty())
+        row = RABEDIT->rowOfKey(card.value(QStringLiteral("RAB_ID")));
+    OTDEDIT->setText(row < 0 ? QString()
+                             : RABEDIT->rowsModel()->text(row, QStringLiteral("SPRRAB_NAME")));
+    OTDEDIT->setCursorPosition(0);
+}
+
+void CardEditors::clearHouse()
+{
+    data::Dataset& card = dmS->quPeople;
+    if (!card.isEditing())
+        return;
+    for (const char* field : {"HOUSE", "IND_HOUSE"})
+        card.field(QString::fromLatin1(field)).clear();
 }
 
 void CardEditors::postCard()

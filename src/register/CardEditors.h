@@ -81,6 +81,8 @@ public:
 
     // Shows the card's stored address in the four pickers, narrowing the lists on the way.
     void LoadAddressLookups();
+    // Empties the region and district pickers, which hold no value of the card.
+    void clearRegionAndDistrict();
     void OBLEDITCloseUp();
     void RNEDITCloseUp();
     void NASPEDITCloseUp();
@@ -96,6 +98,9 @@ public:
     // Takes what is being typed in the focused editor into the card; false (the user was told)
     // when it is refused.
     bool commitTyping();
+    // Refuses a card without a surname, birth date or sex, and a birth date after today; the
+    // name is typed in the window's own name editor.
+    void checkCard(QWidget* nameEditor) const;
     // Posts the card (the data module's save step writes it). When the save fails the card
     // stays in editing with everything typed and the error goes on to the caller.
     void postCard();
@@ -103,6 +108,11 @@ public:
     void cancelCard();
 
 private:
+    // "Отделение": the name of the card's workplace in the book; nothing when it has none.
+    void showWorkplace();
+    // The house belongs to the street: it goes when the street does.
+    void clearHouse();
+
     std::unique_ptr<app::AddressCascade> m_cascade;
 };
 

@@ -58,13 +58,6 @@ CardPrintout::CardPrintout()
     });
 }
 
-CardPrintout::Rows CardPrintout::rows() const
-{
-    if (m_rows)
-        return *m_rows;
-    return dmS->dbS.engine() == data::Engine::Sqlite ? Rows::PersonRow : Rows::CardQuery;
-}
-
 std::optional<QVariant> CardPrintout::frKartGetValue(const QString& name, const QString& fio,
                                                      const QVariant& sex)
 {
@@ -108,11 +101,8 @@ reporting::PreparedReport CardPrintout::prepare(int personId)
         data::Query& q;
         ~CloseQuery() { q.close(); }
     } closeQuery {qu63};
-    const bool personRow = rows() == Rows::PersonRow;
-    if (!personRow)
-        readQuery(personId);
-    const reporting::DatasetReportData rowsData(
-        personRow ? static_cast<const data::Dataset&>(dmS->quPeople) : qu63);
+    readQuery(personId);
+    const reporting::DatasetReportData rowsData(qu63);
     frKart.setDataset(kDatasetName, &rowsData);
     reporting::PreparedReport prepared = frKart.prepare();
     frKart.setDataset(kDatasetName, nullptr);

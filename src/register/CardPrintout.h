@@ -1,9 +1,9 @@
 #pragma once
 
 // The printout of a person's medical card: the form "Карта.frf" over the rows of the query in
-// "63.sql" (the person's key its first parameter), both read from the program's folder each
-// time, and the variables "Фамилия", "Имя", "Отчество" and "Пол" from the person query. The
-// local edition prints the same form over the person query's own row instead of the query's.
+// "63.sql" (the person's key its first parameter: the person with the vaccinations), both read
+// from the program's folder each time, and the variables "Фамилия", "Имя", "Отчество" and "Пол"
+// from the person query. The query is written for both engines, so both editions print alike.
 
 #include "data/Query.h"
 #include "reporting/PreparedReport.h"
@@ -21,17 +21,11 @@ namespace tavun::reg {
 class CardPrintout
 {
 public:
-    // Where the card's rows come from: the shipped query, or the person query's row.
-    enum class Rows { CardQuery, PersonRow };
-
     CardPrintout();
 
     // The folder both files are read from; the program's folder unless set.
     void setFolder(const QString& folder) { m_folder = folder; }
     const QString& folder() const { return m_folder; }
-    // The local edition (the embedded database) prints the person's row unless set.
-    void setRows(Rows rows) { m_rows = rows; }
-    Rows rows() const;
 
     // The card of the person loaded in the person query, prepared into pages. A missing or
     // unreadable file, a form that cannot be read and a query the server rejects throw with a
@@ -52,7 +46,6 @@ private:
 
     reporting::Report frKart;
     QString m_folder;
-    std::optional<Rows> m_rows;
 };
 
 } // namespace tavun::reg

@@ -1,5 +1,6 @@
 #include "register/TfmKartinp.h"
 
+#include "data/Errors.h"
 #include "datamodule/TdmS.h"
 #include "forms/WindowRegistry.h"
 #include "register/CardEditors.h"
@@ -32,6 +33,7 @@ TfmKartinp* fmKartinp = nullptr;
 namespace {
 
 const QString kMoreCharacters = QString::fromUtf8(kTooShortSearchText);
+const QString kCardStillOpen = QStringLiteral("Сначала сохраните или отмените открытую карту.");
 
 // The pick dialogs of the searches.
 struct PickDialog
@@ -203,11 +205,17 @@ void TfmKartinp::FormActivate()
     SPNUMBEREDIT->setFocus();
 }
 
-// The title bar's close with a card open drops the card as "Отмена (Esc)" does.
+// The title bar's close with a card open drops the card as "Отмена (Esc)" does, once the user
+// agrees to lose its changes.
 void TfmKartinp::FormClose(int)
 {
-    if (isCardOpen())
-        closeCard();
+    if (!isCardOpen())
+        return;
+    if (dmS->quPeople.isEditing()
+        && !ui::ask(QStringLiteral("Открытая карта не сохранена. Закрыть окно без сохранения?"),
+                    this))
+        throw data::SilentAbort();
+    closeCard();
 }
 
 bool TfmKartinp::FormKeyDown(QKeyEvent* key)
@@ -295,6 +303,19 @@ std::optional<int> pickFound(data::StoredProc& search, const PickDialog& dialog,
 
 } // namespace
 
+bool TfmKartinp::canSearch(const QString& text, int leastCharacters)
+{
+    if (isCardOpen()) {
+        ui::inform(kCardStillOpen, this);
+        return false;
+    }
+    if (!hasEnoughCharacters(text, leastCharacters)) {
+        ui::inform(kMoreCharacters, this);
+        return false;
+    }
+    return true;
+}
+
 std::optional<int> TfmKartinp::searchRegister(const QString& name, qint64 policy)
 {
     data::StoredProc& search = dmS->quVybPeople;
@@ -326,10 +347,8 @@ bool TfmKartinp::searchFund(const QString& name, qint64 policy)
 
 void TfmKartinp::SPNUMBEREDITButtonClick()
 {
-    if (isCardOpen() || !hasEnoughCharacters(SPNUMBEREDIT->text(), 3)) {
-        ui::inform(kMoreCharacters, this);
+    if (!canSearch(SPNUMBEREDIT->text(), 3))
         return;
-    }
     const std::optional<int> policy = searchNumber(SPNUMBEREDIT->text());
     if (!policy)
         return;
@@ -344,10 +363,8 @@ void TfmKartinp::SPNUMBEREDITButtonClick()
 
 void TfmKartinp::NKARTEDITButtonClick()
 {
-    if (isCardOpen() || !hasEnoughCharacters(NKARTEDIT->text(), 1)) {
-        ui::inform(kMoreCharacters, this);
+    if (!canSearch(NKARTEDIT->text(), 1))
         return;
-    }
     const std::optional<int> number = searchNumber(NKARTEDIT->text());
     if (!number)
         return;
@@ -363,10 +380,8 @@ void TfmKartinp::NKARTEDITButtonClick()
 
 void TfmKartinp::FIOEDITButtonClick()
 {
-    if (isCardOpen() || !hasEnoughCharacters(FIOEDIT->text(), 3)) {
-        ui::inform(kMoreCharacters, this);
+    if (!canSearch(FIOEDIT->text(), 3))
         return;
-    }
     const QString pattern = namePattern(FIOEDIT->text());
     if (const std::optional<int> person = searchRegister(pattern, kNoPolicy)) {
         OpenCardForEdit(*person);
@@ -377,8 +392,9 @@ void TfmKartinp::FIOEDITButtonClick()
     CreateNewCard();
 }
 
-// A name found nowhere: after the confirmation the card is written at once, so that the
-// person's vaccinations, exemptions and serology can be entered under its key.
+// A name found nowhere: after the confirmation a new card opens with the name and the policy
+// number typed. It is written when the user saves it (with its birth date and sex); "Отмена"
+// leaves nothing behind. Its vaccinations, exemptions and serology wait for its key.
 void TfmKartinp::CreateNewCard()
 {
     if (!IDlg.execute(this))
@@ -388,12 +404,8 @@ void TfmKartinp::CreateNewCard()
     person.param(QStringLiteral("IDP")).setInteger(-1);
     person.open();
     person.insert();
-    person.setValue(QStringLiteral("SEX"), 0);
     person.setValue(QStringLiteral("NUMBER"), searchNumber(SPNUMBEREDIT->text()).value_or(0));
     person.setValue(QStringLiteral("FIO"), FIOEDIT->text());
-    person.setValue(QStringLiteral("DATAR"), QDateTime(QDate(1950, 1, 1), QTime(0, 0)));
-    card->postCard();
-    person.edit();
     ShowCardKeys();
     LoadAddressLookups();
     SPNUMBEREDIT->setFocus();
@@ -421,6 +433,7 @@ void TfmKartinp::BitBtn1Click()
         person.edit();
     person.setValue(QStringLiteral("FIO"), FIOEDIT->text());
     person.setValue(QStringLiteral("NKART"), number);
+    card->checkCard(FIOEDIT);
     card->postCard();
     closeCard();
 }
@@ -435,6 +448,7 @@ void TfmKartinp::closeCard()
 {
     card->cancelCard();
     dmS->quPeople.close();
+    card->clearRegionAndDistrict();
     for (ui::DBButtonEdit* box : {SPNUMBEREDIT, NKARTEDIT, FIOEDIT})
         box->clear();
     SPNUMBEREDIT->setFocus();

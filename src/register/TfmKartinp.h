@@ -73,6 +73,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A search needs no open card and enough characters; otherwise the user is told.
+    bool canSearch(const QString& text, int leastCharacters);
     std::optional<int> searchRegister(const QString& name, qint64 policy);
     // Searches the fund's register; a picked entry is copied into the register and opened.
     // True when an entry was picked (whether its copy worked or not).

@@ -2,6 +2,7 @@
 
 #include "datamodule/TdmS.h"
 #include "forms/WindowRegistry.h"
+#include "register/RecordChecks.h"
 #include "ui/dialogs/RecordViewDialog.h"
 #include "ui/editors/DBLookupCombo.h"
 #include "ui/editors/DBLookupComboDlg.h"
@@ -77,6 +78,7 @@ TfmMedotv::TfmMedotv(QWidget* parent)
         {QStringLiteral("OTVD1"), 18, QStringLiteral("Дата начала"), false},
         {QStringLiteral("OTVD2"), 18, QStringLiteral("Дата окончания"), false},
     });
+    RD->setCheck([this](QWidget& dialog) { checkExemption(dialog); });
     fixSizeToColumns(1000, 520);
 }
 
@@ -84,6 +86,23 @@ TfmMedotv::~TfmMedotv()
 {
     if (fmMedotv == this)
         fmMedotv = nullptr;
+}
+
+void TfmMedotv::checkExemption(QWidget& dialog)
+{
+    const data::Dataset& record = dmS->taNepr;
+    const auto field = [&record](const char* name) -> const data::Field& {
+        return record.field(QString::fromLatin1(name));
+    };
+    const auto editor = [&dialog](const char* name) {
+        return dialog.findChild<QWidget*>(QString::fromLatin1(name));
+    };
+    requireKey(field("INF_ID"), INF_IDEDIT, QStringLiteral("Выберите инфекцию или прививку."));
+    requireFilled(field("TOTV_CODE"), TOTVEDIT, QStringLiteral("Выберите тип медотвода."));
+    requireFilled(field("OTVD1"), editor("OTVD1"),
+                  QStringLiteral("Укажите дату начала медотвода."));
+    refuseEndBeforeStart(field("OTVD1"), field("OTVD2"), editor("OTVD2"),
+                         QStringLiteral("Дата окончания медотвода раньше даты начала."));
 }
 
 // The lookup of infections and kinds lists both: an exemption may name either.

@@ -27,6 +27,11 @@ public:
 protected:
     void FormActivate() override;
     void FormClose(int modalResult) override;
+
+private:
+    // An exemption names its infection or kind, its type and its start; it ends no sooner than
+    // it starts.
+    void checkExemption(QWidget& dialog);
 };
 
 // The window while it is open.

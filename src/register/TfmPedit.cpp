@@ -62,8 +62,8 @@ void TfmPedit::FormActivate()
     if (person.state() == data::DatasetState::Insert)
         setWindowTitle(QStringLiteral("Новая карта пациента"));
     card->updateEnabled();
-    // A new card starts with the lists as last narrowed.
-    if (person.state() == data::DatasetState::Edit)
+    // The pickers show the card's address, a new card's default settlement too.
+    if (person.isEditing())
         LoadAddressLookups();
 }
 
@@ -77,6 +77,7 @@ void TfmPedit::FormClose(int modalResult)
     }
     if (!card->commitTyping())
         throw data::SilentAbort();
+    card->checkCard(FIOEDIT);
     card->postCard();
 }
 

@@ -371,10 +371,15 @@ void TfmPeople::ImpfomsBtnClick()
         ui::inform(QStringLiteral("Ошибка выбора из БД ФОМС!"), this);
         return;
     }
+    // The list shows the copied person: with its criteria when they take the person in,
+    // otherwise searched by the text typed for the copy.
     data::Query& quVk = dmS->quVk;
     quVk.close();
     quVk.open();
-    quVk.locate(kId, person);
+    if (!quVk.locate(kId, person)) {
+        SBtnButtonClick();
+        quVk.locate(kId, person);
+    }
 }
 
 std::optional<int> TfmPeople::selectedPerson() const

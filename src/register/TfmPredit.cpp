@@ -3,6 +3,7 @@
 #include "data/Errors.h"
 #include "data/Query.h"
 #include "datamodule/TdmS.h"
+#include "register/RecordChecks.h"
 #include "register/SeriesStep.h"
 #include "ui/ActionGuard.h"
 #include "ui/CharWidths.h"
@@ -162,6 +163,8 @@ TfmPredit::TfmPredit(QWidget* parent)
                        [this](bool modified) { INF_IDEDITCloseUp(modified); });
     ui::connectGuarded(GRCODEEDIT, &ui::LookupEdit::closeUp, this,
                        [this](bool modified) { GRCODEEDITCloseUp(modified); });
+    ui::connectGuarded(PRIDATEEDIT, &ui::DateEdit::dateChanged, this,
+                       [this] { renewStaleProposal(); });
 
     taVnext->open();
     taN->open();
@@ -316,7 +319,6 @@ void TfmPredit::setResultList(ResultList list, bool keepResult)
 void TfmPredit::ApplyVaccinationKind()
 {
     data::Dataset& kinds = dmS->taVinf;
-    data::Dataset& record = dmS->taPr;
     if (!kinds.isOpen() || kinds.isEmpty()) {
         quVv->close();
         taVnext->close();
@@ -327,8 +329,15 @@ void TfmPredit::ApplyVaccinationKind()
     reopenForInfection(*quVv, infection);
     reopenForInfection(*taVnext, infection);
 
+    proposeNext(kinds.field(QStringLiteral("INF_ID")).asInteger());
+    setResultList(resultListOf(infection), false);
+}
+
+void TfmPredit::proposeNext(int kind)
+{
+    data::Dataset& record = dmS->taPr;
     taN->close();
-    taN->macro(QStringLiteral("INF_ID")).setInteger(kinds.field(QStringLiteral("INF_ID")).asInteger());
+    taN->macro(QStringLiteral("INF_ID")).setInteger(kind);
     taN->macro(QStringLiteral("ID")).setInteger(record.field(QStringLiteral("ID")).asInteger());
     const data::Field& date = record.field(QStringLiteral("PRI_DATE"));
     if (date.isNull())
@@ -346,8 +355,52 @@ void TfmPredit::ApplyVaccinationKind()
     taN->close();
     record.setValue(QStringLiteral("INF_IDNEXT"), nextKind);
     record.setValue(QStringLiteral("DATENEXT"), nextDate);
+    m_proposal = Proposal {record.value(QStringLiteral("INF_ID")), date.value(),
+                           record.value(QStringLiteral("INF_IDNEXT")),
+                           record.value(QStringLiteral("DATENEXT"))};
+}
 
-    setResultList(resultListOf(infection), false);
+void TfmPredit::renewStaleProposal()
+{
+    data::Dataset& record = dmS->taPr;
+    if (!record.isEditing())
+        return;
+    const QVariant kind = record.value(QStringLiteral("INF_ID"));
+    const QVariant date = record.value(QStringLiteral("PRI_DATE"));
+    const QVariant nextKind = record.value(QStringLiteral("INF_IDNEXT"));
+    const QVariant nextDate = record.value(QStringLiteral("DATENEXT"));
+    if (m_proposal) {
+        if (m_proposal->kind == kind && m_proposal->date == date)
+            return;
+        if (m_proposal->nextKind != nextKind || m_proposal->nextDate != nextDate)
+            return; // the user's own next vaccination
+    } else if (!nextKind.isNull() || !nextDate.isNull()) {
+        return;
+    }
+    if (record.field(QStringLiteral("INF_ID")).asInteger() == 0)
+        return;
+    proposeNext(record.field(QStringLiteral("INF_ID")).asInteger());
+}
+
+void TfmPredit::checkRecord()
+{
+    const data::Dataset& record = dmS->taPr;
+    requireFilled(record.field(QStringLiteral("PRI_DATE")), PRIDATEEDIT,
+                  QStringLiteral("Укажите дату прививки."));
+    requireKey(record.field(QStringLiteral("INF_ID")), INF_IDEDIT,
+               QStringLiteral("Выберите прививку."));
+    confirmFutureDate(record.field(QStringLiteral("PRI_DATE")), PRIDATEEDIT,
+                      QStringLiteral("Дата прививки позже сегодняшней. Сохранить прививку?"));
+}
+
+void TfmPredit::postChecked()
+{
+    data::Dataset& record = dmS->taPr;
+    if (!record.isEditing())
+        return;
+    checkRecord();
+    renewStaleProposal();
+    postKeepingRecord(record);
 }
 
 void TfmPredit::FormActivate()
@@ -362,13 +415,17 @@ void TfmPredit::FormActivate()
     reopenForInfection(*quVv, infection);
     reopenForInfection(*taVnext, infection);
     setResultList(resultListOf(infection), true);
+    // The stored next vaccination stands for the stored kind and date.
+    m_proposal = Proposal {
+        record.value(QStringLiteral("INF_ID")), record.value(QStringLiteral("PRI_DATE")),
+        record.value(QStringLiteral("INF_IDNEXT")), record.value(QStringLiteral("DATENEXT"))};
 }
 
 void TfmPredit::FormClose(int modalResult)
 {
     data::Dataset& record = dmS->taPr;
     if (modalResult == QDialog::Accepted)
-        postKeepingRecord(record);
+        postChecked();
     else {
         if (record.isEditing())
             record.cancel();
@@ -395,8 +452,8 @@ void TfmPredit::INF_IDEDITCloseUp(bool modified)
 void TfmPredit::BitBtn3Click()
 {
     data::Dataset& record = dmS->taPr;
+    postChecked();
     const SeriesStep next = SeriesStep::after(record);
-    postKeepingRecord(record);
     record.insert();
     next.writeInto(record);
     ApplyVaccinationKind();

@@ -9,6 +9,8 @@
 
 #include <QVariant>
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 
@@ -68,6 +70,10 @@ public:
 
     ResultList resultList() const { return m_resultList; }
 
+    // Asks the schedule again when the record's kind or date differs from the one the proposal
+    // was made for, unless the user has set the next kind or date by hand since.
+    void renewStaleProposal();
+
     void GRCODEEDITCloseUp(bool modified);
     void INF_IDEDITCloseUp(bool modified);
     void BitBtn3Click();
@@ -82,7 +88,20 @@ private:
     // Shows the results of that list; RES is cleared when the list changes.
     void setResultList(ResultList list, bool keepResult);
     void reopenForInfection(data::Query& query, const QVariant& infectionKey);
+    // Asks the schedule for the vaccination after the kind given on the record's date and writes
+    // the answer into the record's next kind and date.
+    void proposeNext(int kind);
+    // Refuses a record without its kind or date; a date after today needs a confirmation.
+    void checkRecord();
+    // Checks the record, brings its proposal up to date and posts it.
+    void postChecked();
 
+    // What the last proposal was made for and what it answered, as the record holds them.
+    struct Proposal
+    {
+        QVariant kind, date, nextKind, nextDate;
+    };
+    std::optional<Proposal> m_proposal;
     ResultList m_resultList = ResultList::None;
 };
 

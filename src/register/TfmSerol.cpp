@@ -1,11 +1,14 @@
 #include "register/TfmSerol.h"
 
+#include "data/Query.h"
 #include "datamodule/TdmS.h"
 #include "forms/WindowRegistry.h"
+#include "register/ViewColumn.h"
 #include "ui/ActionGuard.h"
 #include "ui/dialogs/RecordViewDialog.h"
 #include "ui/editors/DBButtonEdit.h"
 #include "ui/editors/DBLookupCombo.h"
+#include "ui/forms/InputRefusal.h"
 #include "ui/grid/GroupingGrid.h"
 
 namespace tavun::reg {
@@ -21,12 +24,18 @@ const bool registered = [] {
     return true;
 }();
 
+const QString kCode = QStringLiteral("SER_CODE");
+// The columns the view takes from the test, the same in the book's view.
+const QStringList kTestColumns = {QStringLiteral("NAME"), QStringLiteral("ISSL_NAME"),
+                                  QStringLiteral("SER_NAME"), QStringLiteral("TITR")};
+
 } // namespace
 
 TfmSerol::TfmSerol(QWidget* parent)
     : RecordDialogWindow(dmS->taSerol, &dmS->dsSerol, parent)
     , SERCODEEDIT(new ui::DBButtonEdit(this))
     , VTCODEEDIT(new ui::DBLookupCombo(this))
+    , quTest(new data::Query(&dmS->dbS, this))
 {
     setObjectName(QStringLiteral("fmSerol"));
     setWindowTitle(QStringLiteral("Серология"));
@@ -69,6 +78,16 @@ TfmSerol::TfmSerol(QWidget* parent)
         {QStringLiteral("SER_NAME"), 20, QStringLiteral("Описание"), true},
         {QStringLiteral("TITR"), 10, QStringLiteral("Титр"), true},
     });
+    quTest->setObjectName(QStringLiteral("quTest"));
+    quTest->setReadOnly(true);
+    quTest->sql().setLines({QStringLiteral("select NAME, ISSL_NAME, SER_NAME, TITR from SSERV"),
+                            QStringLiteral("where SER_CODE=:SER_CODE")});
+    ui::connectGuarded(&dmS->taSerol, &data::Dataset::fieldChanged, this,
+                       [this](data::Field* field) {
+                           if (field->name().compare(kCode, Qt::CaseInsensitive) == 0)
+                               showTest();
+                       });
+    RD->setCheck([this](QWidget&) { checkSerology(); });
     fixSizeToColumns(1000, 520);
 }
 
@@ -90,6 +109,40 @@ void TfmSerol::SERCODEEDITCustomDlg()
                                                      app::WindowRequest::pick(code));
     if (chosen && !chosen->isNull())
         dmS->taSerol.setValue(QStringLiteral("SER_CODE"), *chosen);
+}
+
+} // namespace tavun::reg
+
+namespace tavun::reg {
+
+bool TfmSerol::findTest(int code)
+{
+    quTest->close();
+    quTest->param(kCode).setInteger(code);
+    quTest->open();
+    return !quTest->isEmpty();
+}
+
+void TfmSerol::showTest()
+{
+    data::Dataset& record = dmS->taSerol;
+    const bool found = findTest(record.field(kCode).asInteger());
+    for (const QString& column : kTestColumns)
+        showViewColumn(record, column, found ? quTest->value(column) : QVariant());
+    quTest->close();
+}
+
+void TfmSerol::checkSerology()
+{
+    const data::Field& code = dmS->taSerol.field(kCode);
+    if (code.isNull())
+        return;
+    const bool known = findTest(code.asInteger());
+    quTest->close();
+    if (!known)
+        ui::refuseInput(
+            SERCODEEDIT,
+            QStringLiteral("Нет серологического исследования с кодом %1").arg(code.asInteger()));
 }
 
 } // namespace tavun::reg

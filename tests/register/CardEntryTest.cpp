@@ -14,6 +14,7 @@
 #include "ui/editors/DBButtonEdit.h"
 #include "ui/editors/DBCheckBox.h"
 #include "ui/editors/DBEdit.h"
+#include "ui/editors/DBLookupComboDlg.h"
 #include "ui/editors/DateEdit.h"
 
 #include <QPushButton>
@@ -134,6 +135,9 @@ void standIn(app::WindowName name)
 }
 
 const QString kMore = QStringLiteral("Введите больше символов для поиска!!!");
+const QString kCardOpen = QStringLiteral("Сначала сохраните или отмените открытую карту.");
+const QString kCloseQuestion
+    = QStringLiteral("Открытая карта не сохранена. Закрыть окно без сохранения?");
 const QString kPick = QStringLiteral("Выбор пациента");
 const QString kPickFund = QStringLiteral("Выбор пациента из БД ФОМС");
 // The new-card confirmation as the recorder keeps it: caption, description, question.
@@ -245,41 +249,56 @@ private Q_SLOTS:
         }
     }
 
-    void newCardIsWrittenAtOnce_data() { addEngineRows(); }
+    void newCardIsWrittenWhenSaved_data() { addEngineRows(); }
 
-    // Confirmed: SEX 0, born 1 January 1950, the policy box's number and the typed name, written
-    // before anything else; "Отмена" afterwards keeps it.
-    void newCardIsWrittenAtOnce()
+    // Confirmed: a card with the policy box's number and the typed name opens, written nowhere
+    // yet; "Отмена" leaves no row. Saved, it needs its birth date and sex, and is then written
+    // with them and nothing invented.
+    void newCardIsWrittenWhenSaved()
     {
         QFETCH(Engine, engine);
         Entry entry(engine);
         MessageRecorder recorder;
-        recorder.answer({true});
-        entry.window->SPNUMBEREDIT->setText(QStringLiteral("4321"));
-        entry.search(2, QStringLiteral("новиков"));
         CardStation& s = entry.station;
-        const int id = s.dm.quPeople.field(QStringLiteral("ID")).asInteger();
-        QVERIFY(id > 0);
-        QCOMPARE(s.dm.quPeople.state(), data::DatasetState::Edit);
-        QCOMPARE(s.scalar(QStringLiteral("SELECT FIO FROM PEOPLE WHERE ID = %1").arg(id)),
-                 QVariant(QStringLiteral("НОВИКОВ")));
-        QCOMPARE(s.scalar(QStringLiteral("SELECT SEX * 100000 + NUMBER FROM PEOPLE WHERE ID = %1")
-                              .arg(id))
-                     .toInt(),
-                 4321);
-        QCOMPARE(s.scalar(QStringLiteral("SELECT DATAR FROM PEOPLE WHERE ID = %1").arg(id))
-                     .toDate(),
-                 QDate(1950, 1, 1));
-        QCOMPARE(entry.window->focusWidget(), entry.window->SPNUMBEREDIT);
-        QVERIFY(entry.window->card->GRISKEDIT->isEnabled());
-
-        QTest::keyClick(entry.window->card->PHONEEDIT, Qt::Key_Escape);
+        reg::TfmKartinp& w = *entry.window;
+        const auto people
+            = [&s] { return s.scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE")).toInt(); };
+        const int before = people();
+        recorder.answer({true, true});
+        w.SPNUMBEREDIT->setText(QStringLiteral("4321"));
+        entry.search(2, QStringLiteral("новиков"));
+        QCOMPARE(s.dm.quPeople.state(), data::DatasetState::Insert);
+        QCOMPARE(people(), before);
+        QCOMPARE(w.focusWidget(), w.SPNUMBEREDIT);
+        QVERIFY(!w.card->GRISKEDIT->isEnabled());
+        QTest::keyClick(w.card->PHONEEDIT, Qt::Key_Escape);
         QVERIFY(!s.dm.quPeople.isOpen());
-        QVERIFY(entry.window->FIOEDIT->text().isEmpty());
-        QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM PEOPLE WHERE ID = %1").arg(id))
-                     .toInt(),
-                 1);
-        QCOMPARE(recorder.texts(), QStringList({kConfirmText}));
+        QCOMPARE(people(), before);
+
+        w.SPNUMBEREDIT->setText(QStringLiteral("4321"));
+        entry.search(2, QStringLiteral("новиков"));
+        w.card->PHONEEDIT->setFocus();
+        QTest::keyClick(w.card->PHONEEDIT, Qt::Key_Return);
+        QVERIFY(s.dm.quPeople.isOpen());
+        QCOMPARE(people(), before);
+        w.card->DATAREDIT->setText(QStringLiteral("03.04.2021"));
+        w.card->DATAREDIT->commit();
+        s.dm.quPeople.setValue(QStringLiteral("SEX"), 1);
+        w.card->PHONEEDIT->setFocus();
+        QTest::keyClick(w.card->PHONEEDIT, Qt::Key_Return);
+        QVERIFY(!s.dm.quPeople.isOpen());
+        QCOMPARE(people(), before + 1);
+        QCOMPARE(s.scalar(QStringLiteral("SELECT FIO || '/' || CAST(SEX AS VARCHAR(1)) || '/' || "
+                                         "CAST(NUMBER AS VARCHAR(10)) FROM PEOPLE WHERE FIO = "
+                                         "'НОВИКОВ'"))
+                     .toString(),
+                 QStringLiteral("НОВИКОВ/1/4321"));
+        QCOMPARE(
+            s.scalar(QStringLiteral("SELECT DATAR FROM PEOPLE WHERE FIO = 'НОВИКОВ'")).toDate(),
+            QDate(2021, 4, 3));
+        QCOMPARE(recorder.texts(),
+                 QStringList({kConfirmText, kConfirmText,
+                              QStringLiteral("Укажите дату рождения пациента.")}));
     }
 
     void saveCopiesTheKeys_data()
@@ -356,9 +375,10 @@ private Q_SLOTS:
 
     void cardOpenRefusesSearchesAndLeaving_data() { addEngineRows(); }
 
-    // With a card open: a search gives the message, the exit button and F10 do nothing, F1-F3
-    // open the person's windows; the close box drops the card and closes. Without a card F1
-    // opens nothing and F10 closes.
+    // With a card open: a search says the card is to be saved or cancelled first, the exit
+    // button and F10 do nothing, F1-F3 open the person's windows; the close box asks, then
+    // drops the card (and the address pickers with it) and closes. Without a card F1 opens
+    // nothing and F10 closes.
     void cardOpenRefusesSearchesAndLeaving()
     {
         QFETCH(Engine, engine);
@@ -378,8 +398,9 @@ private Q_SLOTS:
 
             PickAnswers answers({true});
             entry.search(0, QStringLiteral("1234"));
+            QVERIFY(!w.card->OBLEDIT->text().isEmpty());
             entry.search(2, QStringLiteral("ИВАНОВ"));
-            QCOMPARE(recorder.texts(), QStringList({kMore}));
+            QCOMPARE(recorder.texts(), QStringList({kCardOpen}));
             ModalCounter withCard;
             w.card->PHONEEDIT->setFocus();
             for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F10})
@@ -388,10 +409,18 @@ private Q_SLOTS:
             QVERIFY(w.isVisible());
             QCOMPARE(withCard.count, 3);
 
+            // The close box asks first: No keeps the card, Yes drops its changes.
             w.card->PHONEEDIT->setText(QStringLiteral("999"));
+            recorder.answer({false, true});
             w.close();
+            QVERIFY(w.isVisible());
+            QVERIFY(entry.station.dm.quPeople.isEditing());
+            w.close();
+            QCOMPARE(recorder.texts(), QStringList({kCardOpen, kCloseQuestion, kCloseQuestion}));
             QVERIFY(!w.isVisible());
             QVERIFY(!entry.station.dm.quPeople.isOpen());
+            QVERIFY(w.card->OBLEDIT->text().isEmpty());
+            QVERIFY(w.card->RNEDIT->text().isEmpty());
             QVERIFY(entry.station.scalar(QStringLiteral("SELECT PHONE FROM PEOPLE WHERE ID = %1")
                                              .arg(entry.ivanov))
                         .isNull());

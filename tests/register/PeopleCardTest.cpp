@@ -1,10 +1,11 @@
 // The card printout: the variables from the person's name and sex, the shipped form and query
-// read from the program's folder whatever the working folder, a missing form, and the local
-// edition's card over the person's own row.
+// read from the program's folder whatever the working folder, the person's vaccinations on
+// both engines (read back from the PDF too), and a missing form.
 #include "PeopleFixture.h"
 
 #include "register/CardPrintout.h"
 #include "register/TfmPeople.h"
+#include "reporting/ReportExport.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
 #include "support/ui/ModalDialogs.h"
@@ -15,6 +16,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,31 +92,27 @@ private Q_SLOTS:
         QVERIFY(!reg::CardPrintout::frKartGetValue(QStringLiteral("фамилия"), fio, sex));
     }
 
-    void shippedCard_data()
-    {
-        QTest::addColumn<Engine>("engine");
-        QTest::addColumn<bool>("personRow");
-        for (Engine engine : engines()) {
-            newEngineRow(engine, "network: the card query") << false;
-            newEngineRow(engine, "local: the person's row") << true;
-        }
-    }
-    // The shipped form and query print the person's card from the program's folder; the
-    // working folder plays no part.
+    void shippedCard_data() { addEngineRows(); }
+
+    // The shipped form and query print the person's card with the vaccinations from the
+    // program's folder, alike on the local edition's store and the server; the working folder
+    // plays no part. The PDF of the card holds them too.
     void shippedCard()
     {
         QFETCH(Engine, engine);
-        QFETCH(bool, personRow);
         PeopleDesk desk(engine);
         const int id = desk.addPerson(QStringLiteral("ИВАНОВА  МАРИЯ ПЕТРОВНА"), 4455, 321, 0);
-        desk.addPerson(QStringLiteral("ДРУГОЙ ЧЕЛОВЕК"));
+        const int other = desk.addPerson(QStringLiteral("ДРУГОЙ ЧЕЛОВЕК"));
         const int vaccination = desk.scalar(QStringLiteral("SELECT min(INF_ID) FROM S_INF WHERE "
                                                            "PARENT > 0"))
                                     .toInt();
-        desk.db.exec(QStringLiteral("INSERT INTO PRI (INF_ID, ID, PRI_DATE, SERIA) VALUES "
-                                    "(%1, %2, '2026-02-03', 'СЕР-17')")
-                         .arg(vaccination)
-                         .arg(id));
+        for (const auto& [person, series] :
+             {std::pair {id, "СЕР-17"}, std::pair {id, "СЕР-18"}, std::pair {other, "ЧУЖАЯ-1"}})
+            desk.db.exec(QStringLiteral("INSERT INTO PRI (INF_ID, ID, PRI_DATE, SERIA) VALUES "
+                                        "(%1, %2, '2026-02-03', '%3')")
+                             .arg(vaccination)
+                             .arg(person)
+                             .arg(QString::fromUtf8(series)));
         desk.dm.dbS.open();
         desk.dm.quPeople.param(QStringLiteral("IDP")).setInteger(id);
         desk.dm.quPeople.open();
@@ -122,16 +121,26 @@ private Q_SLOTS:
         reg::CardPrintout card;
         QCOMPARE(card.folder(), QCoreApplication::applicationDirPath() + QDir::separator());
         card.setFolder(shippedFolder());
-        card.setRows(personRow ? reg::CardPrintout::Rows::PersonRow
-                               : reg::CardPrintout::Rows::CardQuery);
         const reporting::PreparedReport pages = card.prepare(id);
         QVERIFY(!pages.pages.empty());
         const QString text = pageText(pages);
-        for (const char* expected : {"ИВАНОВА", "МАРИЯ", "ПЕТРОВНА", "|Ж|", "321", "4455"})
+        for (const char* expected :
+             {"ИВАНОВА", "МАРИЯ", "ПЕТРОВНА", "|Ж|", "321", "4455", "СЕР-17", "СЕР-18"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
-        QCOMPARE(text.contains(QStringLiteral("СЕР-17")), !personRow);
         QVERIFY(!text.contains(QStringLiteral("ДРУГОЙ")));
+        QVERIFY(!text.contains(QStringLiteral("ЧУЖАЯ")));
         QVERIFY(!card.qu63.isOpen());
+
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QString pdf = elsewhere.dir.filePath(QStringLiteral("карта.pdf"));
+        reporting::exportReport(pages, reporting::ExportFormat::Pdf, pdf);
+        QProcess reader;
+        reader.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(reader.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(reader.readAllStandardOutput());
+        for (const char* expected : {"ИВАНОВА", "СЕР-17", "СЕР-18"})
+            QVERIFY2(printed.contains(QString::fromUtf8(expected)), expected);
     }
 
     void aPersonWithoutVaccinationsStillPrints_data() { addEngineRows(); }
@@ -145,7 +154,6 @@ private Q_SLOTS:
         desk.dm.quPeople.open();
         reg::CardPrintout card;
         card.setFolder(shippedFolder());
-        card.setRows(reg::CardPrintout::Rows::CardQuery);
         const QString text = pageText(card.prepare(id));
         QVERIFY(text.contains(QStringLiteral("СИДОРОВ")));
         QVERIFY(text.contains(QStringLiteral("|М|")));

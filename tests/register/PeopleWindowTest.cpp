@@ -198,25 +198,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<Engine>("engine");
         QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("listedBefore"); // the search the list shows
+        QTest::addColumn<QStringList>("listedAfter");
+        const QStringList both {QStringLiteral("КОЗЛОВ АНДРЕЙ"), QStringLiteral("КОЗЛОВА МАРИЯ")};
         for (Engine engine : engines()) {
-            newEngineRow(engine, "copied") << QStringLiteral("copied");
-            newEngineRow(engine, "failed") << QStringLiteral("failed");
-            newEngineRow(engine, "cancelled") << QStringLiteral("cancelled");
+            newEngineRow(engine, "copied") << QStringLiteral("copied") << "КОЗЛОВ" << both;
+            newEngineRow(engine, "copied, the list searched for another")
+                << QStringLiteral("copied") << "КОЗЛОВ А"
+                << QStringList {QStringLiteral("КОЗЛОВА МАРИЯ")};
+            newEngineRow(engine, "failed") << QStringLiteral("failed") << "КОЗЛОВ" << both;
+            newEngineRow(engine, "cancelled") << QStringLiteral("cancelled") << "КОЗЛОВ" << both;
         }
     }
-    // Ctrl+Ins picks from the fund's register; the copied person is listed and current. A copy
-    // the database refuses says so; a cancelled pick copies nothing.
+    // Ctrl+Ins picks from the fund's register; the copied person is listed and current, searched
+    // by the typed text when the list's own search does not take the person in. A copy the
+    // database refuses says so; a cancelled pick copies nothing.
     void fundPick()
     {
         QFETCH(Engine, engine);
         QFETCH(QString, how);
+        QFETCH(QString, listedBefore);
+        QFETCH(QStringList, listedAfter);
         PeopleDesk desk(engine);
         desk.addPerson(QStringLiteral("КОЗЛОВ АНДРЕЙ"), 5, 5);
         desk.db.exec(QStringLiteral("INSERT INTO REESTR (FIO, NUMBER, DATE, SEX) VALUES "
                                     "('КОЗЛОВА МАРИЯ', 98765, '1990-05-01', 0)"));
         MessageRecorder messages;
         OpenWindow w(desk);
-        w.search(w.window.CB1, QStringLiteral("КОЗЛОВ"));
+        w.search(w.window.CB1, listedBefore);
         QCOMPARE(listed(desk.dm.quVk).size(), 1);
         w.type(w.window.CB1, QStringLiteral("КОЗЛОВА М"));
         QStringList shown;
@@ -238,9 +247,7 @@ private Q_SLOTS:
         QVERIFY(!desk.dm.quReestr.isOpen());
         if (how == QLatin1String("copied")) {
             QCOMPARE(desk.people(), 2);
-            QCOMPARE(
-                listed(desk.dm.quVk),
-                (QStringList {QStringLiteral("КОЗЛОВ АНДРЕЙ"), QStringLiteral("КОЗЛОВА МАРИЯ")}));
+            QCOMPARE(listed(desk.dm.quVk), listedAfter);
             QCOMPARE(desk.dm.quVk.field(QStringLiteral("FIO")).asString(),
                      QStringLiteral("КОЗЛОВА МАРИЯ"));
             QCOMPARE(messages.texts(), QStringList());

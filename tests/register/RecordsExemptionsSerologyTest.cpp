@@ -110,12 +110,136 @@ private Q_SLOTS:
         QVERIFY(inRecordView([&] { window.EditBtn->click(); },
                              [&] {
                                  inserting = desk.dm.taNepr.state() == data::DatasetState::Insert;
+                                 pick(window.INF_IDEDIT, 1);
                                  pick(window.TOTVEDIT, 3);
+                                 desk.dm.taNepr.setValue(QStringLiteral("OTVD1"),
+                                                         QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
                              },
                              true));
         QVERIFY(inserting);
         QCOMPARE(desk.count("NEPRIV", "TOTV_CODE = 3"), 1);
         QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
+    }
+
+    void refusedExemptions_data()
+    {
+        addEngineColumn();
+        QTest::addColumn<int>("infection"); // 0: none chosen
+        QTest::addColumn<int>("type"); // 0: none chosen
+        QTest::addColumn<QString>("start"); // empty: none
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        const QString noInfection = QStringLiteral("Выберите инфекцию или прививку.");
+        for (Engine e : engines()) {
+            newEngineRow(e, "nothing but a cause") << 0 << 0 << ""
+                                                   << "" << noInfection << "INF_IDEDIT";
+            newEngineRow(e, "no infection") << 0 << 1 << "2024-03-01"
+                                            << "" << noInfection << "INF_IDEDIT";
+            newEngineRow(e, "no type")
+                << 1 << 0 << "2024-03-01"
+                << "" << QStringLiteral("Выберите тип медотвода.") << "TOTVEDIT";
+            newEngineRow(e, "no start")
+                << 1 << 1 << ""
+                << "2024-04-01" << QStringLiteral("Укажите дату начала медотвода.") << "OTVD1";
+            newEngineRow(e, "end before start")
+                << 1 << 1 << "2024-03-01"
+                << "2024-02-29" << QStringLiteral("Дата окончания медотвода раньше даты начала.")
+                << "OTVD2";
+            newEngineRow(e, "one day") << 1 << 1 << "2024-03-01"
+                                       << "2024-03-01"
+                                       << ""
+                                       << "";
+        }
+    }
+
+    // OK refuses an exemption without its infection, type or start, or ending before it starts:
+    // a message, the dialog open on the field, nothing stored.
+    void refusedExemptions()
+    {
+        QFETCH(Engine, engine);
+        QFETCH(int, infection);
+        QFETCH(int, type);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        RecordsDesk desk(engine);
+        MessageRecorder recorder;
+        reg::TfmMedotv window;
+        window.show();
+        data::Dataset& nepr = desk.dm.taNepr;
+        QString focused;
+        bool open = false;
+        ModalWatcher watcher([&](QWidget* rd) {
+            if (infection)
+                pick(window.INF_IDEDIT, infection);
+            if (type)
+                pick(window.TOTVEDIT, type);
+            pick(window.OTVEDIT, 20);
+            for (const auto& [field, date] : {std::pair {"OTVD1", start}, std::pair {"OTVD2", end}})
+                if (!date.isEmpty())
+                    nepr.setValue(QString::fromLatin1(field),
+                                  QDateTime(QDate::fromString(date, Qt::ISODate), QTime(0, 0)));
+            rd->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+            open = rd->isVisible();
+            focused = rd->focusWidget() ? rd->focusWidget()->objectName() : QString();
+            if (open)
+                rd->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+        });
+        window.InsBtn->click();
+        QVERIFY(watcher.fired());
+        QCOMPARE(recorder.texts(), message.isEmpty() ? QStringList() : QStringList {message});
+        QCOMPARE(open, !focus.isEmpty());
+        QCOMPARE(focused, focus.isEmpty() ? focused : focus);
+        QCOMPARE(desk.count("NEPRIV"), focus.isEmpty() ? 1 : 0);
+    }
+
+    void serologyTestCodeIsChecked_data() { addEngineRows(); }
+
+    // A test picked shows its infection, study, description and titre at once; a code typed by
+    // hand that no test has is refused before anything is stored.
+    void serologyTestCodeIsChecked()
+    {
+        QFETCH(Engine, engine);
+        RecordsDesk desk(engine);
+        MessageRecorder recorder;
+        reg::TfmSerol window;
+        window.show();
+        data::Dataset& serol = desk.dm.taSerol;
+        const QVariantList book
+            = {desk.value(QStringLiteral("SELECT NAME FROM SSERV WHERE SER_CODE = 5")),
+               desk.value(QStringLiteral("SELECT ISSL_NAME FROM SSERV WHERE SER_CODE = 5")),
+               desk.value(QStringLiteral("SELECT SER_NAME FROM SSERV WHERE SER_CODE = 5")),
+               desk.value(QStringLiteral("SELECT TITR FROM SSERV WHERE SER_CODE = 5"))};
+        QVariantList shown;
+        QStringList refused;
+        bool openAfterRefusal = false;
+        ModalWatcher watcher([&](QWidget* rd) {
+            serol.setValue(QStringLiteral("SEROL_DATE"), QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
+            window.SERCODEEDIT->setFocus();
+            window.SERCODEEDIT->setText(QStringLiteral("5"));
+            window.SERCODEEDIT->commit();
+            for (const char* field : {"NAME", "ISSL_NAME", "SER_NAME", "TITR"})
+                shown << serol.value(QString::fromLatin1(field));
+            window.SERCODEEDIT->setText(QStringLiteral("999"));
+            window.SERCODEEDIT->commit();
+            rd->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+            refused = recorder.texts();
+            openAfterRefusal = rd->isVisible();
+            window.SERCODEEDIT->setText(QStringLiteral("5"));
+            window.SERCODEEDIT->commit();
+            rd->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        });
+        window.InsBtn->click();
+        QVERIFY(watcher.fired());
+        QCOMPARE(shown, book);
+        QVERIFY(!shown.first().toString().isEmpty());
+        QCOMPARE(refused,
+                 QStringList {QStringLiteral("Нет серологического исследования с кодом 999")});
+        QVERIFY(openAfterRefusal);
+        QCOMPARE(desk.count("SEROL"), 1);
+        QCOMPARE(desk.count("SEROL", "SER_CODE = 5"), 1);
     }
 
     void serology_data() { addEngineRows(); }

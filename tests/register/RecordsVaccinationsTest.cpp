@@ -11,6 +11,7 @@
 #include "ui/bars/BarItem.h"
 #include "ui/editors/DBLookupCombo.h"
 #include "ui/editors/DBLookupComboDlg.h"
+#include "ui/editors/DateEdit.h"
 #include "ui/grid/GroupingGrid.h"
 
 #include <QPushButton>
@@ -73,6 +74,32 @@ struct VaccinationCase
     MessageRecorder recorder;
     std::optional<VaccinationList> list;
 };
+
+// Types a date into a date editor as the user does (empty text clears it).
+void typeDate(ui::DateEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->commit();
+}
+
+// Chooses a vaccination kind in the dialog, as its choice dialog does.
+void chooseKind(reg::TfmPredit& d, int kind)
+{
+    if (pick(d.INF_IDEDIT, kind))
+        d.INF_IDEDITCloseUp(true);
+}
+
+// The next kind and date stored with the person's latest written vaccination.
+QVariantList storedNext(RecordsDesk& desk)
+{
+    QSqlQuery q(desk.station.db.db());
+    q.exec(QStringLiteral("SELECT INF_IDNEXT, DATENEXT FROM PRI WHERE ID = %1 ORDER BY PRI_IDS "
+                          "DESC")
+               .arg(desk.person));
+    if (!q.next())
+        return {};
+    return {q.value(0).toInt(), q.value(1).toString().left(10)};
+}
 
 // Runs `action` on the vaccination dialog that `open` shows.
 template<typename Open, typename Action> bool onDialog(Open open, Action action)
@@ -215,8 +242,8 @@ private Q_SLOTS:
     void emptyValuesStayEmpty_data() { addEngineRows(); }
 
     // On an empty list, and after a record without a proposal, nothing is invented: the new
-    // record has no kind and no date, the schedule is asked without a date, and what is saved
-    // holds no kind 0 and no date in 1899.
+    // record has no kind and no date (and is not stored so), the schedule is asked without a
+    // date, and what is saved holds no kind 0 and no date in 1899.
     void emptyValuesStayEmpty()
     {
         VaccinationCase c;
@@ -230,10 +257,13 @@ private Q_SLOTS:
                                           pr.value("GRCODE"),   pr.value("DOZA"),
                                           pr.value("DATENEXT"), d.INF_IDEDIT->text()};
                                  d.BitBtn1->click();
+                                 d.BitBtn2->click();
                              }));
             QCOMPARE(fresh,
                      (QVariantList {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
                                     QString()}));
+            QCOMPARE(c.recorder.texts(), QStringList {QStringLiteral("Укажите дату прививки.")});
+            c.recorder.clear();
             c.close();
         }
         c.desk.addVaccination(203, QStringLiteral("2020-07-02"), {}, {}, 3, 0.5);
@@ -241,14 +271,144 @@ private Q_SLOTS:
             reg::TfmPpriv& list = c.open();
             c.desk.dm.taPr.locate(QStringLiteral("INF_ID"), 203);
             QVERIFY(onDialog([&] { list.InsBtn->click(); },
-                             [&](reg::TfmPredit& d) { d.BitBtn1->click(); }));
+                             [&](reg::TfmPredit& d) {
+                                 chooseKind(d, 201);
+                                 typeDate(d.PRIDATEEDIT, QStringLiteral("03.08.2020"));
+                                 d.BitBtn1->click();
+                             }));
             c.close();
         }
         c.verifyNoBox();
-        QCOMPARE(c.desk.count("PRI"), 3);
+        QCOMPARE(c.desk.count("PRI"), 2);
         QCOMPARE(c.desk.count("PRI", "INF_ID = 0 OR INF_IDNEXT = 0 OR GRCODE = 0"), 0);
         QCOMPARE(c.desk.count("PRI", "PRI_DATE < '1900-01-01' OR DATENEXT < '1900-01-01'"), 0);
-        QCOMPARE(c.desk.count("PRI", "INF_ID IS NULL AND PRI_DATE IS NULL AND GRCODE = 3"), 1);
+        QCOMPARE(c.desk.count("PRI", "INF_ID = 201 AND INF_IDNEXT = 202 AND GRCODE = 3"), 1);
+    }
+
+    void proposalFollowsTheDateAndKind_data()
+    {
+        addEngineColumn();
+        QTest::addColumn<bool>("edit"); // correct the stored record instead of adding one
+        // What the user does in order: "date:" or "next:" a typed date, "kind:" a chosen kind.
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QVariantList>("stored"); // next kind and next date
+        for (Engine e : engines()) {
+            newEngineRow(e, "added, nothing changed")
+                << false << QStringList {} << QVariantList {302, "2024-04-15"};
+            newEngineRow(e, "added, date corrected")
+                << false << QStringList {"date:10.12.2024"} << QVariantList {302, "2025-01-24"};
+            newEngineRow(e, "kind chosen, then date")
+                << false << QStringList {"kind:302", "date:10.12.2024"}
+                << QVariantList {303, "2025-01-24"};
+            newEngineRow(e, "date, then kind")
+                << false << QStringList {"date:10.12.2024", "kind:302"}
+                << QVariantList {303, "2025-01-24"};
+            newEngineRow(e, "next set by hand, then date")
+                << false << QStringList {"next:01.02.2025", "date:10.12.2024"}
+                << QVariantList {302, "2025-02-01"};
+            newEngineRow(e, "stored record's date corrected")
+                << true << QStringList {"date:10.12.2024"} << QVariantList {302, "2025-01-24"};
+        }
+    }
+
+    // The next vaccination is asked for again whenever the record's date or kind changes, so
+    // what is stored follows the real date; a next date the user set keeps.
+    void proposalFollowsTheDateAndKind()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QStringList, steps);
+        QFETCH(QVariantList, stored);
+        VaccinationCase c;
+        // Diphtheria: dose 1 is followed by dose 2 after 45 days. Added after this record, the
+        // new one starts as dose 1 on 01.03.2024.
+        if (edit)
+            c.desk.addVaccination(301, QStringLiteral("2024-03-01"), 302,
+                                  QStringLiteral("2024-04-15"));
+        else
+            c.desk.addVaccination(301, QStringLiteral("2020-05-20"), 301,
+                                  QStringLiteral("2024-03-01"));
+        reg::TfmPpriv& list = c.open();
+        QVERIFY(onDialog([&] { (edit ? list.EditBtn : list.InsBtn)->click(); },
+                         [&](reg::TfmPredit& d) {
+                             for (const QString& step : steps) {
+                                 const QString value = step.section(u':', 1);
+                                 if (step.startsWith(QStringLiteral("date:")))
+                                     typeDate(d.PRIDATEEDIT, value);
+                                 else if (step.startsWith(QStringLiteral("next:")))
+                                     typeDate(d.DNEXTEDIT, value);
+                                 else
+                                     chooseKind(d, value.toInt());
+                             }
+                             d.BitBtn1->click();
+                         }));
+        c.verifyNoBox();
+        QCOMPARE(c.desk.count("PRI"), edit ? 1 : 2);
+        QCOMPARE(storedNext(c.desk), stored);
+    }
+
+    void refusedVaccinations_data()
+    {
+        addEngineColumn();
+        QTest::addColumn<bool>("edit"); // correct the stored record instead of adding one
+        QTest::addColumn<int>("kind"); // chosen; 0: none chosen
+        QTest::addColumn<int>("daysFromToday"); // the date typed; 0: the date cleared
+        QTest::addColumn<bool>("confirm"); // the answer to a question
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus"); // where the focus is sent; empty: the record is stored
+        const QString noDate = QStringLiteral("Укажите дату прививки.");
+        const QString future
+            = QStringLiteral("Дата прививки позже сегодняшней. Сохранить прививку?");
+        for (Engine e : engines()) {
+            newEngineRow(e, "nothing") << false << 0 << 0 << false << noDate << "PRIDATEEDIT";
+            newEngineRow(e, "no date") << false << 301 << 0 << false << noDate << "PRIDATEEDIT";
+            newEngineRow(e, "no kind") << false << 0 << -3 << false
+                                       << QStringLiteral("Выберите прививку.") << "INF_IDEDIT";
+            newEngineRow(e, "stored record's date cleared")
+                << true << 0 << 0 << false << noDate << "PRIDATEEDIT";
+            newEngineRow(e, "tomorrow, not confirmed")
+                << false << 301 << 1 << false << future << "PRIDATEEDIT";
+            newEngineRow(e, "tomorrow, confirmed") << false << 301 << 1 << true << future << "";
+        }
+    }
+
+    // OK refuses a vaccination without its date or kind with a message, keeps the dialog open
+    // on the field to fill and stores nothing; a date after today is stored only when confirmed.
+    void refusedVaccinations()
+    {
+        QFETCH(bool, edit);
+        QFETCH(int, kind);
+        QFETCH(int, daysFromToday);
+        QFETCH(bool, confirm);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        VaccinationCase c;
+        if (edit)
+            c.desk.addVaccination(301, QStringLiteral("2024-03-01"));
+        reg::TfmPpriv& list = c.open();
+        c.recorder.answer({confirm});
+        QVariantList afterOk;
+        QVERIFY(onDialog(
+            [&] { (edit ? list.EditBtn : list.InsBtn)->click(); },
+            [&](reg::TfmPredit& d) {
+                if (kind)
+                    chooseKind(d, kind);
+                const QDate date = QDate::currentDate().addDays(daysFromToday);
+                typeDate(d.PRIDATEEDIT,
+                         daysFromToday ? date.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+                d.BitBtn1->click();
+                afterOk
+                    = {d.isVisible(), d.focusWidget() ? d.focusWidget()->objectName() : QString()};
+                if (d.isVisible())
+                    d.BitBtn2->click();
+            }));
+        QCOMPARE(c.recorder.texts(), QStringList {message});
+        QCOMPARE(afterOk.at(0).toBool(), !focus.isEmpty());
+        if (!focus.isEmpty())
+            QCOMPARE(afterOk.at(1).toString(), focus);
+        if (edit)
+            QCOMPARE(c.desk.count("PRI", "PRI_DATE IS NOT NULL AND INF_ID = 301"), 1);
+        else
+            QCOMPARE(c.desk.count("PRI"), focus.isEmpty() ? 1 : 0);
     }
 
     void noKindsMeansNoProposal_data() { addEngineRows(); }
@@ -374,6 +534,8 @@ private Q_SLOTS:
         QVERIFY(onDialog([&] { list.InsBtn->click(); },
                          [&](reg::TfmPredit& d) {
                              data::Dataset& pr = c.desk.dm.taPr;
+                             chooseKind(d, 201);
+                             typeDate(d.PRIDATEEDIT, QStringLiteral("02.01.2020"));
                              pr.setValue(QStringLiteral("SERIA"), QStringLiteral("А-17"));
                              d.BitBtn1->click();
                              after = {d.isVisible(), pr.isEditing(), pr.value("SERIA")};

@@ -9,6 +9,21 @@ namespace {
 
 const QString kCityCode = QStringLiteral("CITY_CODE");
 
+// The picker's value as a code; empty when it has none.
+QString codeIn(const ui::LookupEdit* picker)
+{
+    return picker ? picker->value().toString() : QString();
+}
+
+// Empties a picker that holds a value; true when it did.
+bool clearPicker(ui::LookupEdit* picker)
+{
+    if (!picker || picker->value().isNull())
+        return false;
+    picker->setValue(QVariant());
+    return true;
+}
+
 ui::DBLookupComboDlg* makePicker(data::Query& lookup, const QString& key,
                                  const QList<ui::LookupColumn>& columns, const char* caption,
                                  QWidget* parent)
@@ -81,6 +96,11 @@ QString districtCodeOf(const QString& cityCode)
     return districtPrefix(cityCode) + QStringLiteral("000");
 }
 
+QString regionCodeOf(const QString& cityCode)
+{
+    return regionPrefix(cityCode) + QStringLiteral("000000000");
+}
+
 AddressCascade::AddressCascade(const Pickers& pickers)
     : m_pickers(pickers)
 {
@@ -116,15 +136,36 @@ void AddressCascade::show(ui::LookupEdit* picker, const QVariant& key)
         picker->setValue(key);
 }
 
+void AddressCascade::keepSettlementWithin(const QString& prefix)
+{
+    if (!clearsStaleChoices || codeIn(m_pickers.settlement).startsWith(prefix))
+        return;
+    if (clearPicker(m_pickers.settlement) && onSettlementCleared)
+        onSettlementCleared();
+    clearStreet();
+}
+
+void AddressCascade::clearStreet()
+{
+    if (clearPicker(m_pickers.street) && onStreetCleared)
+        onStreetCleared();
+}
+
 void AddressCascade::regionClosed()
 {
-    narrow(dmS->quRn, regionPrefix(dmS->taObl.field(kCityCode).asString()));
+    const QString region = regionPrefix(dmS->taObl.field(kCityCode).asString());
+    narrow(dmS->quRn, region);
+    if (clearsStaleChoices && !codeIn(m_pickers.district).startsWith(region))
+        clearPicker(m_pickers.district);
+    keepSettlementWithin(region);
     refreshShown(m_pickers.district);
 }
 
 void AddressCascade::districtClosed()
 {
-    narrow(dmS->quNasp, districtPrefix(dmS->quRn.field(kCityCode).asString()));
+    const QString district = districtPrefix(dmS->quRn.field(kCityCode).asString());
+    narrow(dmS->quNasp, district);
+    keepSettlementWithin(district);
     refreshShown(m_pickers.settlement);
 }
 
@@ -133,6 +174,11 @@ void AddressCascade::settlementClosed()
     if (onSettlementClosed)
         onSettlementClosed();
     narrow(dmS->quStreet, settlementCode());
+    // The street list now holds the settlement's streets only.
+    ui::LookupEdit* street = m_pickers.street;
+    if (clearsStaleChoices && street && !street->value().isNull()
+        && street->rowOfKey(street->value()) < 0)
+        clearStreet();
     refreshShown(m_pickers.street);
 }
 

@@ -40,6 +40,8 @@ QString regionPrefix(const QString& cityCode);   // 2 characters
 QString districtPrefix(const QString& cityCode); // 8 characters
 // The code of the district or town entry a settlement belongs to.
 QString districtCodeOf(const QString& cityCode);
+// The code of the region entry a settlement belongs to.
+QString regionCodeOf(const QString& cityCode);
 
 class AddressCascade
 {
@@ -63,6 +65,14 @@ public:
     // streets are narrowed.
     std::function<void()> onSettlementClosed;
 
+    // With a record that holds the address: a choice clears the pickers below it whose value
+    // lies outside the chosen entry (a settlement of another district, a street of another
+    // settlement), so that no address of two places is stored. The window clears what goes
+    // with them.
+    bool clearsStaleChoices = false;
+    std::function<void()> onSettlementCleared;
+    std::function<void()> onStreetCleared;
+
     // Close-up steps: always re-run the narrowed lookup with the current entry's prefix.
     void regionClosed();
     void districtClosed();
@@ -79,6 +89,9 @@ public:
 
 private:
     void refreshShown(ui::LookupEdit* picker);
+    // Clears the settlement (and with it the street) unless it begins with the prefix.
+    void keepSettlementWithin(const QString& prefix);
+    void clearStreet();
     static void show(ui::LookupEdit* picker, const QVariant& key);
 
     Pickers m_pickers;

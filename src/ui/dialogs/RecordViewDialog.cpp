@@ -25,10 +25,11 @@ namespace {
 class RecordViewWindow : public ModalForm
 {
 public:
-    RecordViewWindow(data::Dataset* dataset, QWidget* parent)
+    RecordViewWindow(data::Dataset* dataset, RecordViewDialog::RecordCheck check, QWidget* parent)
         : ModalForm(parent)
         , m_dataset(dataset)
         , m_opened(recordValues(*dataset))
+        , m_check(std::move(check))
     {
     }
 
@@ -63,10 +64,13 @@ protected:
             throw data::SilentAbort();
         if (!m_dataset->isEditing())
             return;
-        if (result == QDialog::Accepted && m_dataset->isModified())
+        if (result == QDialog::Accepted && m_dataset->isModified()) {
+            if (m_check)
+                m_check(*this);
             m_dataset->post();
-        else
+        } else {
             m_dataset->cancel();
+        }
     }
 
 private:
@@ -91,6 +95,7 @@ private:
     const QVariantList m_opened;
     QPointer<QWidget> m_firstEditor;
     bool m_cancelClicked = false;
+    RecordViewDialog::RecordCheck m_check;
 };
 
 // The first editor of the form that takes typing; the first one when none does.
@@ -133,7 +138,7 @@ bool RecordViewDialog::execute()
         return false;
     }
 
-    RecordViewWindow window(dataset, m_owner);
+    RecordViewWindow window(dataset, m_check, m_owner);
     window.setObjectName(QStringLiteral("wwRecordViewDialog"));
     window.setWindowTitle(m_caption);
     auto* area = new QScrollArea(&window);

@@ -33,12 +33,19 @@ public:
         m_finder = std::move(finder);
     }
 
+    // Checks a changed record before OK posts it, given the dialog to find the editors in (each
+    // named after its field, or the window's own control); refuseInput() there keeps the dialog
+    // open.
+    using RecordCheck = std::function<void(QWidget& dialog)>;
+    void setCheck(RecordCheck check) { m_check = std::move(check); }
+
     // Shows the dialog; true when it closed with OK.
     bool execute();
 
 private:
     QList<RecordViewField> m_fields;
     std::function<QWidget*(const QString&)> m_finder;
+    RecordCheck m_check;
 };
 
 } // namespace tavun::ui
