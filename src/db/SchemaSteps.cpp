@@ -1,6 +1,8 @@
 #include "db/SchemaSteps.h"
 
+#include "db/LengthChecks.h"
 #include "db/SqlExec.h"
+#include "db/import/RegisterStaging.h"
 
 #include "data/Errors.h"
 
@@ -32,6 +34,8 @@ void recordStep(QSqlDatabase& db, int number)
 const QList<SchemaStep>& schemaSteps()
 {
     static const QList<SchemaStep> steps = {
+        {30, &addLengthChecksToAllTables},
+        {31, &import::recreateStagingFunctions},
     };
     return steps;
 }

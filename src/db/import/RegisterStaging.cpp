@@ -1,5 +1,6 @@
 #include "db/import/RegisterStaging.h"
 
+#include "db/LengthChecks.h"
 #include "db/SchemaText.h"
 #include "db/SqlExec.h"
 
@@ -199,7 +200,15 @@ void swapInStaging(QSqlDatabase& db, data::Engine engine)
     execSql(db, QStringLiteral("ALTER TABLE %1 RENAME TO REESTR").arg(stagingTable()));
     for (const QString& statement : registerIndexStatements())
         execSql(db, renderForEngine(statement, engine));
+    addLengthChecks(db, QStringLiteral("REESTR"));
     execSql(db, QStringLiteral("ANALYZE REESTR"));
+}
+
+QString recreateStagingFunctions(QSqlDatabase& db, data::Engine engine)
+{
+    for (const QString& statement : stagingSchemaStatements(engine))
+        execSql(db, renderForEngine(statement, engine));
+    return {};
 }
 
 } // namespace tavun::db::import
