@@ -232,15 +232,20 @@ void Field::setValue(const QVariant& value)
     // the local edition would later stop its copy to the server. Longer than the field's size is
     // refused here, alike on both engines.
     if (m_def.type == FieldType::Text && m_def.size > 0 && !converted.isNull()) {
-        const QString text = converted.toString();
-        const auto characters = std::count_if(text.cbegin(), text.cend(),
-                                              [](QChar c) { return !c.isLowSurrogate(); });
-        if (characters > m_def.size)
-            throw DataError(QStringLiteral("Значение поля «%1» длиннее %2 знаков")
-                                .arg(displayLabel())
-                                .arg(m_def.size));
+        if (textLength(converted.toString()) > m_def.size)
+            throw DataError(overLongTextMessage(displayLabel(), m_def.size));
     }
     m_dataset.writeBuffer(m_index, converted);
+}
+
+qsizetype textLength(const QString& text)
+{
+    return std::count_if(text.cbegin(), text.cend(), [](QChar c) { return !c.isLowSurrogate(); });
+}
+
+QString overLongTextMessage(const QString& fieldLabel, int size)
+{
+    return QStringLiteral("Значение поля «%1» длиннее %2 знаков").arg(fieldLabel).arg(size);
 }
 
 QVariant Field::convert(const QVariant& value) const

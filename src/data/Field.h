@@ -126,4 +126,9 @@ private:
 // Converts a value to a field type; null stays null. Throws DataError naming the field's label.
 QVariant convertToFieldType(const QVariant& value, FieldType type, const QString& fieldName);
 
+// A text's length in characters, a character outside the basic plane counting once.
+qsizetype textLength(const QString& text);
+// The refusal of a text longer than its field's size, wherever it is checked.
+QString overLongTextMessage(const QString& fieldLabel, int size);
+
 } // namespace tavun::data

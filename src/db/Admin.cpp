@@ -1,6 +1,6 @@
 #include "db/Admin.h"
 
-#include "db/BulkWriter.h"
+#include "db/BatchCopy.h"
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "db/DateText.h"
@@ -209,7 +209,8 @@ const char* const copyOrder[] = {
     "S_SER",   "S_VOZR",   "PRI",    "NEPRIV", "SEROL",  "Reports"};
 
 // Copies one table and checks that every row read was written. A read error (a damaged file)
-// fails the whole copy.
+// or a value the server refuses fails the whole copy; the message names the table and the row
+// (its place in the table and its first column, the key of most tables).
 void copyTable(QSqlDatabase& source, QSqlDatabase& target, const QString& table)
 {
     const auto columns = writableColumns(target, table);
@@ -225,20 +226,33 @@ void copyTable(QSqlDatabase& source, QSqlDatabase& target, const QString& table)
     if (!rows.exec(
             QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), table)))
         throw unreadable();
-    auto writer = BulkWriter::create(target, Engine::Postgres, table, names);
+    const auto refused = [&](qint64 place, const QVariant& key, const QString& reason) {
+        return DataError(QStringLiteral("Таблица %1, строка %2 (%3 = %4): %5")
+                             .arg(table)
+                             .arg(place)
+                             .arg(names.value(0), key.toString(), reason));
+    };
+    BatchCopy writer(target, table, names,
+                     [&](qint64 place, const QVariantList& row, const QString& reason) {
+                         throw refused(place, row.value(0), reason);
+                     });
     qint64 read = 0;
     while (rows.next()) {
+        ++read;
         QVariantList row;
         row.reserve(columns.size());
-        for (int i = 0; i < columns.size(); ++i)
-            row << convertForPostgres(rows.value(i), columns.at(i).second);
-        writer->add(row);
-        ++read;
+        try {
+            for (int i = 0; i < columns.size(); ++i)
+                row << convertForPostgres(rows.value(i), columns.at(i).second);
+        } catch (const DataError& e) {
+            throw refused(read, rows.value(0), e.message());
+        }
+        writer.add(read, std::move(row));
     }
     // next() ends the loop on an error as on the last row.
     if (rows.lastError().isValid())
         throw unreadable();
-    writer->flush();
+    writer.finish();
     QSqlQuery written = execBound(target, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
     const qint64 count = written.next() ? written.value(0).toLongLong() : -1;
     if (count != read)

@@ -2,7 +2,9 @@
 
 #include "db/BookCodes.h"
 #include "db/BookUses.h"
+#include "db/LengthChecks.h"
 #include "db/SqlExec.h"
+#include "db/import/RegisterStaging.h"
 
 #include "data/Errors.h"
 
@@ -37,6 +39,8 @@ const QList<SchemaStep>& schemaSteps()
         // The reference books: a code once in its book, rows in use kept.
         {20, &makeCodesUnique},
         {21, &makeRowUseGuards},
+        {30, &addLengthChecksToAllTables},
+        {31, &import::recreateStagingFunctions},
     };
     return steps;
 }

@@ -218,7 +218,10 @@ void TfmImport::BitBtn1Click()
         done(QDialog::Rejected);
         return;
     }
-    ui::inform(outcome.text(), this);
+    if (outcome.failed())
+        ui::showError(outcome.text(), this);
+    else
+        ui::inform(outcome.text(), this);
 }
 
 void TfmImport::BitBtn2Click()

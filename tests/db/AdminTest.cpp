@@ -73,6 +73,7 @@ private Q_SLOTS:
     void demoDataFollowsTheBooks();
     void shippedFileIsATavunDatabase();
     void copyToPostgresKeepsEveryRow();
+    void copyNamesTheRowTheServerRefuses();
     void clearErrors();
 };
 
@@ -191,6 +192,29 @@ void AdminTest::copyToPostgresKeepsEveryRow()
     QSqlDatabase::removeDatabase(QStringLiteral("copy"));
     ScratchDatabase admin(Engine::Postgres);
     admin.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(target.databaseName));
+}
+
+// A value SQLite kept and the server refuses (a NUL inside a name, stored by an older version)
+// stops the copy with the table and the row named, and leaves no database behind.
+void AdminTest::copyNamesTheRowTheServerRefuses()
+{
+    if (!engines().contains(Engine::Postgres))
+        QSKIP("PostgreSQL cases are switched off");
+    TavunDb source(Engine::Sqlite);
+    for (int i = 1; i <= 3; ++i)
+        source.run(QStringLiteral("INSERT INTO REESTR (ID, NUMBER, FAMILY) VALUES (?, ?, ?)"),
+                   {i + 40, i,
+                    i == 2 ? QStringLiteral("ПЕТ") + QChar(0) + QStringLiteral("РОВ")
+                           : QStringLiteral("ИВАНОВ")});
+    source.db().close();
+
+    data::ConnectionParams target = postgresPasswordLogin(
+        QStringLiteral("tavun_refused_%1").arg(QCoreApplication::applicationPid()));
+    const QString message
+        = messageOf([&] { db::copyToPostgres(source.scratch().params().databaseName, target); });
+    QVERIFY2(message.startsWith(QStringLiteral("Таблица REESTR, строка 2 (ID = 42): ")),
+             qPrintable(message));
+    QVERIFY(!db::postgresDatabaseExists(target, target.databaseName));
 }
 
 void AdminTest::clearErrors()

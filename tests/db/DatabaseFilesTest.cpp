@@ -372,6 +372,7 @@ private Q_SLOTS:
         QVERIFY(second.output.contains(QStringLiteral("Данные перенесены")));
         QVERIFY(!serverHasDatabase(building));
         QCOMPARE(serverValue(target, QStringLiteral("SELECT COUNT(*) FROM PEOPLE")).toInt(), 1500);
+        // Complete once: every schema number recorded one time.
         QCOMPARE(serverValue(target, QStringLiteral("SELECT COUNT(*) FROM TAVUN_DATABASE")).toInt(),
                  int(db::schemaNumbers().size()));
         dropServerDatabase(target);

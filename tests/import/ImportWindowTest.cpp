@@ -159,6 +159,7 @@ void ImportWindowTest::noFileChosen()
     QCOMPARE(w.messages.texts(),
              QStringList {QStringLiteral("Импорт не выполнен. Реестр населения не изменен.\nНе "
                                          "выбран файл реестра населения.")});
+    QCOMPARE(w.messages.messages().first().kind, MessageRecorder::Kind::Error);
     QCOMPARE(w.registerRows(), 2);
 }
 

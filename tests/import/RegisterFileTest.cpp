@@ -23,15 +23,6 @@ using db::import::RegisterRow;
 
 namespace {
 
-// Changes the bytes of a written file.
-void patch(const QString& path, qint64 at, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    file.seek(at);
-    file.write(bytes);
-}
-
 QByteArray le16(int value)
 {
     QByteArray bytes(2, '\0');
@@ -87,19 +78,19 @@ const QList<DamagedFile>& damagedFiles()
         {"FoxPro version byte",
          [](const QString& path) {
              goodFile(path);
-             patch(path, 0, QByteArray(1, char(0x30)));
+             patchFile(path, 0, QByteArray(1, char(0x30)));
          },
          "не является таблицей dBASE III/IV"},
         {"header length past the descriptors",
          [](const QString& path) {
              goodFile(path);
-             patch(path, 8, le16(headerLength + 32));
+             patchFile(path, 8, le16(headerLength + 32));
          },
          "длина заголовка (1089) не согласуется с описаниями полей (32)"},
         {"terminator missing",
          [](const QString& path) {
              goodFile(path);
-             patch(path, headerLength - 1, QByteArray(1, ' '));
+             patchFile(path, headerLength - 1, QByteArray(1, ' '));
          },
          "длина заголовка"},
         {"record length not the fields' widths",
@@ -110,13 +101,13 @@ const QList<DamagedFile>& damagedFiles()
              f.seek(10);
              const QByteArray length = f.read(2);
              f.close();
-             patch(path, 10, le16((uchar(length[0]) | uchar(length[1]) << 8) + 1));
+             patchFile(path, 10, le16((uchar(length[0]) | uchar(length[1]) << 8) + 1));
          },
          "длина записи"},
         {"huge field width",
          [](const QString& path) {
              goodFile(path);
-             patch(path, 32 + 16, QByteArray(1, char(0xFF))); // SERIES, 255 wide
+             patchFile(path, 32 + 16, QByteArray(1, char(0xFF))); // SERIES, 255 wide
          },
          "поле SERIES имеет недопустимую ширину 255"},
         {"truncated",
@@ -129,7 +120,7 @@ const QList<DamagedFile>& damagedFiles()
         {"count beyond the file",
          [](const QString& path) {
              goodFile(path);
-             patch(path, 4, QByteArray("\x40\x42\x0F\x00", 4)); // 1,000,000 records
+             patchFile(path, 4, QByteArray("\x40\x42\x0F\x00", 4)); // 1,000,000 records
          },
          "обрезан: в заголовке 1000000 записей"},
         {"missing field",
@@ -398,11 +389,17 @@ void RegisterFileTest::codePages_data()
         << QStringLiteral("Файл записан в кодовой странице 1252");
     QTest::newRow("UTF-8 in a .cpg") << QByteArray("UTF-8") << QByteArray("UTF-8")
                                      << QStringLiteral("кодовой странице «UTF-8» (файл .cpg)");
+    // A page the text does not read in gives way to the other one when the text reads there.
     QTest::newRow("1251 labelled 866")
-        << QByteArray("CP1251") << QByteArray("LDID/101")
-        << QStringLiteral("не читается в кодовой странице 866");
-    QTest::newRow("UTF-8 undeclared") << QByteArray("UTF-8") << QByteArray()
-                                      << QStringLiteral("не читается в кодовой странице 866");
+        << QByteArray("CP1251") << QByteArray("LDID/101") << QStringLiteral("ЁЛКИНА");
+    QTest::newRow("866 labelled 1251")
+        << QByteArray("CP866") << QByteArray("LDID/201") << QStringLiteral("ЁЛКИНА");
+    QTest::newRow("UTF-8 undeclared")
+        << QByteArray("UTF-8") << QByteArray()
+        << QStringLiteral("не читается по-русски ни в кодовой странице 866 (DOS), ни в 1251");
+    QTest::newRow("UTF-8 labelled 1251")
+        << QByteArray("UTF-8") << QByteArray("LDID/201")
+        << QStringLiteral("не читается по-русски ни в кодовой странице 866 (DOS), ни в 1251");
 }
 
 void RegisterFileTest::codePages()

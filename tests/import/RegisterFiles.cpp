@@ -67,6 +67,33 @@ QByteArray encodeText(const QString& text, const QByteArray& encoding)
     return out;
 }
 
+qint64 recordStart(int record, const QList<FileField>& fields)
+{
+    int recordLength = 1;
+    for (const FileField& f : fields)
+        recordLength += f.width;
+    const qint64 headerLength = 32 + 32 * fields.size() + 1;
+    return headerLength + qint64(record) * recordLength;
+}
+
+int fieldOffset(const QByteArray& name, const QList<FileField>& fields)
+{
+    int offset = 1;
+    for (const FileField& f : fields) {
+        if (f.name == name)
+            return offset;
+        offset += f.width;
+    }
+    qFatal("no field %s", name.constData());
+}
+
+void patchFile(const QString& path, qint64 at, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(at) || file.write(bytes) != bytes.size())
+        qFatal("cannot patch %s", qPrintable(path));
+}
+
 void writeRegisterFile(const QString& path, const QList<FileRecord>& records,
                        const FileOptions& options)
 {

@@ -50,4 +50,11 @@ void writeRegisterFile(const QString& path, const QList<FileRecord>& records,
 // Text in a code page, through iconv.
 QByteArray encodeText(const QString& text, const QByteArray& encoding);
 
+// Where a record (from 0) of a file of these fields begins (its deletion flag first), and where
+// a field begins within a record.
+qint64 recordStart(int record, const QList<FileField>& fields = registerFileFields());
+int fieldOffset(const QByteArray& name, const QList<FileField>& fields = registerFileFields());
+// Writes bytes over a written file at a place.
+void patchFile(const QString& path, qint64 at, const QByteArray& bytes);
+
 } // namespace tavun::test

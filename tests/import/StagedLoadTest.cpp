@@ -5,9 +5,13 @@
 #include "RegisterFiles.h"
 #include "support/TestRegistry.h"
 
+#include "db/SchemaText.h"
+#include "db/import/RegisterStaging.h"
+
 #include "data/Routines.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
@@ -46,6 +50,74 @@ void verifyOldRegister(ImportFixture& t)
              QStringList {QStringLiteral("РЕЕСТРОВ N12 ИВАНОВИЧ")});
 }
 
+// Runs this test program as a workstation importing the file into the fixture's database: it
+// stops past half of the rows, or (untilIndexing) goes on into the indexing.
+void startImportChild(QProcess& child, ImportFixture& t, const QString& file, bool untilIndexing)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TAVUN_IMPORT_CHILD"),
+               t.engine() == Engine::Postgres ? QStringLiteral("postgres")
+                                              : QStringLiteral("sqlite"));
+    env.insert(QStringLiteral("TAVUN_IMPORT_CHILD_DB"), t.scratch().params().databaseName);
+    env.insert(QStringLiteral("TAVUN_IMPORT_CHILD_FILE"), file);
+    if (untilIndexing)
+        env.insert(QStringLiteral("TAVUN_IMPORT_CHILD_INDEXING"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("RegisterImportChild")});
+}
+
+bool childSays(QProcess& child, const QByteArray& word)
+{
+    QByteArray said;
+    while (!said.contains(word) && child.waitForReadyRead(60000))
+        said += child.readAllStandardOutput();
+    if (!said.contains(word))
+        qWarning("the child said: %s", said.constData());
+    return said.contains(word);
+}
+
+// The messages that functions raise, from their texts.
+QStringList raisedMessages(const QString& text)
+{
+    static const QRegularExpression raise(QStringLiteral("RAISE EXCEPTION '((?:[^']|'')*)'"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList messages;
+    for (const QRegularExpressionMatch& m : raise.globalMatch(text))
+        messages << m.captured(1);
+    return messages;
+}
+
+// A login of its own on the fixture's server, dropped with what it owns.
+class ScratchLogin
+{
+public:
+    explicit ScratchLogin(ImportFixture& t)
+        : m_t(t)
+        , m_role(
+              QStringLiteral("import_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12)))
+    {
+        t.scratch().exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'plain'").arg(m_role));
+    }
+    ~ScratchLogin()
+    {
+        QSqlDatabase::removeDatabase(m_role);
+        m_t.scratch().exec(QStringLiteral("DROP OWNED BY %1").arg(m_role));
+        m_t.scratch().exec(QStringLiteral("DROP ROLE %1").arg(m_role));
+    }
+    const QString& role() const { return m_role; }
+    QSqlDatabase open()
+    {
+        data::ConnectionParams params = m_t.scratch().params();
+        params.userName = m_role;
+        params.password = QStringLiteral("plain");
+        return openQtConnection(params, m_role);
+    }
+
+private:
+    ImportFixture& m_t;
+    QString m_role;
+};
+
 } // namespace
 
 class StagedLoadTest : public QObject
@@ -62,6 +134,10 @@ private slots:
     void plainLoginImports();
     void killedImportLeavesTheOldRegister_data() { addEngineRows(); }
     void killedImportLeavesTheOldRegister();
+    void serverFunctionsSpeakRussian();
+    void loginWithoutRightsIsToldInRussian();
+    void liveImportKeepsAnotherOut();
+    void importKilledInItsIndexStepFreesTheRegister();
 };
 
 void StagedLoadTest::refusedRowsOverLoadedRegister()
@@ -263,9 +339,18 @@ private slots:
         if (params.engine == Engine::Sqlite)
             params.databaseName = qEnvironmentVariable("TAVUN_IMPORT_CHILD_DB");
         QSqlDatabase db = openQtConnection(params, QStringLiteral("child"));
+        const bool untilIndexing = qEnvironmentVariableIsSet("TAVUN_IMPORT_CHILD_INDEXING");
         db::import::importRegister(
             db, params.engine, qEnvironmentVariable("TAVUN_IMPORT_CHILD_FILE"),
-            [](const ImportProgress& p) {
+            [untilIndexing](const ImportProgress& p) {
+                if (untilIndexing) {
+                    // Says so and goes on into the indexing, where the test holds it.
+                    if (p.stage == ImportProgress::Stage::Indexing) {
+                        std::printf("indexing\n");
+                        std::fflush(stdout);
+                    }
+                    return true;
+                }
                 if (p.record * 2 >= p.recordCount) {
                     std::printf("progress %lld\n", static_cast<long long>(p.record));
                     std::fflush(stdout);
@@ -285,17 +370,8 @@ void StagedLoadTest::killedImportLeavesTheOldRegister()
     writeRegisterFile(file, people(20000, 1000));
 
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TAVUN_IMPORT_CHILD"),
-               engine == Engine::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"));
-    env.insert(QStringLiteral("TAVUN_IMPORT_CHILD_DB"), t.scratch().params().databaseName);
-    env.insert(QStringLiteral("TAVUN_IMPORT_CHILD_FILE"), file);
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("RegisterImportChild")});
-    QByteArray said;
-    while (!said.contains("progress") && child.waitForReadyRead(60000))
-        said += child.readAllStandardOutput();
-    QVERIFY2(said.contains("progress"), said.constData());
+    startImportChild(child, t, file, false);
+    QVERIFY(childSays(child, "progress"));
     child.kill();
     QVERIFY(child.waitForFinished(10000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
@@ -311,6 +387,133 @@ void StagedLoadTest::killedImportLeavesTheOldRegister()
             QThread::msleep(100);
         }
     }
+    verifyOldRegister(t);
+    writeRegisterFile(file, people(3, 2000));
+    const ImportOutcome next = t.import(file);
+    QVERIFY2(next.result == ImportOutcome::Result::Loaded, qPrintable(next.text()));
+    QCOMPARE(t.policies(), (QList<qint64> {2000, 2001, 2002}));
+}
+
+// Every function of the server holds its messages as the program wrote them: read back from
+// the server, they are the program's own texts, whatever conversion lies between.
+void StagedLoadTest::serverFunctionsSpeakRussian()
+{
+    if (!engines().contains(Engine::Postgres))
+        QSKIP("PostgreSQL only");
+    ImportFixture t(Engine::Postgres);
+    QStringList written;
+    for (const QString& statement : db::engineStatements(Engine::Postgres)
+             + db::import::stagingSchemaStatements(Engine::Postgres))
+        written << raisedMessages(statement);
+    QSqlQuery functions(t.db());
+    QVERIFY(functions.exec(QStringLiteral(
+        "SELECT p.prosrc FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+        "WHERE n.nspname = 'public'")));
+    QStringList read;
+    while (functions.next())
+        read << raisedMessages(functions.value(0).toString());
+    written.sort();
+    read.sort();
+    QVERIFY(written.contains(QStringLiteral("Нет прав на обновление реестра населения")));
+    QCOMPARE(read, written);
+}
+
+// A login that may read the register but not replace it is told so in Russian, and the
+// register stays.
+void StagedLoadTest::loginWithoutRightsIsToldInRussian()
+{
+    if (!engines().contains(Engine::Postgres))
+        QSKIP("PostgreSQL only");
+    ImportFixture t(Engine::Postgres);
+    t.loadRegister({11, 12, 13});
+    ScratchLogin login(t);
+    t.scratch().exec(
+        QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(login.role()));
+    const QString file = t.path(QStringLiteral("rights.dbf"));
+    writeRegisterFile(file, people(2, 601));
+    {
+        QSqlDatabase plain = login.open();
+        const ImportOutcome outcome = db::import::importRegister(plain, Engine::Postgres, file);
+        QCOMPARE(outcome.result, ImportOutcome::Result::Failed);
+        QVERIFY2(
+            outcome.message.contains(QStringLiteral("Нет прав на обновление реестра населения")),
+            qPrintable(outcome.message));
+        plain.close();
+    }
+    verifyOldRegister(t);
+}
+
+// While an import runs on one workstation, another is refused, told who holds the register.
+void StagedLoadTest::liveImportKeepsAnotherOut()
+{
+    if (!engines().contains(Engine::Postgres))
+        QSKIP("PostgreSQL only");
+    ImportFixture t(Engine::Postgres);
+    t.loadRegister({11, 12, 13});
+    const QString connectionName = QStringLiteral("running_import");
+    {
+        QSqlDatabase running = openQtConnection(t.scratch().params(), connectionName);
+        QVERIFY(running.transaction());
+        db::import::openStaging(running, Engine::Postgres);
+
+        const QString file = t.path(QStringLiteral("second.dbf"));
+        writeRegisterFile(file, people(2, 701));
+        const ImportOutcome outcome = t.import(file);
+        QCOMPARE(outcome.result, ImportOutcome::Result::Failed);
+        QVERIFY2(
+            outcome.message.startsWith(
+                QStringLiteral(
+                    "Реестр населения сейчас обновляется с другого рабочего места (пользователь %1")
+                    .arg(t.scratch().params().userName)),
+            qPrintable(outcome.message));
+        QVERIFY(running.rollback());
+        running.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    verifyOldRegister(t);
+}
+
+// A workstation killed while the server indexes its new register: the server ends its session
+// without waiting for the step to end, and the next import runs.
+void StagedLoadTest::importKilledInItsIndexStepFreesTheRegister()
+{
+    if (!engines().contains(Engine::Postgres))
+        QSKIP("PostgreSQL only");
+    ImportFixture t(Engine::Postgres);
+    t.loadRegister({11, 12, 13});
+    const QString file = t.path(QStringLiteral("indexed.dbf"));
+    writeRegisterFile(file, people(50, 800));
+
+    // A reader of the old register keeps the indexing step from its end for as long as needed.
+    const QString readerName = QStringLiteral("register_reader");
+    QSqlDatabase reader = openQtConnection(t.scratch().params(), readerName);
+    QVERIFY(reader.transaction());
+    QVERIFY(QSqlQuery(reader).exec(QStringLiteral("LOCK TABLE reestr IN ACCESS SHARE MODE")));
+
+    QProcess child;
+    startImportChild(child, t, file, true);
+    QVERIFY(childSays(child, "indexing"));
+    auto waitingSessions = [&] {
+        return t
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                   "current_database() AND wait_event_type = 'Lock'"))
+            .toInt();
+    };
+    for (int i = 0; i < 100 && waitingSessions() == 0; ++i)
+        QThread::msleep(100);
+    QCOMPARE(waitingSessions(), 1);
+    child.kill();
+    QVERIFY(child.waitForFinished(10000));
+
+    // The reader still holds the register: only the server's own check ends the session.
+    for (int i = 0; i < 100 && waitingSessions() > 0; ++i)
+        QThread::msleep(100);
+    QCOMPARE(waitingSessions(), 0);
+    QVERIFY(reader.commit());
+    reader.close();
+    reader = QSqlDatabase();
+    QSqlDatabase::removeDatabase(readerName);
+
     verifyOldRegister(t);
     writeRegisterFile(file, people(3, 2000));
     const ImportOutcome next = t.import(file);

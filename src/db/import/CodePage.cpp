@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace tavun::db::import {
 
@@ -56,6 +57,44 @@ const char* iconvName(CodePage page)
     return page == CodePage::Dos866 ? "CP866" : "CP1251";
 }
 
+// Russian letters, and the punctuation Russian text uses beyond ASCII.
+bool isRussianText(char32_t c)
+{
+    if (c < 0x80 || (c >= 0x410 && c <= 0x44F) || c == 0x401 || c == 0x451)
+        return true;
+    switch (c) {
+    case 0x2116: // №
+    case 0xAB: // «
+    case 0xBB: // »
+    case 0x2013: // –
+    case 0x2014: // —
+    case 0x201E: // „
+    case 0x201C: // “
+    case 0x201D: // ”
+    case 0x2018: // ‘
+    case 0x2019: // ’
+    case 0x2026: // …
+    case 0x2022: // •
+    case 0xB0: // °
+    case 0xB7: // ·
+    case 0x2219: // ∙
+    case 0xA0: // no-break space
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the other code page's Russian letters turn into: box drawing and blocks (1251's
+// capitals read as 866), the Serbian and Macedonian letters and the signs of 1251's 0x80-0x9F
+// (866's capitals read as 1251), and bytes a page leaves undefined. Ukrainian and Belarusian
+// letters may stand in a name and are not among them.
+bool neverInRussianText(char32_t c)
+{
+    static constexpr std::u32string_view never = U"ЂЃЅЈЉЊЋЌЍЏђѓѕјљњћќѝџ€‰™‹›‚√¤\uFFFD";
+    return (c >= 0x2500 && c <= 0x259F) || never.find(c) != std::u32string_view::npos;
+}
+
 } // namespace
 
 CodePage declaredCodePage(int languageDriver, const std::optional<QString>& cpgText)
@@ -85,9 +124,41 @@ CodePage declaredCodePage(int languageDriver, const std::optional<QString>& cpgT
     refuse(QStringLiteral("с неизвестным кодом драйвера языка %1").arg(languageDriver));
 }
 
+CodePage otherCodePage(CodePage page)
+{
+    return page == CodePage::Dos866 ? CodePage::Windows1251 : CodePage::Dos866;
+}
+
 QString codePageName(CodePage page)
 {
     return page == CodePage::Dos866 ? QStringLiteral("866") : QStringLiteral("1251");
+}
+
+QString codePageTitle(CodePage page)
+{
+    return page == CodePage::Dos866 ? QStringLiteral("866 (DOS)")
+                                    : QStringLiteral("1251 (Windows)");
+}
+
+void CodePageTally::add(const char* bytes, std::size_t size)
+{
+    const auto& dos = CodePageDecoder::tableFor(CodePage::Dos866);
+    const auto& windows = CodePageDecoder::tableFor(CodePage::Windows1251);
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80)
+            continue;
+        ++m_high;
+        m_notRussian[0] += dos[byte].russian ? 0 : 1;
+        m_notRussian[1] += windows[byte].russian ? 0 : 1;
+    }
+}
+
+bool CodePageTally::readsAsRussian(CodePage page) const
+{
+    // A twentieth leaves room for a few odd characters in a file of the page; a file of the
+    // other page read in it has far more (its capitals alone turn into symbols).
+    return m_notRussian[page == CodePage::Dos866 ? 0 : 1] * 20 <= m_high;
 }
 
 CodePageDecoder::CodePageDecoder(CodePage page)
@@ -111,17 +182,19 @@ const std::array<CodePageDecoder::Utf8Char, 256>& CodePageDecoder::tableFor(Code
             char* outPtr = c.bytes;
             std::size_t outLeft = sizeof c.bytes;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            char32_t character = 0;
             if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == std::size_t(-1)) {
                 // A byte the page leaves undefined (0x98 of 1251) reads as a question mark.
                 c.bytes[0] = '?';
                 c.size = 1;
+                character = 0xFFFD;
             } else {
                 c.size = static_cast<unsigned char>(sizeof c.bytes - outLeft);
+                character = QString::fromUtf8(c.bytes, c.size).toUcs4().value(0);
             }
-            // U+2500..U+259F (box drawing and blocks) are E2 94 80 .. E2 96 9F in UTF-8.
-            const auto b0 = static_cast<unsigned char>(c.bytes[0]);
-            const auto b1 = static_cast<unsigned char>(c.bytes[1]);
-            c.boxDrawing = c.size == 3 && b0 == 0xE2 && b1 >= 0x94 && b1 <= 0x96;
+            c.russian = isRussianText(character);
+            c.flags
+                = (byte == 0 ? NulByte : 0u) | (neverInRussianText(character) ? ForeignText : 0u);
         }
         iconv_close(cd);
         return table;
@@ -131,22 +204,22 @@ const std::array<CodePageDecoder::Utf8Char, 256>& CodePageDecoder::tableFor(Code
     return page == CodePage::Dos866 ? dos : windows;
 }
 
-bool CodePageDecoder::decode(const char* bytes, std::size_t size, std::string& out) const
+unsigned CodePageDecoder::decode(const char* bytes, std::size_t size, std::string& out) const
 {
     // Room for a whole table entry per character lets each be copied as its four bytes at once,
     // the end moving on by the character's real length: no length check per character.
     const std::size_t start = out.size();
     out.resize(start + size * sizeof(Utf8Char::bytes));
     char* end = out.data() + start;
-    bool clean = true;
+    unsigned flags = 0;
     for (std::size_t i = 0; i < size; ++i) {
         const Utf8Char& c = (*m_table)[static_cast<unsigned char>(bytes[i])];
         std::memcpy(end, c.bytes, sizeof c.bytes);
         end += c.size;
-        clean = clean && !c.boxDrawing;
+        flags |= c.flags;
     }
     out.resize(std::size_t(end - out.data()));
-    return clean;
+    return flags;
 }
 
 } // namespace tavun::db::import

@@ -18,6 +18,12 @@ namespace tavun::db::import {
 namespace {
 
 constexpr int maxNumberWidth = 20; // dBASE IV's widest number
+// The first byte of every record.
+constexpr char liveRecord = ' ';
+constexpr char deletedRecord = '*';
+// More fields missing than this and the file is some other table, not the register.
+constexpr int missingOfAnotherTable = int(registerFieldCount) / 2;
+constexpr int missingNamed = 5;
 
 // shapelib's hooks carry no context of their own: the reader that is opening or reading sets
 // this for the duration of the call.
@@ -280,9 +286,10 @@ RegisterFileReader::RegisterFileReader(const QString& path)
             else
                 cpg = QString::fromLatin1(declared);
         }
-        m_codePage = declaredCodePage(languageDriver, cpg);
-        m_decoder = new CodePageDecoder(m_codePage);
+        m_declaredPage = declaredCodePage(languageDriver, cpg);
         mapFields();
+        m_codePage = pageOfText();
+        m_decoder = new CodePageDecoder(m_codePage);
     } catch (...) {
         DBFClose(dbf);
         delete m_decoder;
@@ -300,6 +307,7 @@ void RegisterFileReader::mapFields()
 {
     auto* dbf = static_cast<DBFHandle>(m_dbf);
     QStringList problems;
+    QStringList missing;
     for (std::size_t i = 0; i < registerFieldCount; ++i) {
         const RegisterField& wanted = registerFields[i];
         int found = -1;
@@ -311,6 +319,7 @@ void RegisterFileReader::mapFields()
         }
         const QString expected = expectedText(wanted);
         if (found < 0) {
+            missing << QLatin1String(wanted.name);
             problems << QStringLiteral("%1: ожидается %2, поля нет")
                             .arg(QLatin1String(wanted.name), expected);
             continue;
@@ -325,32 +334,84 @@ void RegisterFileReader::mapFields()
         if (i < registerValueCount)
             m_slices[i] = {dbf->panFieldOffset[found], width};
     }
+    if (missing.size() > missingOfAnotherTable) {
+        QString named = missing.mid(0, missingNamed).join(QStringLiteral(", "));
+        if (missing.size() > missingNamed)
+            named += QStringLiteral(" и еще %1").arg(missing.size() - missingNamed);
+        throw data::DataError(
+            QStringLiteral("Файл «%1» не является реестром населения фонда: нет полей %2")
+                .arg(QDir::toNativeSeparators(m_path), named));
+    }
     if (!problems.isEmpty())
         throw data::DataError(
             QStringLiteral("Поля файла «%1» не подходят для реестра населения:\n%2")
                 .arg(QDir::toNativeSeparators(m_path), problems.join(u'\n')));
 }
 
+const char* RegisterFileReader::readRecord(qint64 index)
+{
+    HookContext context;
+    const char* record = nullptr;
+    {
+        ContextScope scope(context);
+        record = DBFReadTuple(static_cast<DBFHandle>(m_dbf), int(index));
+    }
+    if (!record)
+        throw data::DataError(QStringLiteral("Не удается прочитать запись %1 файла «%2»: %3")
+                                  .arg(index + 1)
+                                  .arg(QDir::toNativeSeparators(m_path), context.error));
+    return record;
+}
+
+CodePage RegisterFileReader::pageOfText()
+{
+    // The first records tell: a file is written in one code page throughout.
+    constexpr qint64 recordsLooked = 1000;
+    CodePageTally tally;
+    for (qint64 i = 0; i < qMin(m_header.recordCount, recordsLooked); ++i) {
+        const char* record = readRecord(i);
+        if (record[0] != liveRecord)
+            continue;
+        for (std::size_t f = 0; f < registerValueCount; ++f) {
+            if (registerFields[f].kind == FieldKind::Text)
+                tally.add(record + m_slices[f].offset, std::size_t(m_slices[f].width));
+        }
+    }
+    if (tally.readsAsRussian(m_declaredPage))
+        return m_declaredPage;
+    const CodePage other = otherCodePage(m_declaredPage);
+    if (tally.readsAsRussian(other))
+        return other;
+    throw data::DataError(
+        QStringLiteral("Текст файла «%1» не читается по-русски ни в кодовой странице 866 (DOS), "
+                       "ни в 1251 (Windows): файл записан в другой кодировке")
+            .arg(QDir::toNativeSeparators(m_path)));
+}
+
+QString RegisterFileReader::codePageNotice() const
+{
+    if (m_codePage == m_declaredPage)
+        return {};
+    return QStringLiteral("Текст файла прочитан в кодовой странице %1: в кодовой странице %2, "
+                          "указанной в файле, он не читается.")
+        .arg(codePageTitle(m_codePage), codePageTitle(m_declaredPage));
+}
+
 bool RegisterFileReader::next(RegisterRow& row, QString* refusal)
 {
-    auto* dbf = static_cast<DBFHandle>(m_dbf);
     refusal->clear();
     while (m_next < m_header.recordCount) {
-        HookContext context;
-        const char* record = nullptr;
-        {
-            ContextScope scope(context);
-            record = DBFReadTuple(dbf, int(m_next));
-        }
+        const char* record = readRecord(m_next);
         ++m_next;
-        if (!record)
-            throw data::DataError(
-                QStringLiteral("Не удается прочитать запись %1 файла «%2»: %3")
-                    .arg(m_next)
-                    .arg(QDir::toNativeSeparators(m_path), context.error));
-        if (record[0] == '*')
+        if (record[0] == deletedRecord)
             continue;
         row.recordNumber = m_next;
+        if (record[0] != liveRecord) {
+            // Not a record at all: a damaged stretch of the file (all zeros, say).
+            *refusal = QStringLiteral("Запись повреждена: неверный признак удаления (код %1)")
+                           .arg(static_cast<unsigned char>(record[0]));
+            return true;
+        }
         try {
             for (std::size_t i = 0; i < registerValueCount; ++i)
                 readValue(i, record, row);
@@ -374,13 +435,12 @@ void RegisterFileReader::readValue(std::size_t field, const char* record, Regist
         // Most of a fixed-width field is padding: only what is between the blanks is decoded.
         const QByteArrayView raw = withoutBlanks(QByteArrayView(bytes, slice.width));
         m_decoded.clear();
-        if (!m_decoder->decode(raw.data(), std::size_t(raw.size()), m_decoded))
-            throw data::DataError(
-                QStringLiteral("Текст поля %1 записи %2 не читается в кодовой странице %3: "
-                               "файл записан в другой кодировке")
-                    .arg(QLatin1String(wanted.name))
-                    .arg(row.recordNumber)
-                    .arg(codePageName(m_codePage)));
+        const unsigned flags = m_decoder->decode(raw.data(), std::size_t(raw.size()), m_decoded);
+        if (flags & NulByte)
+            throw RefusedValue(nulByteMessage(wanted));
+        if (flags & ForeignText)
+            throw RefusedValue(QStringLiteral("Текст поля %1 не читается в кодовой странице %2")
+                                   .arg(QLatin1String(wanted.name), codePageTitle(m_codePage)));
         setText(value, QByteArrayView(m_decoded.data(), qsizetype(m_decoded.size())));
         break;
     }

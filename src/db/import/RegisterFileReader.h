@@ -23,12 +23,16 @@ public:
 
     // The count in the header, rows marked deleted included.
     qint64 recordCount() const { return m_header.recordCount; }
+    // The page the text is read in: the one the file declares, or the other one when the text
+    // reads as Russian only in that; a text that reads as Russian in neither refuses the file.
     CodePage codePage() const { return m_codePage; }
+    // A sentence for the user when the text is read in another page than the file declares.
+    QString codePageNotice() const;
 
     // Reads the next record that is not marked deleted into row (its record number too);
-    // false at the end. A value the register cannot hold leaves the reason in *refusal and the
-    // row is not to be stored. Text of another code page or a read failure throws
-    // data::DataError.
+    // false at the end. A damaged record or a value the register cannot hold (a text that does
+    // not read in the code page, a NUL byte) leaves the reason in *refusal and the row is not
+    // to be stored. A read failure throws data::DataError.
     bool next(RegisterRow& row, QString* refusal);
     // The number of the last record read, deleted ones included.
     qint64 position() const { return m_next; }
@@ -40,10 +44,14 @@ private:
         int width = 0;
     };
     void mapFields();
+    CodePage pageOfText();
+    // The record at a 0-based index, its deletion flag first.
+    const char* readRecord(qint64 index);
     void readValue(std::size_t field, const char* record, RegisterRow& row);
 
     QString m_path;
     DbfHeader m_header;
+    CodePage m_declaredPage = CodePage::Dos866;
     CodePage m_codePage = CodePage::Dos866;
     CodePageDecoder* m_decoder = nullptr;
     void* m_dbf = nullptr; // DBFHandle; shapefil.h stays out of this header

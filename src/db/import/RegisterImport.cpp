@@ -42,6 +42,7 @@ ImportOutcome importRegister(QSqlDatabase& db, data::Engine engine, const QStrin
     try {
         RegisterFileReader reader(path);
         outcome.recordCount = reader.recordCount();
+        outcome.notice = reader.codePageNotice();
         if (outcome.recordCount == 0) {
             outcome.result = ImportOutcome::Result::NothingToLoad;
             return outcome;
@@ -130,6 +131,8 @@ QString ImportOutcome::text() const
     QStringList lines {summary()};
     if (result == Result::Failed)
         lines << sentence(message);
+    if (!notice.isEmpty() && result != Result::Failed)
+        lines << notice;
     const bool rowsCounted = result == Result::Loaded || result == Result::NoneLoaded;
     if (rowsCounted && !firstRefusals.isEmpty()) {
         lines << QStringLiteral("Не загружены записи:");

@@ -45,11 +45,14 @@ struct ImportOutcome
     qint64 refused = 0;
     QList<RefusedRecord> firstRefusals; // the first few, in record order
     QString message; // what went wrong for Failed
+    QString notice; // how the file was read, when the user should know (its code page)
 
     // The one text the user reads: the summary line first, the details after it.
     QString text() const;
     // The summary line alone, for the window's status line.
     QString summary() const;
+    // A failure: the file or the database refused, or no row could be loaded.
+    bool failed() const { return result == Result::Failed || result == Result::NoneLoaded; }
 };
 
 // Loads the register file at path into REESTR: every row into a staging table in one

@@ -2,6 +2,8 @@
 
 #include "db/DateText.h"
 
+#include "data/Field.h"
+
 #include <cmath>
 
 namespace tavun::db::import {
@@ -17,6 +19,8 @@ QString fieldName(const RegisterField& field)
 {
     return QString::fromLatin1(field.name);
 }
+
+using data::textLength;
 
 } // namespace
 
@@ -66,6 +70,11 @@ void setDate(RegisterValue& value, QDate date)
     value.date = date;
 }
 
+QString nulByteMessage(const RegisterField& field)
+{
+    return QStringLiteral("Текст поля %1 содержит нулевой байт").arg(fieldName(field));
+}
+
 void completeFio(RegisterRow& row)
 {
     RegisterValue& fio = row.values[FioField];
@@ -97,9 +106,16 @@ RegisterRow rowFromInputs(const data::RoutineInputs& inputs, data::Engine)
             continue;
         }
         switch (field.kind) {
-        case FieldKind::Text:
-            setText(value, input.toString().toUtf8());
+        case FieldKind::Text: {
+            const QByteArray utf8 = input.toString().toUtf8();
+            const QByteArrayView text = withoutBlanks(utf8);
+            if (text.contains('\0'))
+                throw RefusedValue(nulByteMessage(field));
+            if (textLength(QString::fromUtf8(text)) > field.maxWidth)
+                throw RefusedValue(data::overLongTextMessage(fieldName(field), field.maxWidth));
+            setText(value, text);
             break;
+        }
         case FieldKind::Integer:
         case FieldKind::Real: {
             bool ok = false;

@@ -53,10 +53,13 @@ void setReal(RegisterValue& value, double number);
 // An invalid date is NULL.
 void setDate(RegisterValue& value, QDate date);
 void setNull(RegisterValue& value);
+// The refusal of a text with a NUL byte inside, which the server's text columns cannot hold.
+QString nulByteMessage(const RegisterField& field);
 // A row without FIO takes the family name, name and patronymic joined by blanks.
 void completeFio(RegisterRow& row);
 
-// REESTRIMPORT's inputs by name, converted; a value of the wrong kind throws DataError.
+// REESTRIMPORT's inputs by name, converted; a value of the wrong kind, a text longer than its
+// column or holding a NUL throws DataError.
 RegisterRow rowFromInputs(const data::RoutineInputs& inputs, data::Engine engine);
 // The row's values in column order, for a bound statement of the engine.
 QVariantList boundValues(const RegisterRow& row, data::Engine engine);

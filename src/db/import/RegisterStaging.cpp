@@ -1,7 +1,14 @@
 #include "db/import/RegisterStaging.h"
 
+#include "db/LengthChecks.h"
 #include "db/SchemaText.h"
 #include "db/SqlExec.h"
+
+#include "data/Errors.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QThread>
 
 namespace tavun::db::import {
 
@@ -42,7 +49,7 @@ QString postgresFunction(const QString& name, const QString& body)
     return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS void LANGUAGE plpgsql "
                           "SECURITY DEFINER SET search_path = pg_catalog, public AS $fn$ "
                           "DECLARE g record; BEGIN %2%3 END $fn$")
-        .arg(name, QLatin1String(postgresRightsCheck), body);
+        .arg(name, QString::fromUtf8(postgresRightsCheck), body);
 }
 
 } // namespace
@@ -56,7 +63,8 @@ QStringList stagingSchemaStatements(data::Engine engine)
 {
     if (engine != data::Engine::Postgres)
         return {};
-    // One import at a time: a second workstation is told so at once instead of waiting.
+    // One import at a time; the import takes the lock first (openStaging), this keeps any
+    // other caller out.
     const QString open = QStringLiteral(
         "IF NOT pg_try_advisory_xact_lock(hashtext('tavun.reestr.import')) THEN "
         "RAISE EXCEPTION 'Реестр населения сейчас обновляется с другого рабочего места'; "
@@ -92,9 +100,86 @@ QStringList stagingSchemaStatements(data::Engine engine)
             postgresFunction(QStringLiteral("reestr_stage_swap"), swap)};
 }
 
+namespace {
+
+// The key of the lock that lets one import run at a time.
+const QString importLockKey = QStringLiteral("hashtext('tavun.reestr.import')");
+
+// While this transaction's statements run, the server looks every second whether the
+// workstation is still there, and ends the session when it is gone: an import whose
+// workstation died in a long step (the indexing) frees the register at once instead of when
+// the step ends.
+void endSessionWithWorkstation(QSqlDatabase& db)
+{
+    execSql(db,
+            QStringLiteral("SELECT set_config('client_connection_check_interval', '1000', true)"));
+}
+
+bool tryImportLock(QSqlDatabase& db)
+{
+    QSqlQuery lock
+        = execBound(db, QStringLiteral("SELECT pg_try_advisory_xact_lock(%1)").arg(importLockKey));
+    return lock.next() && lock.value(0).toBool();
+}
+
+// The session that holds the import's lock, as the server lists it: who and since when, as
+// far as this login may see (another login's times and address are hidden from a plain one).
+QString importLockHolder(QSqlDatabase& db)
+{
+    QSqlQuery holder = execBound(
+        db,
+        QStringLiteral(
+            "SELECT a.usename, a.client_addr::text, a.xact_start FROM pg_locks l "
+            "JOIN pg_stat_activity a ON a.pid = l.pid "
+            "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 "
+            "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+            "AND ((l.classid::bigint << 32) | l.objid::bigint) = %1::bigint")
+            .arg(importLockKey));
+    if (!holder.next())
+        return {};
+    QStringList said;
+    if (!holder.value(0).toString().isEmpty())
+        said << QStringLiteral("пользователь %1").arg(holder.value(0).toString());
+    if (!holder.value(1).toString().isEmpty())
+        said << QStringLiteral("адрес %1").arg(holder.value(1).toString());
+    const QDateTime since = holder.value(2).toDateTime();
+    if (since.isValid())
+        said << QStringLiteral("начато %1")
+                    .arg(since.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    return said.join(QStringLiteral(", "));
+}
+
+// One import at a time. A lock held by a session whose workstation is gone is freed by the
+// server within a second or two (endSessionWithWorkstation): the wait outlasts that, so only
+// a live import is reported, with what the server says of it.
+void takeImportLock(QSqlDatabase& db)
+{
+    constexpr int waitMs = 3000;
+    constexpr int pauseMs = 100;
+    const QDeadlineTimer deadline(waitMs);
+    QString holder;
+    while (!tryImportLock(db)) {
+        holder = importLockHolder(db);
+        if (deadline.hasExpired()) {
+            QString message
+                = QStringLiteral("Реестр населения сейчас обновляется с другого рабочего места");
+            if (!holder.isEmpty())
+                message += QStringLiteral(" (%1)").arg(holder);
+            throw data::DataError(message
+                                  + QStringLiteral(". Повторите импорт, когда то "
+                                                   "обновление закончится"));
+        }
+        QThread::msleep(pauseMs);
+    }
+}
+
+} // namespace
+
 void openStaging(QSqlDatabase& db, data::Engine engine)
 {
     if (engine == data::Engine::Postgres) {
+        endSessionWithWorkstation(db);
+        takeImportLock(db);
         execSql(db, QStringLiteral("SELECT reestr_stage_open()"));
         return;
     }
@@ -105,6 +190,7 @@ void openStaging(QSqlDatabase& db, data::Engine engine)
 void swapInStaging(QSqlDatabase& db, data::Engine engine)
 {
     if (engine == data::Engine::Postgres) {
+        endSessionWithWorkstation(db);
         execSql(db, QStringLiteral("SELECT reestr_stage_swap()"));
         return;
     }
@@ -114,7 +200,15 @@ void swapInStaging(QSqlDatabase& db, data::Engine engine)
     execSql(db, QStringLiteral("ALTER TABLE %1 RENAME TO REESTR").arg(stagingTable()));
     for (const QString& statement : registerIndexStatements())
         execSql(db, renderForEngine(statement, engine));
+    addLengthChecks(db, QStringLiteral("REESTR"));
     execSql(db, QStringLiteral("ANALYZE REESTR"));
+}
+
+QString recreateStagingFunctions(QSqlDatabase& db, data::Engine engine)
+{
+    for (const QString& statement : stagingSchemaStatements(engine))
+        execSql(db, renderForEngine(statement, engine));
+    return {};
 }
 
 } // namespace tavun::db::import

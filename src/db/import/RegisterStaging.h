@@ -22,5 +22,8 @@ void swapInStaging(QSqlDatabase& db, data::Engine engine);
 
 // The schema's part for the staged load: PostgreSQL's two functions; nothing on SQLite.
 QStringList stagingSchemaStatements(data::Engine engine);
+// The schema step that makes the functions again as the program has them now (their Russian
+// messages had reached older databases garbled).
+QString recreateStagingFunctions(QSqlDatabase& db, data::Engine engine);
 
 } // namespace tavun::db::import

@@ -1,12 +1,10 @@
 #include "db/import/StagingWriter.h"
 
-#include "db/BulkWriter.h"
+#include "db/BatchCopy.h"
 #include "db/SqlExec.h"
 #include "db/SqliteFunctions.h"
 #include "db/SqliteStatement.h"
 #include "db/import/RegisterStaging.h"
-
-#include <vector>
 
 namespace tavun::db::import {
 
@@ -78,72 +76,33 @@ private:
     SqliteStatement m_statement;
 };
 
-// Rows go in batches, each under a savepoint: a batch the server refuses is rolled back and
-// sent again row by row, each under a savepoint of its own, to find the rows it refused.
+// The rows go by COPY in batches; a row the server refuses is found and left out (BatchCopy.h).
 class PostgresStagingWriter : public StagingWriter
 {
 public:
     PostgresStagingWriter(QSqlDatabase& db, RefusalHandler refused)
         : StagingWriter(std::move(refused))
-        , m_db(db)
+        , m_copy(db, stagingTable(), registerColumns(),
+                 [this](qint64 recordNumber, const QVariantList&, const QString& reason) {
+                     m_refused(recordNumber, reason);
+                 })
     {
-        m_batch.reserve(batchRows);
     }
 
     void add(const RegisterRow& row) override
     {
-        m_batch.push_back(row);
-        if (m_batch.size() == batchRows)
-            finish();
+        m_copy.add(row.recordNumber, boundValues(row, data::Engine::Postgres));
+        m_written = m_copy.written();
     }
 
     void finish() override
     {
-        if (m_batch.empty())
-            return;
-        execSql(m_db, QStringLiteral("SAVEPOINT reestr_batch"));
-        try {
-            write(m_batch.begin(), m_batch.end());
-            execSql(m_db, QStringLiteral("RELEASE SAVEPOINT reestr_batch"));
-            m_written += qint64(m_batch.size());
-        } catch (const data::DataError&) {
-            execSql(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT reestr_batch"));
-            execSql(m_db, QStringLiteral("RELEASE SAVEPOINT reestr_batch"));
-            for (auto row = m_batch.begin(); row != m_batch.end(); ++row)
-                writeAlone(row);
-        }
-        m_batch.clear();
+        m_copy.finish();
+        m_written = m_copy.written();
     }
 
 private:
-    using Rows = std::vector<RegisterRow>;
-    static constexpr std::size_t batchRows = 5000;
-
-    void write(Rows::const_iterator begin, Rows::const_iterator end)
-    {
-        auto writer = BulkWriter::create(m_db, data::Engine::Postgres, stagingTable(),
-                                         registerColumns());
-        for (auto row = begin; row != end; ++row)
-            writer->add(boundValues(*row, data::Engine::Postgres));
-        writer->flush();
-    }
-
-    void writeAlone(Rows::const_iterator row)
-    {
-        execSql(m_db, QStringLiteral("SAVEPOINT reestr_row"));
-        try {
-            write(row, row + 1);
-            execSql(m_db, QStringLiteral("RELEASE SAVEPOINT reestr_row"));
-            ++m_written;
-        } catch (const data::DataError& e) {
-            execSql(m_db, QStringLiteral("ROLLBACK TO SAVEPOINT reestr_row"));
-            execSql(m_db, QStringLiteral("RELEASE SAVEPOINT reestr_row"));
-            m_refused(row->recordNumber, e.message());
-        }
-    }
-
-    QSqlDatabase& m_db;
-    Rows m_batch;
+    BatchCopy m_copy;
 };
 
 } // namespace
