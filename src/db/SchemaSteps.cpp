@@ -1,5 +1,6 @@
 #include "db/SchemaSteps.h"
 
+#include "db/ReportRole.h"
 #include "db/SqlExec.h"
 
 #include "data/Errors.h"
@@ -27,11 +28,22 @@ void recordStep(QSqlDatabase& db, int number)
     execBound(db, QStringLiteral("INSERT INTO TAVUN_DATABASE (VERSION) VALUES (?)"), {number});
 }
 
+// The role a report's statements run under on PostgreSQL, with its rights in this database.
+QString reportRoleStep(QSqlDatabase& db, Engine engine)
+{
+    if (engine == Engine::Postgres) {
+        createReportRole(db);
+        grantReportRole(db);
+    }
+    return {};
+}
+
 } // namespace
 
 const QList<SchemaStep>& schemaSteps()
 {
     static const QList<SchemaStep> steps = {
+        {50, &reportRoleStep},
     };
     return steps;
 }
