@@ -7,6 +7,7 @@
 #include "data/Connection.h"
 #include "data/Errors.h"
 #include "db/ReportRole.h"
+#include "db/SchemaSteps.h"
 #include "reports/ReportGuard.h"
 #include "reports/ReportQuery.h"
 #include "reports/SqliteReportGuard.h"
@@ -331,6 +332,33 @@ private Q_SLOTS:
         QCOMPARE(query.fieldAt(0)->asString(), QStringLiteral("2"));
         query.close();
         clerk.close();
+    }
+
+    // A PostgreSQL database of an earlier version, without the report role's rights: reports
+    // are refused until the database is upgraded, then they run.
+    void olderDatabaseGetsTheReportRoleWhenUpgraded()
+    {
+        if (!engines().contains(Engine::Postgres))
+            QSKIP("PostgreSQL is off");
+        ReportsDesk desk(Engine::Postgres);
+        const QString role = QLatin1String(db::reportRoleName);
+        desk.db.exec(QStringLiteral("REVOKE SELECT ON ALL TABLES IN SCHEMA public FROM %1").arg(role));
+        desk.db.exec(QStringLiteral("DELETE FROM TAVUN_DATABASE WHERE VERSION = 50"));
+        const QString sql = QStringLiteral("SELECT COUNT(*) AS N FROM UCH_ALL");
+        ReportQuery query(&desk.dm.dbS);
+        try {
+            query.build(sql, reports::currentReportValues());
+            QFAIL("read without the role's rights");
+        } catch (const data::DataError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("прав, которых у роли отчетов нет")),
+                     qPrintable(e.message()));
+        }
+        QSqlDatabase db = desk.db.db();
+        QVERIFY(db::upgradeSchema(db, Engine::Postgres, QStringLiteral("x")).isEmpty());
+        query.build(sql, reports::currentReportValues());
+        QCOMPARE(query.fieldAt(0)->asString(),
+                 desk.scalar(QStringLiteral("SELECT COUNT(*) FROM UCH_ALL")).toString());
+        query.close();
     }
 
     // Statements the reading lets through or refuses, on no engine in particular.
