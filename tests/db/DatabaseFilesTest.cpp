@@ -10,6 +10,7 @@
 #include "db/Admin.h"
 #include "db/Database.h"
 #include "db/DemoData.h"
+#include "db/SchemaSteps.h"
 
 #include "data/Errors.h"
 #include "data/QtConnection.h"
@@ -371,8 +372,9 @@ private Q_SLOTS:
         QVERIFY(second.output.contains(QStringLiteral("Данные перенесены")));
         QVERIFY(!serverHasDatabase(building));
         QCOMPARE(serverValue(target, QStringLiteral("SELECT COUNT(*) FROM PEOPLE")).toInt(), 1500);
+        // Marked complete once: the first build's number and each step's, one row each.
         QCOMPARE(serverValue(target, QStringLiteral("SELECT COUNT(*) FROM TAVUN_DATABASE")).toInt(),
-                 1);
+                 int(db::schemaNumbers().size()));
         dropServerDatabase(target);
     }
 
