@@ -3,6 +3,7 @@
 #include "db/BookCodes.h"
 #include "db/BookUses.h"
 #include "db/LengthChecks.h"
+#include "db/ReportRole.h"
 #include "db/SqlExec.h"
 #include "db/import/RegisterStaging.h"
 
@@ -31,6 +32,16 @@ void recordStep(QSqlDatabase& db, int number)
     execBound(db, QStringLiteral("INSERT INTO TAVUN_DATABASE (VERSION) VALUES (?)"), {number});
 }
 
+// The role a report's statements run under on PostgreSQL, with its rights in this database.
+QString reportRoleStep(QSqlDatabase& db, Engine engine)
+{
+    if (engine == Engine::Postgres) {
+        createReportRole(db);
+        grantReportRole(db);
+    }
+    return {};
+}
+
 } // namespace
 
 const QList<SchemaStep>& schemaSteps()
@@ -41,6 +52,7 @@ const QList<SchemaStep>& schemaSteps()
         {21, &makeRowUseGuards},
         {30, &addLengthChecksToAllTables},
         {31, &import::recreateStagingFunctions},
+        {50, &reportRoleStep},
     };
     return steps;
 }

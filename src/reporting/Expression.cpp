@@ -198,7 +198,7 @@ private:
             if (twoChar.contains(two)) {
                 m_token.text = two;
                 m_pos += 2;
-            } else if (QStringLiteral("+-*/=<>(),").contains(c)) {
+            } else if (QStringLiteral("+-*/=<>(),[]").contains(c)) {
                 m_token.text = c;
                 ++m_pos;
             } else {
@@ -316,6 +316,13 @@ private:
             advance();
             NodePtr inner = parseOr();
             expect(")");
+            return inner;
+        }
+        // "[INF]", as texts of the form and the field list write it, is INF.
+        if (isSymbol("[")) {
+            advance();
+            NodePtr inner = parseOr();
+            expect("]");
             return inner;
         }
         if (m_token.kind == Token::QuotedName || m_token.kind == Token::Name) {

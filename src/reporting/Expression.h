@@ -41,7 +41,8 @@ public:
 //   literals      12  1.5  'text' ('' inside stands for one quote)
 //   names         a field of the band's dataset (any letter case), else a variable; a name with
 //                 blanks is written in double quotes: "Дата рождения". An unknown name is null.
-//   operators     + - * /  = <> < > <= >=  AND OR NOT  ( )
+//   operators     + - * /  = <> < > <= >=  AND OR NOT  ( )  [ ] (as brackets: "[INF]" is INF,
+//                 the form a text of the form and a dragged field write)
 //                 + joins texts; a date plus or minus a number moves it by days; a date minus a
 //                 date gives days. Null counts as 0 in arithmetic and as '' when joined.
 //   functions     IIF(cond, then, else)  SUM(x) COUNT() AVG(x) MIN(x) MAX(x)

@@ -1,6 +1,7 @@
 #include "reports/DescriptionFiles.h"
 
 #include "data/Errors.h"
+#include "reporting/FileMode.h"
 #include "reporting/FormFile.h"
 #include "ui/export/Cp1251.h"
 
@@ -56,6 +57,9 @@ void replaceTogether(const QList<std::pair<QTemporaryFile*, QString>>& files)
             QFile::rename(backup, target);
     };
     for (const auto& [file, target] : files) {
+        // The pair is meant for other users and workstations: it gets the mode any editor
+        // would give it, not the temporary's.
+        reporting::takeTargetMode(file->fileName(), target);
         if (!QFile::exists(target))
             continue;
         const QString backup = file->fileName() + QStringLiteral(".old");
@@ -115,8 +119,8 @@ QString descriptionBaseName(const QString& reportName)
     return name.mid(begin, end - begin);
 }
 
-void writeDescription(const QString& folder, const QString& reportName, const QByteArray& form,
-                      const QString& sql)
+QString writeDescription(const QString& folder, const QString& reportName,
+                         const QByteArray& form, const QString& sql)
 {
     const QString base = descriptionBaseName(reportName);
     if (base.isEmpty())
@@ -127,6 +131,7 @@ void writeDescription(const QString& folder, const QString& reportName, const QB
     const auto formFile = writeBeside(formPath, form);
     const auto sqlFile = writeBeside(sqlPath, sql.toUtf8());
     replaceTogether({{formFile.get(), formPath}, {sqlFile.get(), sqlPath}});
+    return base;
 }
 
 QString decodeQueryText(const QByteArray& bytes)

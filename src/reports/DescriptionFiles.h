@@ -18,12 +18,14 @@ void setDescriptionFolder(const QString& folder);
 // blanks and dots at either end go. Empty when nothing is left.
 QString descriptionBaseName(const QString& reportName);
 
-// Writes the pair for a report, replacing an existing pair without asking. Both files are
-// written beside their targets first and then replace the pair together: a failure leaves the
-// old pair as it was. Throws DataError: "Имя отчета не годится для имени файла!!!" when the name
-// gives no file name, or the file that could not be written.
-void writeDescription(const QString& folder, const QString& reportName, const QByteArray& form,
-                      const QString& sql);
+// Writes the pair for a report, replacing an existing pair without asking, and returns the base
+// name the files got. Both files are written beside their targets first and then replace the
+// pair together: a failure leaves the old pair as it was. They get the mode of the files they
+// replace, or the mode the umask gives a new file, so that the pair can go to other users.
+// Throws DataError: "Имя отчета не годится для имени файла!!!" when the name gives no file
+// name, or the file that could not be written.
+QString writeDescription(const QString& folder, const QString& reportName,
+                         const QByteArray& form, const QString& sql);
 
 // The query text of a query file: UTF-8, else the Windows Cyrillic code page.
 QString decodeQueryText(const QByteArray& bytes);

@@ -6,7 +6,11 @@
 #include "data/ResultCursor.h"
 #include "data/StatementRunner.h"
 #include "data/VariantCursor.h"
+#include "db/ReportRole.h"
+#include "reports/ReportGuard.h"
+#include "reports/SqliteReportGuard.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -71,6 +75,33 @@ data::DataError statementError(int number, const data::DataError& error)
         error.code());
 }
 
+// The rights a PostgreSQL report runs with: the report role's, for this transaction only.
+void takeReportRole(data::Connection& connection, const QString& login)
+{
+    QSqlQuery query(connection.db());
+    if (query.exec(QStringLiteral("SET LOCAL ROLE %1").arg(QLatin1String(db::reportRoleName))))
+        return;
+    throw data::DataError(
+        QStringLiteral("Отчет не выполнен: вход «%1» не может взять роль отчетов %2 (%3). "
+                       "Администратор базы дает ее командой GRANT %2 TO %1")
+            .arg(login, QLatin1String(db::reportRoleName),
+                 query.lastError().databaseText().trimmed()));
+}
+
+// The connection's settings as one text: a report that changed any of them (set_config, a
+// function that sets one) must not leave the change on the workstation's connection.
+QString settingsPrint(data::Connection& connection)
+{
+    QSqlQuery query(connection.db());
+    if (!query.exec(QStringLiteral(
+            "SELECT md5(string_agg(name || '=' || coalesce(setting, ''), ',' ORDER BY name)) "
+            "FROM pg_settings"))
+        || !query.next())
+        throw data::toDataError(query.lastError(), connection.db(),
+                                QStringLiteral("прочитать настройки соединения"));
+    return query.value(0).toString();
+}
+
 } // namespace
 
 void ReportQuery::build(const QString& text, const ReportValues& values)
@@ -80,27 +111,51 @@ void ReportQuery::build(const QString& text, const ReportValues& values)
     const QList<ReportStatement> statements = prepareReportText(text, values);
     if (statements.isEmpty())
         throw data::DataError(QStringLiteral("Отчет не содержит текста запроса!!!"));
+    const QString ownTable = oborotTableName(values.userName);
+    for (int i = 0; i < statements.size(); ++i) {
+        const QString action = forbiddenAction(statements[i].text, ownTable);
+        if (!action.isEmpty())
+            throw data::DataError(refusalMessage(i + 1, statements[i].text, action, ownTable));
+    }
     data::Connection& connection = requireConnection();
     connection.ensureOpen();
-    const bool own = !connection.inTransaction();
-    if (own)
-        connection.startTransaction();
+    // SET LOCAL and the SQLite guard end with the report's own transaction; in a caller's one
+    // they would outlive the report.
+    if (connection.inTransaction())
+        throw data::DataError(QStringLiteral("Отчет не выполнен: соединение занято другой "
+                                             "незавершенной работой"));
+    connection.startTransaction();
     try {
-        runAll(statements);
+        const bool postgres = connection.engine() == data::Engine::Postgres;
+        QString settings;
+        if (postgres) {
+            takeReportRole(connection, connection.params().userName.isEmpty()
+                                               ? values.userName
+                                               : connection.params().userName);
+            settings = settingsPrint(connection);
+        }
+        {
+            SqliteReportGuard guard(connection.db(), ownTable);
+            runAll(statements, ownTable, guard);
+        }
+        if (postgres && settingsPrint(connection) != settings)
+            throw data::DataError(
+                QStringLiteral("Запрос отчета меняет настройки соединения; это не разрешено, и "
+                               "ни один его оператор не выполнен"));
         if (m_rows && !isOpen())
             open();
-        if (own)
-            connection.commit();
+        connection.commit();
     } catch (...) {
         m_rows.reset();
         close();
-        if (own && connection.inTransaction())
+        if (connection.inTransaction())
             connection.rollback();
         throw;
     }
 }
 
-void ReportQuery::runAll(const QList<ReportStatement>& statements)
+void ReportQuery::runAll(const QList<ReportStatement>& statements, const QString& ownTable,
+                         SqliteReportGuard& guard)
 {
     data::Connection& connection = requireConnection();
     for (int i = 0; i < statements.size(); ++i) {
@@ -118,6 +173,13 @@ void ReportQuery::runAll(const QList<ReportStatement>& statements)
                 m_rows = readWhole(*cursor);
             }
         } catch (const data::DataError& error) {
+            QString refused = guard.takeRefusal();
+            if (refused.isEmpty() && error.code() == QLatin1String("42501"))
+                refused = QStringLiteral("требует прав, которых у роли отчетов нет (%1)")
+                              .arg(error.message());
+            if (!refused.isEmpty())
+                throw data::DataError(
+                    refusalMessage(i + 1, statements[i].text, refused, ownTable), error.code());
             throw statementError(i + 1, error);
         }
     }

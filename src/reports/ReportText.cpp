@@ -15,8 +15,44 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-// The end (one past) of a quoted part opening at i, or of a comment; i itself when nothing
-// quoted or commented starts there.
+// Tracks the words of one statement: a CREATE … TRIGGER keeps its BEGIN … END body (where CASE
+// … END nests too) in one piece.
+class TriggerBody
+{
+public:
+    void word(const QString& w)
+    {
+        const QString upper = w.toUpper();
+        if (m_words < 4) {
+            if (m_words == 0)
+                m_create = upper == QLatin1String("CREATE");
+            else if (m_create && upper == QLatin1String("TRIGGER"))
+                m_trigger = true;
+            ++m_words;
+        }
+        if (!m_trigger)
+            return;
+        if (upper == QLatin1String("BEGIN") || upper == QLatin1String("CASE"))
+            ++m_depth;
+        else if (upper == QLatin1String("END") && m_depth > 0)
+            --m_depth;
+    }
+    bool inside() const { return m_depth > 0; }
+
+private:
+    int m_words = 0;
+    bool m_create = false;
+    bool m_trigger = false;
+    int m_depth = 0;
+};
+
+QDate dayBefore(const QDate& day)
+{
+    return day.addDays(-1);
+}
+
+} // namespace
+
 qsizetype skipQuotedOrComment(const QString& s, qsizetype i)
 {
     const qsizetype n = s.size();
@@ -64,44 +100,6 @@ qsizetype skipQuotedOrComment(const QString& s, qsizetype i)
     }
     return i;
 }
-
-// Tracks the words of one statement: a CREATE … TRIGGER keeps its BEGIN … END body (where CASE
-// … END nests too) in one piece.
-class TriggerBody
-{
-public:
-    void word(const QString& w)
-    {
-        const QString upper = w.toUpper();
-        if (m_words < 4) {
-            if (m_words == 0)
-                m_create = upper == QLatin1String("CREATE");
-            else if (m_create && upper == QLatin1String("TRIGGER"))
-                m_trigger = true;
-            ++m_words;
-        }
-        if (!m_trigger)
-            return;
-        if (upper == QLatin1String("BEGIN") || upper == QLatin1String("CASE"))
-            ++m_depth;
-        else if (upper == QLatin1String("END") && m_depth > 0)
-            --m_depth;
-    }
-    bool inside() const { return m_depth > 0; }
-
-private:
-    int m_words = 0;
-    bool m_create = false;
-    bool m_trigger = false;
-    int m_depth = 0;
-};
-
-QDate dayBefore(const QDate& day)
-{
-    return day.addDays(-1);
-}
-
-} // namespace
 
 ReportValues currentReportValues()
 {

@@ -41,6 +41,10 @@ struct ReportStatement
     QVariantList values;
 };
 
+// The end (one past) of a quoted part ('…', "…", […], `…`, $tag$…$tag$) or a comment opening
+// at i; i itself when nothing quoted or commented starts there.
+qsizetype skipQuotedOrComment(const QString& s, qsizetype i);
+
 // Splits a text at ";" outside quoted texts ('…', "…", […], `…`, $tag$…$tag$) and comments;
 // the body of a CREATE TRIGGER (BEGIN … END) stays whole. Statements holding nothing but blanks
 // and comments are dropped.

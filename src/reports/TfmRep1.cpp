@@ -10,6 +10,7 @@
 #include "forms/WindowRegistry.h"
 #include "reporting/DatasetReportData.h"
 #include "reporting/FormFile.h"
+#include "reporting/ReportError.h"
 #include "reporting/designer/ReportDesigner.h"
 #include "reporting/export/ExportWizard.h"
 #include "reports/DescriptionFiles.h"
@@ -98,6 +99,7 @@ TfmRep1::TfmRep1(QWidget* parent)
     MD1->setDataField(QStringLiteral("SQL"));
     MD1->setCaption(QStringLiteral("Ввод/изменение текста SQL"));
 
+    dxBarManager1->setCategoryOrder({kMenu, kReport, kNavigator, kView});
     frRep.setDataset(QStringLiteral("frDS"), m_frDS.get());
     frRep.setVariableHandler(&TfmRep1::frRepGetValue);
     frRep.setRtfScale({1.3, 1.0});
@@ -391,6 +393,9 @@ void TfmRep1::rereadAt(const QVariant& key)
 
 void TfmRep1::dxBarBDBNavEditClick()
 {
+    // Enter that finishes the edit of a cell in the tree ends that edit only.
+    if (TL->endCellEdit())
+        return;
     RD->execute();
 }
 
@@ -413,8 +418,17 @@ void TfmRep1::dxBarButton2Click()
 {
     if (taRep.isEmpty())
         return;
-    // An unreadable stored form stops here, so that closing the designer cannot overwrite it.
-    reporting::ReportForm form = rowForm();
+    // A damaged stored form is overwritten only when the user chooses to make it again.
+    reporting::ReportForm form;
+    try {
+        form = rowForm();
+    } catch (const reporting::ReportError& e) {
+        if (!ui::ask(e.message()
+                         + QStringLiteral(". Открыть конструктор на пустой форме, чтобы "
+                                          "создать ее заново? Текст запроса останется прежним."),
+                     this))
+            return;
+    }
     BuildReportQuery();
     const QString name = taRep.field(QStringLiteral("Name")).asString();
     frRep.setForm(form);
@@ -465,7 +479,15 @@ void TfmRep1::BuildReportQuery()
 reporting::ReportForm TfmRep1::rowForm() const
 {
     const QString stored = taRep.field(QStringLiteral("Report")).asString();
-    return stored.isEmpty() ? reporting::ReportForm() : reporting::readForm(stored.toUtf8());
+    if (stored.isEmpty())
+        return reporting::ReportForm();
+    try {
+        return reporting::readForm(stored.toUtf8());
+    } catch (const reporting::ReportError& e) {
+        throw reporting::ReportError(
+            QStringLiteral("Форма отчета «%1», сохраненная в базе, повреждена (%2)")
+                .arg(taRep.field(QStringLiteral("Name")).asString(), e.message()));
+    }
 }
 
 void TfmRep1::ShowReportById(const QVariant& id)
@@ -517,10 +539,15 @@ void TfmRep1::dxBarButton8Click()
     if (form.isEmpty())
         form = reporting::writeForm(reporting::ReportForm());
     else
-        reporting::readForm(form); // only a form the engine reads is written out
-    writeDescription(descriptionFolder(), name, form,
-                     taRep.field(QStringLiteral("SQL")).asString());
-    ui::inform(QStringLiteral("Отчет %1 успешно сохранен!").arg(name), this);
+        rowForm(); // only a form the engine reads is written out
+    const QString base = writeDescription(descriptionFolder(), name, form,
+                                          taRep.field(QStringLiteral("SQL")).asString());
+    if (base == name)
+        ui::inform(QStringLiteral("Отчет %1 успешно сохранен!").arg(name), this);
+    else
+        ui::inform(QStringLiteral("Отчет %1 успешно сохранен в файлы %2.frf и %2.sql!")
+                       .arg(name, base),
+                   this);
 }
 
 void TfmRep1::storeLoadedReport(const ReportDescription& description)

@@ -123,7 +123,8 @@ private:
     void buildBars();
     void buildTree();
     void insertRow();
-    // The current row's form: the stored one, or the empty form when the row has none.
+    // The current row's form: the stored one, or the empty form when the row has none. Throws
+    // ReportError saying that the row's stored form is damaged when the engine cannot read it.
     reporting::ReportForm rowForm() const;
     // Reads the rows again and moves to the row of the key.
     void rereadAt(const QVariant& key);

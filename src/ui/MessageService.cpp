@@ -1,6 +1,7 @@
 #include "ui/MessageService.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -18,12 +19,14 @@ class MessageBoxService final : public MessageService
 public:
     void inform(const QString& text, QWidget* parent) override
     {
-        QMessageBox::information(parent, caption(), text);
+        QMessageBox box(QMessageBox::Information, caption(), text, QMessageBox::Ok, parent);
+        showPlain(box);
     }
 
     void error(const QString& text, QWidget* parent) override
     {
-        QMessageBox::critical(parent, caption(), errorText(text));
+        QMessageBox box(QMessageBox::Critical, caption(), errorText(text), QMessageBox::Ok, parent);
+        showPlain(box);
     }
 
     bool ask(const QString& text, QWidget* parent) override
@@ -38,12 +41,27 @@ public:
     }
 
 private:
+    // Messages carry texts users stored (a report's name, a person's name): markup in them is
+    // shown as typed, never as bold text or a link.
+    static void plainTexts(QMessageBox& box)
+    {
+        box.setTextFormat(Qt::PlainText);
+        for (QLabel* label : box.findChildren<QLabel*>())
+            label->setTextFormat(Qt::PlainText);
+    }
+    static void showPlain(QMessageBox& box)
+    {
+        plainTexts(box);
+        box.exec();
+    }
+
     static bool askYesNo(const QString& boxCaption, const QString& text, const QString& details,
                          QWidget* parent)
     {
         QMessageBox box(QMessageBox::Question, boxCaption, text, QMessageBox::NoButton, parent);
         if (!details.isEmpty())
             box.setInformativeText(details);
+        plainTexts(box);
         QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);
         box.setDefaultButton(yes);

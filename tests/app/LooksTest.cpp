@@ -316,6 +316,8 @@ private Q_SLOTS:
         file.close();
         QFileDialog dialog(nullptr, QStringLiteral("Файл для импорта"), dir.path());
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // The detail view, whichever view the user's Qt settings kept from an earlier dialog.
+        dialog.setViewMode(QFileDialog::Detail);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 

@@ -1,6 +1,7 @@
 // Chart objects: the points each band gives them, the value axis and the labels, drawing of
 // negatives and of a chart without rows, and a PDF with a chart read by a PDF reader.
 #include "reporting/ChartPainter.h"
+#include "reporting/FormFile.h"
 #include "reporting/PreparedReport.h"
 #include "reporting/ReportExport.h"
 #include "reporting/ReportPreparer.h"
@@ -107,6 +108,26 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(items, 9);
+    }
+
+    // Fields written in brackets, as texts of the form and a dragged field write them, give the
+    // same points as bare names, after the form's file is read back too.
+    void fieldsInBracketsGiveTheSamePoints()
+    {
+        const MemoryReportData data = people();
+        ReportObject bracketed = sumsChart();
+        bracketed.chart.categoryExpression = QStringLiteral("[FIO]");
+        bracketed.chart.series[0].valueExpression = QStringLiteral("[SUMMA]");
+        bracketed.chart.series[1].valueExpression = QStringLiteral("IIF([UCH] = 2, [SUMMA] * 2, '')");
+        ReportForm form = smallPageForm();
+        form.bands = {bandOf(BandKind::ReportSummary, 40, {bracketed})};
+        const PreparedReport report = prepare(readForm(writeForm(form)), data);
+        form.bands = {bandOf(BandKind::ReportSummary, 40, {sumsChart()})};
+        const PreparedReport plain = prepare(form, data);
+        QCOMPARE(report.charts.size(), size_t(1));
+        QCOMPARE(report.charts[0].categories, plain.charts[0].categories);
+        QCOMPARE(report.charts[0].values, plain.charts[0].values);
+        QCOMPARE(report.charts[0].values[0], (QVariantList {10.0, 20.0, 5.0, 7.0, 1.0}));
     }
 
     void valueAxisTakesInZeroInRoundSteps_data()

@@ -228,7 +228,7 @@ private Q_SLOTS:
         QTest::newRow("band height") << "bandHeight" << "0" << true;
         QTest::newRow("condition") << "condition" << "FIO +" << true;
     }
-    // A message, and the old value back in the editor and the form.
+    // The reason at the field, framed in red, with the typed text kept; the form as it was.
     void propertyPanelRefusesBadValues()
     {
         QFETCH(QString, editor);
@@ -244,13 +244,15 @@ private Q_SLOTS:
         const ReportForm before = d.form();
         auto* edit = d.designer.propertyPanel()->findChild<QLineEdit*>(editor);
         QVERIFY(edit);
-        const QString shown = edit->text();
         MessageRecorder recorder;
         d.typeInto(qPrintable(editor), typed);
-        QCOMPARE(recorder.messages().size(), 1);
-        QCOMPARE(recorder.messages().front().kind, MessageRecorder::Kind::Error);
-        QCOMPARE(edit->text(), shown);
+        QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
+        QCOMPARE(edit->text(), typed);
+        QVERIFY(!edit->toolTip().isEmpty());
         QVERIFY(d.form() == before);
+        // The next change of the text takes the mark away.
+        edit->setText(typed + QStringLiteral("1"));
+        QVERIFY(edit->toolTip().isEmpty());
     }
 
     // Several objects: the values they share are shown, a change goes to all of them.
@@ -494,7 +496,7 @@ private Q_SLOTS:
 
     // A cross-tab's settings in the property panel: several expressions divided by ";"; a
     // value that does not parse, an empty value (a form with it could not be read back) or a
-    // size of naught are refused and the old value comes back.
+    // size of naught are refused at the field and change nothing.
     void crossTabSettings()
     {
         DesignerDesk d;
@@ -514,7 +516,7 @@ private Q_SLOTS:
         QCOMPARE(spec.rowExpressions, (QStringList {"UCH", "SEX"}));
         QCOMPARE(spec.valueExpression, QStringLiteral("SUMMA"));
         QCOMPARE(spec.cellWidthMm, 25.0);
-        QCOMPARE(recorder.messages().size(), 3);
+        QVERIFY(recorder.messages().isEmpty());
         auto* value
             = d.designer.propertyPanel()->findChild<QLineEdit*>(QStringLiteral("crossValue"));
         QCOMPARE(value->text(), QStringLiteral("SUMMA"));
@@ -551,13 +553,15 @@ private Q_SLOTS:
         list->setCurrentRow(1);
         QCOMPARE(value->text(), QStringLiteral("B"));
         d.typeInto("chartValue", QStringLiteral("B * 2"));
-        d.typeInto("chartValue", QStringLiteral("B *")); // refused
+        d.typeInto("chartValue", QStringLiteral("B *")); // refused at the field
+        QCOMPARE(value->text(), QStringLiteral("B *"));
+        QVERIFY(value->toolTip().startsWith(QStringLiteral("Ошибка в выражении «B *»")));
         d.typeInto("chartCaption", QStringLiteral("Второй"));
         QCOMPARE(series().at(1).valueExpression, QStringLiteral("B * 2"));
         QCOMPARE(series().at(1).caption, QStringLiteral("Второй"));
         QCOMPARE(series().at(0).valueExpression, QStringLiteral("A"));
         QCOMPARE(list->currentRow(), 1);
-        QCOMPARE(recorder.messages().size(), 1);
+        QVERIFY(recorder.messages().isEmpty());
 
         button("chartAddSeries")->click();
         QCOMPARE(series().size(), size_t(3));
@@ -583,8 +587,12 @@ private Q_SLOTS:
         QCOMPARE(series().at(0).caption, QStringLiteral("Второй"));
         QCOMPARE(value->text(), QStringLiteral("B * 2"));
 
-        d.typeInto("chartCategory", QStringLiteral("FIO"));
-        QCOMPARE(d.form().bands[0].objects[1].chart.categoryExpression, QStringLiteral("FIO"));
+        // Fields as a text of the form and a dragged field write them.
+        d.typeInto("chartCategory", QStringLiteral("[FIO]"));
+        QCOMPARE(d.form().bands[0].objects[1].chart.categoryExpression, QStringLiteral("[FIO]"));
+        d.typeInto("chartValue", QStringLiteral("[B] * 3"));
+        QCOMPARE(series().at(0).valueExpression, QStringLiteral("[B] * 3"));
+        QVERIFY(value->toolTip().isEmpty());
         while (d.doc->canUndo())
             d.trigger("undo");
         QVERIFY(d.form().bands[0].objects[1] == chart);

@@ -1,6 +1,7 @@
 // The export wizard driven page by page and the writers behind it: the Excel workbook read back
 // from its sheets' XML, CSV quoting and Windows-1251, fixed-width text, a range of rows, option
-// sets saved and loaded, kept options, and a cancelled export that leaves the old file.
+// sets saved and loaded, kept options, a cancelled export that leaves the old file, the
+// modes of written files and the question before a file is replaced.
 #include "reporting/export/ExportWizard.h"
 #include "reporting/ReportError.h"
 #include "reporting/export/TableExport.h"
@@ -24,10 +25,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace tavun;
 using namespace tavun::reporting;
 using namespace tavun::reporting::test;
 using tavun::test::MessageRecorder;
+
 
 namespace {
 
@@ -404,6 +408,94 @@ private Q_SLOTS:
             QVERIFY2(e.message().startsWith(QStringLiteral("Невозможно записать файл")),
                      qPrintable(e.message()));
         }
+    }
+
+    // Texts a spreadsheet would run as formulas start with an apostrophe in CSV only; numbers,
+    // negative ones too, stay numbers.
+    void csvTextsThatSpreadsheetsWouldRunStartInert()
+    {
+        MemoryReportData data({QStringLiteral("=T"), QStringLiteral("N")});
+        data.addRow({QStringLiteral("=HYPERLINK(\"http://x\")"), -5});
+        data.addRow({QStringLiteral("+7 912"), 1.5});
+        data.addRow({QStringLiteral("-x"), 0});
+        data.addRow({QStringLiteral("@SUM(A1)"), 0});
+        data.addRow({QStringLiteral("a=b"), 0});
+        QTemporaryDir dir;
+        ExportOptions o;
+        o.format = TableFormat::Csv;
+        o.encoding = TextEncoding::Windows1251;
+        o.fileName = dir.filePath(QStringLiteral("f.csv"));
+        o.matchFields(data.fieldNames());
+        QCOMPARE(exportTable(data, o), std::optional<int>(5));
+        QCOMPARE(readAll(o.fileName), QByteArray("'=T;N\r\n"
+                                                 "\"'=HYPERLINK(\"\"http://x\"\")\";-5\r\n"
+                                                 "'+7 912;1,5\r\n"
+                                                 "'-x;0\r\n"
+                                                 "'@SUM(A1);0\r\n"
+                                                 "a=b;0\r\n"));
+        o.format = TableFormat::Text;
+        o.fileName = dir.filePath(QStringLiteral("f.txt"));
+        QCOMPARE(exportTable(data, o), std::optional<int>(5));
+        QVERIFY(readAll(o.fileName).contains("=HYPERLINK"));
+        QVERIFY(!readAll(o.fileName).contains("'"));
+    }
+
+    // A new file gets the mode the umask allows; a replaced file keeps its own.
+    void writtenFileModes_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("existing"); // -1: no file yet
+        QTest::addColumn<int>("expected");
+        QTest::newRow("umask 077") << 077 << -1 << 0600;
+        QTest::newRow("umask 022") << 022 << -1 << 0644;
+        QTest::newRow("umask 002") << 002 << -1 << 0664;
+        QTest::newRow("existing file's mode kept") << 077 << 0640 << 0640;
+    }
+    void writtenFileModes()
+    {
+        QFETCH(int, mask);
+        QFETCH(int, existing);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        for (TableFormat format : {TableFormat::Csv, TableFormat::Xlsx}) {
+            ExportOptions o = csvOptions(dir.filePath(QStringLiteral("m.") + formatExtension(format)));
+            o.format = format;
+            if (existing >= 0) {
+                writeFile(o.fileName, "old");
+                QVERIFY(::chmod(QFile::encodeName(o.fileName).constData(), mode_t(existing)) == 0);
+            }
+            const mode_t before = ::umask(mode_t(mask));
+            const std::optional<int> written = exportTable(rows(), o);
+            ::umask(before);
+            QCOMPARE(written, std::optional<int>(4));
+            struct stat st {};
+            QVERIFY(::stat(QFile::encodeName(o.fileName).constData(), &st) == 0);
+            QCOMPARE(int(st.st_mode & 0777), expected);
+        }
+    }
+
+    // The wizard asks before it replaces a file; "Нет" leaves the file and the wizard open.
+    void existingFileIsReplacedOnlyWhenTheUserSaysSo()
+    {
+        const MemoryReportData data = rows();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("e.csv"));
+        writeFile(path, "старый файл");
+        MessageRecorder boxes;
+        ExportWizard wizard(data);
+        child<QRadioButton>(wizard, "format_csv")->click();
+        child<QLineEdit>(wizard, "fileName")->setText(path);
+        boxes.answer({false});
+        child<QPushButton>(wizard, "export")->click();
+        QCOMPARE(boxes.texts(), QStringList {QStringLiteral("Файл «%1» уже есть. Заменить его?")
+                                                 .arg(QDir::toNativeSeparators(path))});
+        QCOMPARE(readAll(path), QByteArray("старый файл"));
+        QCOMPARE(wizard.result(), 0);
+        boxes.clear();
+        boxes.answer({true});
+        child<QPushButton>(wizard, "export")->click();
+        QCOMPARE(boxes.texts().value(1), QStringLiteral("Экспорт завершен: 4 строк."));
+        QVERIFY(readAll(path).contains("Орлов"));
     }
 
     void finishedExportReplacesTheOldFile()

@@ -1,6 +1,6 @@
 // Report descriptions: the pair written by F4 and read back by the loading dialog, the names
-// that make no file name, folders that cannot be written, files that are no form of ours, and
-// the half pair.
+// that make no file name, folders that cannot be written, the files' modes, files that are no
+// form of ours, and the half pair.
 #include "ReportsDesk.h"
 
 #include "reporting/FormFile.h"
@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace tavun;
 using namespace tavun::test;
@@ -153,6 +155,64 @@ private Q_SLOTS:
         QVERIFY(window.taRep.locate(QStringLiteral("Id"), 12));
         window.dxBarButton8->click();
         QCOMPARE(readFile(dir.filePath("Подотчет.frf")), reporting::writeForm({}));
+        recorder.clear();
+    }
+
+    // The pair gets the mode an editor would give it: the umask's for new files, the old
+    // files' own when they are replaced.
+    void writtenFileModes_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("existing"); // -1: no pair yet
+        QTest::addColumn<int>("expected");
+        QTest::newRow("umask 022") << 022 << -1 << 0644;
+        QTest::newRow("umask 077") << 077 << -1 << 0600;
+        QTest::newRow("umask 002") << 002 << -1 << 0664;
+        QTest::newRow("replaced pair keeps its mode") << 022 << 0640 << 0640;
+    }
+    void writtenFileModes()
+    {
+        QFETCH(int, mask);
+        QFETCH(int, existing);
+        QFETCH(int, expected);
+        QTemporaryDir dir;
+        const QStringList files {dir.filePath("Отчет.sql"), dir.filePath("Отчет.frf")};
+        if (existing >= 0) {
+            for (const QString& file : files) {
+                writeFile(file, "old");
+                QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(existing)) == 0);
+            }
+        }
+        const mode_t before = ::umask(mode_t(mask));
+        writeDescription(dir.path(), QStringLiteral("Отчет"), someForm(), QStringLiteral("text"));
+        ::umask(before);
+        for (const QString& file : files) {
+            struct stat st {};
+            QVERIFY(::stat(QFile::encodeName(file).constData(), &st) == 0);
+            QCOMPARE(int(st.st_mode & 0777), expected);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    // A name with characters no file name holds: the message names the files as written.
+    void messageNamesTheFilesWritten()
+    {
+        QTemporaryDir dir;
+        setDescriptionFolder(dir.path());
+        ReportsDesk desk(Engine::Sqlite);
+        MessageRecorder recorder;
+        TfmRep1 window;
+        QVERIFY(showActive(&window));
+        data::Dataset& D = window.taRep;
+        QVERIFY(D.locate(QStringLiteral("Id"), 11));
+        D.edit();
+        D.setValue(QStringLiteral("Name"), QStringLiteral("Имя/с:знаками?"));
+        D.post();
+        QTest::keyClick(window.TL, Qt::Key_F4);
+        QCOMPARE(recorder.texts(),
+                 QStringList {"Отчет Имя/с:знаками? успешно сохранен в файлы Имя_с_знаками_.frf и "
+                              "Имя_с_знаками_.sql!"});
+        QVERIFY(QFile::exists(dir.filePath("Имя_с_знаками_.sql")));
         recorder.clear();
     }
 

@@ -6,6 +6,7 @@
 #include "reporting/DesignerDesk.h"
 #include "reporting/ReportFixtures.h"
 #include "reporting/ReportPreview.h"
+#include "reports/DescriptionFiles.h"
 #include "reports/TfmRep1.h"
 #include "support/TestRegistry.h"
 #include "support/ui/MessageRecorder.h"
@@ -15,6 +16,9 @@
 #include "ui/bars/BarManager.h"
 #include "ui/grid/DbTreeList.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace tavun;
@@ -216,21 +220,61 @@ private Q_SLOTS:
         }
     }
 
-    // A stored form the engine cannot read never reaches the designer, and stays as it was.
-    void unreadableFormOpensNoDesigner()
+    // A damaged stored form: F5 and F4 say so and change nothing; F1 asks, and on "Нет" leaves
+    // the row as it was; on "Да" the designer opens on an empty form, the form made there is
+    // stored with the query text kept, and F4 then writes the pair.
+    void damagedFormIsMadeAgain()
     {
         for (Engine engine : engines()) {
-            ReportsDesk desk(engine);
+            ReportsDesk desk(engine, {kPeople});
             MessageRecorder recorder;
             TfmRep1 window;
             QVERIFY(showActive(&window));
-            storeReport(window, 11, QStringLiteral("SELECT 1 AS N"), "not a form");
+            const QString sql = QStringLiteral("SELECT FIO FROM PEOPLE ORDER BY FIO");
+            storeReport(window, 11, sql, "not a form");
             putF1OnTheToolbar(window);
+            QTemporaryDir dir;
+            reports::setDescriptionFolder(dir.path());
+
+            {
+                ModalWatcher noPreview([](QWidget* w) { w->close(); }, 300);
+                QTest::keyClick(window.TL, Qt::Key_F5);
+                QVERIFY(!noPreview.fired());
+            }
+            QTest::keyClick(window.TL, Qt::Key_F4);
+            QCOMPARE(recorder.messages().size(), 2);
+            for (const QString& text : recorder.texts())
+                QVERIFY2(text.startsWith(QStringLiteral(
+                             "Форма отчета «Отчет 1», сохраненная в базе, повреждена")),
+                         qPrintable(text));
+            QVERIFY(QDir(dir.path()).isEmpty());
+            recorder.clear();
+
+            recorder.answer({false});
             QVERIFY(!design(window, [](ReportDesigner& designer, DesignerHands&) {
                 designer.close();
             }));
             QCOMPARE(recorder.messages().size(), 1);
             QCOMPARE(storedForm(desk, 11), QByteArray("not a form"));
+            recorder.clear();
+
+            recorder.answer({true});
+            ReportForm made;
+            QVERIFY(design(window, [&](ReportDesigner& designer, DesignerHands& h) {
+                QVERIFY(designer.form().bands.empty());
+                h.trigger("insertBand_4");
+                made = designer.form();
+                designer.close();
+            }));
+            QVERIFY(!made.bands.empty());
+            QVERIFY(readForm(storedForm(desk, 11)) == made);
+            QCOMPARE(desk.scalar(QStringLiteral("SELECT SQL FROM Reports WHERE Id = 11")).toString(),
+                     sql);
+            recorder.clear();
+            QTest::keyClick(window.TL, Qt::Key_F4);
+            QCOMPARE(recorder.texts(), QStringList {"Отчет Отчет 1 успешно сохранен!"});
+            QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Отчет 1.frf"))));
+            recorder.clear();
         }
     }
 };

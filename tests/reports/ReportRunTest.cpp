@@ -108,8 +108,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         for (Engine engine : engines()) {
             newEngineRow(engine, "second statement fails")
-                << QStringLiteral("CREATE TABLE &Oborot (N INTEGER); INSERT INTO NO_SUCH_TABLE "
-                                  "VALUES (1); SELECT N FROM &Oborot")
+                << QStringLiteral("CREATE TABLE &Oborot (N INTEGER); INSERT INTO &Oborot "
+                                  "SELECT N FROM NO_SUCH_TABLE; SELECT N FROM &Oborot")
                 << QStringLiteral("Ошибка в операторе 2 запроса отчета: ");
             newEngineRow(engine, "no statement")
                 << QStringLiteral(" ; -- nothing\n")
@@ -146,6 +146,9 @@ private Q_SLOTS:
             storeReport(window, 11, QStringLiteral("SELECT 1 AS N"), "not a form");
             QVERIFY(!preview(window).opened);
             QCOMPARE(recorder.messages().size(), 1);
+            QVERIFY2(recorder.texts().value(0).startsWith(QStringLiteral(
+                         "Форма отчета «Отчет 1», сохраненная в базе, повреждена")),
+                     qPrintable(recorder.texts().value(0)));
             QCOMPARE(window.taRep.value(QStringLiteral("Report")).toString(),
                      QStringLiteral("not a form"));
             recorder.clear();

@@ -13,6 +13,7 @@
 #include "ui/bars/BarItem.h"
 #include "ui/grid/DbTreeList.h"
 
+#include <QApplication>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -114,7 +115,8 @@ private Q_SLOTS:
     }
 
     // The window opens no larger than a 1280x800 screen and shows every toolbar item whole;
-    // "Выход" in the menu bar reads as a word.
+    // "Выход" in the menu bar reads as a word; the customizing dialog lists the categories in
+    // the order of the menu.
     void everyToolbarItemIsInSight()
     {
         ReportsDesk desk(Engine::Sqlite);
@@ -126,6 +128,8 @@ private Q_SLOTS:
             QStringLiteral("dxBarButton1"));
         QVERIFY(exit);
         QVERIFY(exit->icon().isNull());
+        QCOMPARE(window.dxBarManager1->categories(),
+                 (QStringList {"Меню", "Отчет", "Навигатор", "Вид"}));
     }
 
     void twoInsertsGiveSiblings()
@@ -266,6 +270,34 @@ private Q_SLOTS:
             D.post();
             QCOMPARE(nameOf(desk, 20), QStringLiteral("Группа Б2"));
             QCOMPARE(nameOf(desk, 11), QStringLiteral("Текст другого"));
+        }
+    }
+
+    // Enter that ends the edit of a cell ends the edit only: no record dialog opens over the
+    // tree, and the next Enter on the tree runs "Править".
+    void enterEndsTheCellEditOnly()
+    {
+        for (Engine engine : engines()) {
+            ReportsDesk desk(engine);
+            TfmRep1 window;
+            QVERIFY(showActive(&window));
+            const QModelIndex code = window.TL->treeModel()->indexOfKey(20, 1);
+            window.TL->setCurrentIndex(code);
+            window.TL->edit(code);
+            QWidget* editor = QApplication::focusWidget();
+            QVERIFY(editor && editor != window.TL);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, QStringLiteral("4"));
+            {
+                ModalWatcher none([](QWidget* w) { w->close(); }, 300);
+                QTest::keyClick(editor, Qt::Key_Return);
+                QVERIFY(!none.fired());
+            }
+            QCOMPARE(desk.scalar(QStringLiteral("SELECT Codepr FROM Reports WHERE Id = 20")).toInt(),
+                     4);
+            ModalWatcher record([](QWidget* w) { w->close(); });
+            QTest::keyClick(window.TL, Qt::Key_Return);
+            QVERIFY(record.fired());
         }
     }
 

@@ -5,6 +5,7 @@
 #include "reporting/designer/ColourButton.h"
 #include "reporting/designer/FormParts.h"
 #include "reporting/designer/SettingsEditors.h"
+#include "reporting/designer/TypedValue.h"
 #include "ui/ActionGuard.h"
 #include "ui/MessageService.h"
 
@@ -120,17 +121,7 @@ QPushButton* PropertyPanel::colourButton(const char* name)
 
 void PropertyPanel::watchEdit(QLineEdit* edit, std::function<void(const QString&)> apply)
 {
-    ui::connectGuarded(edit, &QLineEdit::editingFinished, this, [this, edit, apply] {
-        if (m_filling || !edit->isModified())
-            return;
-        edit->setModified(false);
-        try {
-            apply(edit->text());
-        } catch (...) {
-            refresh(); // the old value comes back
-            throw;
-        }
-    });
+    takeTypedValue(this, edit, std::move(apply), [this] { return m_filling; });
 }
 
 void PropertyPanel::watchCheck(QCheckBox* box, std::function<void(bool)> apply)
@@ -158,10 +149,9 @@ QWidget* PropertyPanel::buildObjectPage()
     m_height = addEdit(form, "height", QStringLiteral("Высота, мм"));
     // A cross-tab's and a chart's own settings come first, where they are seen without scrolling.
     auto change = [this](const std::function<void(ReportObject&)>& c) { applyToObjects(c); };
-    auto restore = [this] { refresh(); };
-    m_crossTab = new CrossTabEditor(change, restore, page);
+    m_crossTab = new CrossTabEditor(change, page);
     form->addRow(m_crossTab);
-    m_chart = new ChartEditor(change, restore, page);
+    m_chart = new ChartEditor(change, page);
     form->addRow(m_chart);
 
     m_text = new QLineEdit(page);

@@ -4,6 +4,7 @@
 #include "reporting/ReportError.h"
 #include "reporting/designer/ColourButton.h"
 #include "reporting/designer/FormParts.h"
+#include "reporting/designer/TypedValue.h"
 #include "ui/ActionGuard.h"
 
 #include <QCheckBox>
@@ -48,21 +49,9 @@ QComboBox* addCombo(QGroupBox* box, QFormLayout* form, const char* name, const Q
     return combo;
 }
 
-// An edit whose confirmed change goes through `apply`; a refused value brings the old one back.
-void onEdited(QWidget* owner, QLineEdit* edit, std::function<void(const QString&)> apply,
-              std::function<void()> restore)
+void onEdited(QWidget* owner, QLineEdit* edit, std::function<void(const QString&)> apply)
 {
-    ui::connectGuarded(edit, &QLineEdit::editingFinished, owner, [edit, apply, restore] {
-        if (!edit->isModified())
-            return;
-        edit->setModified(false);
-        try {
-            apply(edit->text());
-        } catch (...) {
-            restore();
-            throw;
-        }
-    });
+    takeTypedValue(owner, edit, std::move(apply));
 }
 
 void onChecked(QWidget* owner, QCheckBox* box, std::function<void(bool)> apply)
@@ -116,10 +105,9 @@ void setText(QLineEdit* edit, const QString& text)
 
 } // namespace
 
-CrossTabEditor::CrossTabEditor(ObjectChange change, std::function<void()> restore, QWidget* parent)
+CrossTabEditor::CrossTabEditor(ObjectChange change, QWidget* parent)
     : QGroupBox(QStringLiteral("Кросс-таблица"), parent)
     , m_change(std::move(change))
-    , m_restore(std::move(restore))
 {
     setObjectName(QStringLiteral("crossTab"));
     auto* form = new QFormLayout(this);
@@ -148,8 +136,7 @@ CrossTabEditor::CrossTabEditor(ObjectChange change, std::function<void()> restor
                 CrossTabSpec probe;
                 set(probe, text); // a refused value throws before anything changes
                 m_change([&](ReportObject& o) { set(o.crossTab, text); });
-            },
-            m_restore);
+            });
     };
     edit(m_rows, [](CrossTabSpec& s, const QString& t) { s.rowExpressions = expressions(t); });
     edit(m_columns,
@@ -188,10 +175,9 @@ void CrossTabEditor::showSpec(const CrossTabSpec& spec)
     setText(m_cellHeight, formatMm(spec.cellHeightMm));
 }
 
-ChartEditor::ChartEditor(ObjectChange change, std::function<void()> restore, QWidget* parent)
+ChartEditor::ChartEditor(ObjectChange change, QWidget* parent)
     : QGroupBox(QStringLiteral("Диаграмма"), parent)
     , m_change(std::move(change))
-    , m_restore(std::move(restore))
 {
     setObjectName(QStringLiteral("chart"));
     auto* form = new QFormLayout(this);
@@ -237,12 +223,10 @@ ChartEditor::ChartEditor(ObjectChange change, std::function<void()> restore, QWi
         [this](const QString& t) {
             const QString e = checkedExpression(t);
             m_change([&](ReportObject& o) { o.chart.categoryExpression = e; });
-        },
-        m_restore);
+        });
     onEdited(
         this, m_title,
-        [this](const QString& t) { m_change([&](ReportObject& o) { o.chart.title = t; }); },
-        m_restore);
+        [this](const QString& t) { m_change([&](ReportObject& o) { o.chart.title = t; }); });
     ui::connectGuarded(m_kind, &QComboBox::activated, this, [this](int index) {
         m_change([&](ReportObject& o) { o.chart.kind = ChartKind(index); });
     });
@@ -280,12 +264,10 @@ ChartEditor::ChartEditor(ObjectChange change, std::function<void()> restore, QWi
         [this](const QString& t) {
             const QString e = checkedExpression(t);
             changeSeries([&](ChartSeries& s) { s.valueExpression = e; });
-        },
-        m_restore);
+        });
     onEdited(
         this, m_caption,
-        [this](const QString& t) { changeSeries([&](ChartSeries& s) { s.caption = t; }); },
-        m_restore);
+        [this](const QString& t) { changeSeries([&](ChartSeries& s) { s.caption = t; }); });
     ui::connectGuarded(m_colour, &QPushButton::clicked, this, [this] { chooseColour(); });
     ui::connectGuarded(m_autoColour, &QPushButton::clicked, this,
                        [this] { changeSeries([](ChartSeries& s) { s.color = QColor(); }); });

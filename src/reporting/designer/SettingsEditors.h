@@ -25,13 +25,11 @@ class CrossTabEditor : public QGroupBox
     Q_OBJECT
 
 public:
-    // `restore` shows the selection's values again after a refused one.
-    CrossTabEditor(ObjectChange change, std::function<void()> restore, QWidget* parent = nullptr);
+    CrossTabEditor(ObjectChange change, QWidget* parent = nullptr);
     void showSpec(const CrossTabSpec& spec);
 
 private:
     ObjectChange m_change;
-    std::function<void()> m_restore;
     QLineEdit* m_rows;
     QLineEdit* m_columns;
     QLineEdit* m_value;
@@ -53,7 +51,7 @@ class ChartEditor : public QGroupBox
     Q_OBJECT
 
 public:
-    ChartEditor(ObjectChange change, std::function<void()> restore, QWidget* parent = nullptr);
+    ChartEditor(ObjectChange change, QWidget* parent = nullptr);
     void showSpec(const ChartSpec& spec);
 
 private:
@@ -63,7 +61,6 @@ private:
     void chooseColour();
 
     ObjectChange m_change;
-    std::function<void()> m_restore;
     ChartSpec m_shown;
     int m_current = 0; // the series shown
     QComboBox* m_kind;

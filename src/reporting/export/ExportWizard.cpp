@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -374,6 +375,11 @@ bool ExportWizard::runExport()
         ui::showError(problem, this);
         return false;
     }
+    if (QFileInfo::exists(chosen.fileName)
+        && !ui::ask(QStringLiteral("Файл «%1» уже есть. Заменить его?")
+                        .arg(QDir::toNativeSeparators(chosen.fileName)),
+                    this))
+        return false;
     QProgressDialog progress(QStringLiteral("Экспорт данных..."), QStringLiteral("Отмена"), 0, 100,
                              this);
     progress.setWindowTitle(caption());

@@ -1,5 +1,6 @@
 #include "reporting/export/TableExport.h"
 
+#include "reporting/FileMode.h"
 #include "reporting/ReportData.h"
 #include "reporting/ReportError.h"
 #include "reporting/export/TableWriter.h"
@@ -102,12 +103,9 @@ std::optional<int> exportTable(const ReportData& data, const ExportOptions& opti
     }
     if (progress && !progress(total, total))
         return std::nullopt;
-    // The complete file takes the target's place in one step, with the target's permissions
-    // (a temporary is the owner's alone).
-    QFile::setPermissions(job.path,
-                          target.exists() ? target.permissions()
-                                          : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                  | QFile::ReadOther);
+    // The complete file takes the target's place in one step, with the target's mode or a new
+    // file's (a temporary is the owner's alone).
+    takeTargetMode(job.path, target.absoluteFilePath());
     replaceFile(job.path, target.absoluteFilePath());
     temporary.setAutoRemove(false);
     return total;

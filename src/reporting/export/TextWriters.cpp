@@ -83,7 +83,7 @@ protected:
             return;
         QStringList fields;
         for (const ExportColumn& c : m_job->columns)
-            fields << quoted(c.caption);
+            fields << quoted(inert(c.caption));
         line(fields.join(m_job->options.csvSeparator));
     }
 
@@ -93,12 +93,24 @@ protected:
         for (int c = 0; c < columnCount(); ++c) {
             if (c > 0)
                 text += m_job->options.csvSeparator;
-            text += quoted(exportText(value(row, c), m_job->options));
+            const QVariant v = value(row, c);
+            const QString shown = exportText(v, m_job->options);
+            text += quoted(isNumberValue(v) ? shown : inert(shown));
         }
         line(text);
     }
 
 private:
+    // A spreadsheet runs a field that starts with "=", "+", "-" or "@" as a formula (one that
+    // may fetch or launch things): such a text starts with an apostrophe instead.
+    static QString inert(const QString& text)
+    {
+        static const QString formulaStarts = QStringLiteral("=+-@");
+        if (!text.isEmpty() && formulaStarts.contains(text.at(0)))
+            return QLatin1Char('\'') + text;
+        return text;
+    }
+
     // A field holding the separator, the quote or a line break goes in quotes, with its quotes
     // doubled.
     QString quoted(const QString& text) const

@@ -5,6 +5,7 @@
 #include "ui/ActionGuard.h"
 #include "ui/grid/GridHeader.h"
 
+#include <QApplication>
 #include <QDragMoveEvent>
 #include <QHeaderView>
 #include <QMimeData>
@@ -437,6 +438,20 @@ void DbTreeList::dropEvent(QDropEvent* event)
         return;
     runGuarded(this, [&] { dropNodes(keys, target.key, target.place, copy); });
     stopAutoScroll();
+}
+
+bool DbTreeList::endCellEdit()
+{
+    if (state() != EditingState)
+        return false;
+    QWidget* editor = QApplication::focusWidget();
+    while (editor && editor->parentWidget() != viewport())
+        editor = editor->parentWidget();
+    if (!editor)
+        return false;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
 }
 
 } // namespace tavun::ui

@@ -50,6 +50,8 @@ public:
     qint64 nextKey() const { return m_model->nextKey(); }
     // 1 when the node is expanded, 0 otherwise (the node's state image).
     int stateIndex(qint64 key) const;
+    // Ends the edit of a cell with what its editor holds; false when no cell is being edited.
+    bool endCellEdit();
 
     // The parent value a drop gives; none when the drop is refused (onto a dragged node or
     // beneath one, or a target without a key).
