@@ -40,7 +40,8 @@ void execSetting(QSqlDatabase& db, const QString& sql)
 bool sameLogin(const ConnectionParams& a, const ConnectionParams& b)
 {
     return a.engine == b.engine && a.databaseName == b.databaseName && a.host == b.host
-        && a.port == b.port && a.userName == b.userName && a.password == b.password;
+        && a.port == b.port && a.userName == b.userName && a.password == b.password
+        && a.tlsMode == b.tlsMode && a.rootCertificate == b.rootCertificate;
 }
 
 } // namespace
@@ -89,6 +90,8 @@ void Connection::openWith(const ConnectionParams& params)
     applyLogin(db, params);
     if (!db.open()) {
         const DataError error = toDataError(db.lastError(), db);
+        if (const std::optional<QString> tls = tlsFailureMessage(error.message(), params))
+            throw DataError(*tls, error.code());
         throw DataError(QStringLiteral("Не удалось соединиться с базой данных: ") + error.message(),
                         error.code());
     }
