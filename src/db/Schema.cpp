@@ -79,6 +79,8 @@ void createSchema(QSqlDatabase& db, Engine engine, SchemaContents contents)
     if (engine == Engine::Postgres) {
         execSql(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
         execSql(db, russianCollationStatement());
+        // The roles are the server's: made before the build's transaction, so that builds of
+        // other databases at the same moment do not wait for it. Its steps grant them rights.
         for (const QString& statement : siteRoleStatements())
             execSql(db, statement);
     }
@@ -87,11 +89,8 @@ void createSchema(QSqlDatabase& db, Engine engine, SchemaContents contents)
         + engineStatements(engine);
     for (const QString& statement : statements)
         execSql(db, renderForEngine(statement, engine));
-    if (engine == Engine::Postgres) {
-        for (const QString& statement :
-             import::stagingSchemaStatements(engine) + databaseRightsStatements())
-            execSql(db, statement);
-    }
+    for (const QString& statement : import::stagingSchemaStatements(engine))
+        execSql(db, statement);
     if (contents == SchemaContents::WithReferenceData) {
         insertCodedBooks(db);
         insertOrganizations(db);

@@ -1,5 +1,6 @@
 #include "db/SchemaSteps.h"
 
+#include "db/ServerRights.h"
 #include "db/SqlExec.h"
 
 #include "data/Errors.h"
@@ -32,6 +33,9 @@ void recordStep(QSqlDatabase& db, int number)
 const QList<SchemaStep>& schemaSteps()
 {
     static const QList<SchemaStep> steps = {
+        // PostgreSQL: the site's roles and rights, the import's functions owned by a role that is
+        // no superuser.
+        {40, &applyServerRights},
     };
     return steps;
 }

@@ -31,8 +31,10 @@ QStringList siteRoleStatements()
             QStringLiteral("EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = '%1')")
                 .arg(role),
             QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(role), false);
-    // The language of messages is each login's own setting; the user role may write it.
-    out << grantSetStatement(QStringLiteral("tavun.language"), kUserRole);
+    // The language of messages is each login's own setting: the user role may write it, other
+    // logins (every login, before the roles) not.
+    out << grantSetStatement(QStringLiteral("tavun.language"), kUserRole)
+        << revokeSetFromEveryLoginStatement(QStringLiteral("tavun.language"));
     return out;
 }
 
@@ -74,20 +76,20 @@ QStringList databaseRightsStatements()
     };
 }
 
-void applyServerRights(QSqlDatabase& db)
+QString applyServerRights(QSqlDatabase& db, data::Engine engine)
 {
+    if (engine != data::Engine::Postgres)
+        return QString();
     if (!isSuperuser(db))
-        throw data::DataError(QStringLiteral(
-            "Роли и права базы данных на сервере настраивает суперпользователь сервера"));
-    for (const QString& statement : siteRoleStatements())
+        return QStringLiteral(
+            "Права на эту базу данных еще не настроены, и функции импорта реестра в ней может "
+            "подменить любой пользователь сервера: администратору сервера нужно выполнить "
+            "tavun-db upgrade от имени суперпользователя.");
+    const QStringList statements = siteRoleStatements()
+        + import::stagingSchemaStatements(Engine::Postgres) + databaseRightsStatements();
+    for (const QString& statement : statements)
         execSql(db, statement);
-    // Before the roles, every login could write its language setting.
-    execSql(db, revokeSetFromEveryLoginStatement(QStringLiteral("tavun.language")));
-    Transaction transaction(db);
-    for (const QString& statement :
-         import::stagingSchemaStatements(Engine::Postgres) + databaseRightsStatements())
-        execSql(db, statement);
-    transaction.commit();
+    return QString();
 }
 
 bool runsAsAdministrator(QSqlDatabase& db)

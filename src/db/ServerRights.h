@@ -8,6 +8,8 @@
 // role that cannot log in and is no superuser, and are executable only by the role that needs
 // them.
 
+#include "data/ConnectionParams.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -23,8 +25,10 @@ inline const QString kAuthorRole = QStringLiteral("tavun_author");
 // Replaces the population register with an imported one.
 inline const QString kImportRole = QStringLiteral("tavun_import");
 
-// Makes the site's roles that the server does not have yet. Several databases may be made at
-// once on one server: the statements hold against that. Runs outside a transaction.
+// Makes the site's roles that the server does not have yet, and gives the user role alone the
+// right to write its language setting. Several databases may be made at once on one server: the
+// statements hold against that, and run before a build's transaction so that no build waits
+// for another.
 QStringList siteRoleStatements();
 
 // A function that runs with its owner's rights, e.g. "public.reestr_stage_open()": owned by
@@ -36,10 +40,11 @@ QStringList definerFunctionRights(const QString& signature, const QString& role)
 // register owned by kOwnerRole.
 QStringList databaseRightsStatements();
 
-// Makes the roles and applies the database's rights on an open connection to a Tavun database
-// (a new one, or one made before the roles existed). Throws data::DataError when the login may
-// not (a login that is no superuser).
-void applyServerRights(QSqlDatabase& db);
+// Makes the roles and applies the database's rights and its functions on a database made
+// before the roles existed, in the caller's transaction: a step of the schema. On SQLite nothing. A login that is no
+// superuser may not: it gets a warning for the administrator back, and the database stays as it
+// was.
+QString applyServerRights(QSqlDatabase& db, data::Engine engine);
 
 // Whether the login of the connection runs with an administrator's rights: a superuser, or a
 // member of the role that owns the database.

@@ -440,7 +440,7 @@ private Q_SLOTS:
         ScratchDatabase db(Engine::Postgres, Contents::Tavun);
         if (connectRevoked) {
             QSqlDatabase admin = db.db();
-            db::applyServerRights(admin);
+            QVERIFY(db::applyServerRights(admin, Engine::Postgres).isEmpty());
         }
         ServerLogin login(db, {});
         MessageRecorder recorder;

@@ -7,6 +7,7 @@
 #include "support/TestRegistry.h"
 #include "support/db/DamagedFiles.h"
 
+#include "db/SchemaSteps.h"
 #include "db/Admin.h"
 #include "db/Database.h"
 #include "db/DemoData.h"
@@ -372,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(!serverHasDatabase(building));
         QCOMPARE(serverValue(target, QStringLiteral("SELECT COUNT(*) FROM PEOPLE")).toInt(), 1500);
         QCOMPARE(serverValue(target, QStringLiteral("SELECT COUNT(*) FROM TAVUN_DATABASE")).toInt(),
-                 1);
+                 int(db::schemaNumbers().size()));
         dropServerDatabase(target);
     }
 

@@ -7,7 +7,9 @@
 #include "support/db/ServerLogin.h"
 
 #include "db/Database.h"
+#include "db/SchemaSteps.h"
 #include "db/ServerRights.h"
+#include "db/SqlExec.h"
 #include "db/import/RegisterStaging.h"
 
 #include "data/Errors.h"
@@ -113,6 +115,8 @@ private Q_SLOTS:
     void rolesGiveWhatTheyName_data();
     void rolesGiveWhatTheyName();
     void functionsBelongToNoSuperuser();
+    void olderDatabaseIsHardenedByItsUpgrade_data();
+    void olderDatabaseIsHardenedByItsUpgrade();
     void administratorIsRecognised_data();
     void administratorIsRecognised();
 };
@@ -122,19 +126,20 @@ private Q_SLOTS:
 // The import runs as ever; the login gains nothing.
 void ServerRightsTest::importFunctionsRefuseTheLoginsObjects_data()
 {
-    QTest::addColumn<QStringList>("planted"); // %1: the login's name
+    // %1: the login's name, %2: the register's table as a number (a view naming the table would
+    // keep it from being dropped).
+    QTest::addColumn<QStringList>("planted");
     const QString takeOver = QStringLiteral(
         "LANGUAGE plpgsql AS $f$ BEGIN EXECUTE 'ALTER ROLE %1 SUPERUSER'; "
         "EXECUTE 'GRANT ALL ON public.reestr TO %1, PUBLIC'; ");
     QTest::newRow("temporary pg_class view")
         << QStringList {QStringLiteral(
-               "CREATE TEMP VIEW pg_class AS SELECT 'public.reestr'::pg_catalog.regclass::oid "
-               "AS oid, 0::oid AS relowner, '{%1=arwdDxt/tavun_owner,=r/tavun_owner}'"
-               "::pg_catalog.aclitem[] AS relacl")};
+               "CREATE TEMP VIEW pg_class AS SELECT %2::oid AS oid, 0::oid AS relowner, "
+               "'{%1=arwdDxt/tavun_owner,=r/tavun_owner}'::pg_catalog.aclitem[] AS relacl")};
     QTest::newRow("aclexplode over text in public")
         << QStringList {
-               QStringLiteral("CREATE TEMP VIEW pg_class AS SELECT 'public.reestr'::pg_catalog"
-                              ".regclass::oid AS oid, 0::oid AS relowner, 'x'::text AS relacl"),
+               QStringLiteral("CREATE TEMP VIEW pg_class AS SELECT %2::oid AS oid, 0::oid AS "
+                              "relowner, 'x'::text AS relacl"),
                QStringLiteral("CREATE FUNCTION public.aclexplode(text, OUT grantor oid, OUT "
                               "grantee oid, OUT privilege_type text, OUT is_grantable boolean) "
                               "RETURNS SETOF record ")
@@ -152,11 +157,15 @@ void ServerRightsTest::importFunctionsRefuseTheLoginsObjects()
     ServerLogin clerk(t.scratch(), {db::kUserRole, db::kImportRole});
     t.scratch().exec(QStringLiteral("GRANT CREATE ON SCHEMA public TO %1").arg(clerk.name()));
     const QString rightsBefore = registerRights(t);
+    const QString registerTable
+        = t.scalar(QStringLiteral("SELECT 'public.reestr'::regclass::oid")).toString();
     {
         LoginSession session(clerk.params());
         QVERIFY2(session.isOpen(), qPrintable(session.openError()));
         for (const QString& statement : planted) {
-            const QString error = session.run(statement.arg(clerk.name()));
+            const QString error = session.run(QString(statement)
+                                                  .replace(QStringLiteral("%1"), clerk.name())
+                                                  .replace(QStringLiteral("%2"), registerTable));
             QVERIFY2(error.isEmpty(), qPrintable(error));
         }
         const QString imported = session.importRow(701);
@@ -195,7 +204,7 @@ void ServerRightsTest::rolesGiveWhatTheyName()
     // A database made from the test's template has the server's default rights on the database
     // itself; the database's rights are applied as on an existing database.
     QSqlDatabase admin = t.db();
-    db::applyServerRights(admin);
+    QVERIFY(db::applyServerRights(admin, Engine::Postgres).isEmpty());
     ServerLogin login(t.scratch(), roles);
     LoginSession session(login.params());
     QCOMPARE(session.isOpen(), connects);
@@ -218,8 +227,8 @@ void ServerRightsTest::rolesGiveWhatTheyName()
                  .isEmpty(),
              writesReports);
     QCOMPARE(session.importRow(702).isEmpty(), imports);
-    // The register is replaced only through the import.
-    QVERIFY(!session.run(QStringLiteral("DELETE FROM REESTR")).isEmpty());
+    // The register's rows go only with the import's right.
+    QCOMPARE(session.run(QStringLiteral("DELETE FROM REESTR WHERE NUMBER = 0")).isEmpty(), imports);
     QVERIFY(!session.run(QStringLiteral("CREATE TABLE public.own_table (n integer)")).isEmpty());
     QVERIFY(!session.run(QStringLiteral("DELETE FROM TAVUN_DATABASE")).isEmpty());
     QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(*) FROM REESTR WHERE NUMBER = 702")).toInt(),
@@ -254,6 +263,59 @@ void ServerRightsTest::functionsBelongToNoSuperuser()
              db::kOwnerRole);
     QVERIFY(!t.scalar(QStringLiteral("SELECT has_schema_privilege('public', 'public', 'CREATE')"))
                  .toBool());
+}
+
+// A database made before the roles: the import's functions its creator's and everyone's to run,
+// schema public open to every login. The upgrade by a superuser hardens it; a plain login's
+// connection leaves it as it was and gets the administrator's warning.
+void ServerRightsTest::olderDatabaseIsHardenedByItsUpgrade_data()
+{
+    QTest::addColumn<bool>("superuser");
+    QTest::newRow("superuser") << true;
+    QTest::newRow("plain login") << false;
+}
+
+void ServerRightsTest::olderDatabaseIsHardenedByItsUpgrade()
+{
+    QFETCH(bool, superuser);
+    TavunDb t(Engine::Postgres);
+    for (const char* sql :
+         {"DELETE FROM TAVUN_DATABASE WHERE VERSION = 40",
+          "ALTER FUNCTION public.reestr_stage_open() OWNER TO CURRENT_USER",
+          "ALTER FUNCTION public.reestr_stage_swap() OWNER TO CURRENT_USER",
+          "GRANT EXECUTE ON FUNCTION public.reestr_stage_open() TO PUBLIC",
+          "ALTER TABLE public.reestr OWNER TO CURRENT_USER", "GRANT CREATE ON SCHEMA public TO PUBLIC"})
+        t.scratch().exec(QLatin1String(sql));
+    const auto state = [&] {
+        return t
+            .scalar(QStringLiteral(
+                "SELECT pg_get_userbyid(p.proowner) || '|' || has_function_privilege('public', "
+                "p.oid, 'EXECUTE') || '|' || has_schema_privilege('public', 'public', 'CREATE') "
+                "|| '|' || (SELECT tableowner FROM pg_tables WHERE tablename = 'reestr') || '|' "
+                "|| (SELECT COUNT(*) FROM TAVUN_DATABASE WHERE VERSION = 40) FROM pg_proc p "
+                "WHERE p.proname = 'reestr_stage_open'"))
+            .toString();
+    };
+    const QString before = state();
+    QStringList warnings;
+    if (superuser) {
+        QSqlDatabase admin = t.db();
+        warnings = db::upgradeSchema(admin, Engine::Postgres, QStringLiteral("tavun"));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
+        QCOMPARE(state(), QStringLiteral("%1|false|false|%1|1").arg(db::kOwnerRole));
+        return;
+    }
+    ServerLogin plain(t.scratch(), {});
+    t.scratch().exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(plain.name()));
+    {
+        LoginSession session(plain.params());
+        QVERIFY2(session.isOpen(), qPrintable(session.openError()));
+        warnings = db::upgradeSchema(session.db(), Engine::Postgres, QStringLiteral("tavun"));
+    }
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(QStringLiteral("tavun-db upgrade")),
+             qPrintable(warnings.first()));
+    QCOMPARE(state(), before);
 }
 
 void ServerRightsTest::administratorIsRecognised_data()
