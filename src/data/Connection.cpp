@@ -4,8 +4,8 @@
 #include "data/QtConnection.h"
 #include "data/Routines.h"
 #include "data/RussianOrder.h"
-#include "data/SqliteHandle.h"
 #include "data/SqlErrors.h"
+#include "data/SqliteHandle.h"
 #include "data/Transaction.h"
 
 #include <QAtomicInteger>

@@ -73,7 +73,8 @@ QString postgresConnectOptions(const ConnectionParams& params)
         options << QStringLiteral("sslrootcert=") + connectionValue(params.rootCertificate);
     // Over TLS a password goes only by SCRAM bound to the channel. Without a password the login
     // is the operating-system account's, which SCRAM does not serve.
-    const bool overTls = mode == QLatin1String("require") || mode.startsWith(QLatin1String("verify"));
+    const bool overTls
+        = mode == QLatin1String("require") || mode.startsWith(QLatin1String("verify"));
     if (overTls && !params.osAccountLogin())
         options << QStringLiteral("channel_binding=require");
     return options.join(QLatin1Char(';'));
@@ -83,8 +84,9 @@ std::optional<QString> tlsFailureMessage(const QString& clientMessage,
                                          const ConnectionParams& params)
 {
     const QString server = params.host;
-    if (containsAny(clientMessage, {"root certificate file", "файл корневых сертификатов",
-                                    "could not get home directory to locate root certificate"}))
+    if (containsAny(clientMessage,
+                    {"root certificate file", "файл корневых сертификатов",
+                     "could not get home directory to locate root certificate"}))
         return QStringLiteral("На этом компьютере нет корневого сертификата «%1», которым "
                               "проверяется сервер «%2»: получите файл корневого сертификата у "
                               "администратора сервера и установите его туда или укажите в "

@@ -42,7 +42,7 @@ const QList<SchemaStep>& schemaSteps()
 
 QList<int> schemaNumbers(const QList<SchemaStep>& steps)
 {
-    QList<int> numbers{firstBuild};
+    QList<int> numbers {firstBuild};
     for (const SchemaStep& step : steps)
         numbers.append(step.number);
     return numbers;

@@ -16,8 +16,9 @@ const char* const readOnlyForUsers = "public.reestr, public.reports, public.tavu
 
 bool isSuperuser(QSqlDatabase& db)
 {
-    QSqlQuery q = execBound(db, QStringLiteral("SELECT rolsuper FROM pg_catalog.pg_roles "
-                                               "WHERE rolname = current_user"));
+    QSqlQuery q = execBound(db,
+                            QStringLiteral("SELECT rolsuper FROM pg_catalog.pg_roles "
+                                           "WHERE rolname = current_user"));
     return q.next() && q.value(0).toBool();
 }
 
@@ -94,11 +95,12 @@ QString applyServerRights(QSqlDatabase& db, data::Engine engine)
 
 bool runsAsAdministrator(QSqlDatabase& db)
 {
-    QSqlQuery q = execBound(
-        db, QStringLiteral("SELECT r.rolsuper OR pg_catalog.pg_has_role(r.oid, d.datdba, "
-                           "'MEMBER') FROM pg_catalog.pg_roles r, pg_catalog.pg_database d "
-                           "WHERE r.rolname = current_user AND d.datname = "
-                           "pg_catalog.current_database()"));
+    QSqlQuery q
+        = execBound(db,
+                    QStringLiteral("SELECT r.rolsuper OR pg_catalog.pg_has_role(r.oid, d.datdba, "
+                                   "'MEMBER') FROM pg_catalog.pg_roles r, pg_catalog.pg_database d "
+                                   "WHERE r.rolname = current_user AND d.datname = "
+                                   "pg_catalog.current_database()"));
     return q.next() && q.value(0).toBool();
 }
 

@@ -41,9 +41,9 @@ QStringList definerFunctionRights(const QString& signature, const QString& role)
 QStringList databaseRightsStatements();
 
 // Makes the roles and applies the database's rights and its functions on a database made
-// before the roles existed, in the caller's transaction: a step of the schema. On SQLite nothing. A login that is no
-// superuser may not: it gets a warning for the administrator back, and the database stays as it
-// was.
+// before the roles existed, in the caller's transaction: a step of the schema. On SQLite nothing. A
+// login that is no superuser may not: it gets a warning for the administrator back, and the
+// database stays as it was.
 QString applyServerRights(QSqlDatabase& db, data::Engine engine);
 
 // Whether the login of the connection runs with an administrator's rights: a superuser, or a

@@ -1,12 +1,12 @@
 // The login window against the test server: the three attempts, the failure's code before the
 // server's message, where the focus goes, the OS-account login, what is remembered, and the
 // data module connecting through the window.
-#include "datamodule/ProgramValues.h"
-#include "datamodule/TdmS.h"
 #include "app/login/LoginFailure.h"
 #include "app/login/LoginMemory.h"
 #include "app/login/TfmMyConnect.h"
 #include "data/Errors.h"
+#include "datamodule/ProgramValues.h"
+#include "datamodule/TdmS.h"
 #include "db/ServerRights.h"
 #include "support/TestDatabase.h"
 #include "support/TestRegistry.h"

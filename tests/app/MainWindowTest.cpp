@@ -2,11 +2,11 @@
 // the reference-book list levels, and the reporting-period dialog opened from it.
 #include "Workplace.h"
 
-#include "forms/WindowRegistry.h"
-#include "datamodule/ProgramValues.h"
 #include "app/dialogs/TfmPeriod.h"
 #include "app/main/TfmMain.h"
+#include "datamodule/ProgramValues.h"
 #include "db/ServerRights.h"
+#include "forms/WindowRegistry.h"
 #include "support/TestRegistry.h"
 #include "support/db/ServerLogin.h"
 #include "support/ui/MessageRecorder.h"

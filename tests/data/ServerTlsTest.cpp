@@ -66,9 +66,17 @@ public:
             m_thread.join();
     }
     // Whether the client's first message after the TLS request (its login name) arrived.
-    bool startupReceived() { finish(); return m_startup; }
+    bool startupReceived()
+    {
+        finish();
+        return m_startup;
+    }
     // The password message, empty when none came.
-    QByteArray password() { finish(); return m_password; }
+    QByteArray password()
+    {
+        finish();
+        return m_password;
+    }
 
 private:
     static QByteArray int32(quint32 value)
@@ -116,7 +124,8 @@ private:
         socket.setSocketDescriptor(listener.accepted);
         // The first message asks for TLS; one for GSSAPI encryption is refused first.
         QByteArray request = readMessage(socket, false);
-        while (request.size() == 8 && qFromBigEndian<quint32>(request.constData() + 4) != 80877103) {
+        while (request.size() == 8
+               && qFromBigEndian<quint32>(request.constData() + 4) != 80877103) {
             send(socket, "N");
             request = readMessage(socket, false);
         }
@@ -127,9 +136,10 @@ private:
         } else {
             send(socket, "S");
             const bool signedByRoot = m_offer == Offer::Signed;
-            socket.setLocalCertificate(QSslCertificate(
-                QByteArray(signedByRoot ? test::tls::serverCertificate : test::tls::rogueCertificate)
-                    .trimmed()));
+            socket.setLocalCertificate(
+                QSslCertificate(QByteArray(signedByRoot ? test::tls::serverCertificate
+                                                        : test::tls::rogueCertificate)
+                                    .trimmed()));
             socket.setPrivateKey(QSslKey(
                 QByteArray(signedByRoot ? test::tls::serverKey : test::tls::rogueKey).trimmed(),
                 QSsl::Ec));
@@ -145,7 +155,8 @@ private:
         const QByteArray answer = readMessage(socket, true);
         if (answer.startsWith('p'))
             m_password = answer.mid(5);
-        const QByteArray fields = QByteArray("SFATAL") + '\0' + "C28P01" + '\0' + "Mfake" + '\0' + '\0';
+        const QByteArray fields
+            = QByteArray("SFATAL") + '\0' + "C28P01" + '\0' + "Mfake" + '\0' + '\0';
         send(socket, QByteArray("E") + int32(4 + fields.size()) + fields);
         socket.disconnectFromHost();
         if (socket.state() != QAbstractSocket::UnconnectedState)
@@ -183,14 +194,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("mode");
-        QTest::newRow("socket folder") << "/var/run/postgresql" << "prefer";
-        QTest::newRow("no host") << "" << "prefer";
-        QTest::newRow("localhost") << "LocalHost" << "prefer";
-        QTest::newRow("IPv4 loopback") << "127.0.0.1" << "prefer";
-        QTest::newRow("another loopback") << "127.1.2.3" << "prefer";
-        QTest::newRow("IPv6 loopback") << "::1" << "prefer";
-        QTest::newRow("server by name") << "db.polyclinic.local" << "verify-full";
-        QTest::newRow("server by address") << "10.0.0.5" << "verify-full";
+        QTest::newRow("socket folder") << "/var/run/postgresql"
+                                       << "prefer";
+        QTest::newRow("no host") << ""
+                                 << "prefer";
+        QTest::newRow("localhost") << "LocalHost"
+                                   << "prefer";
+        QTest::newRow("IPv4 loopback") << "127.0.0.1"
+                                       << "prefer";
+        QTest::newRow("another loopback") << "127.1.2.3"
+                                          << "prefer";
+        QTest::newRow("IPv6 loopback") << "::1"
+                                       << "prefer";
+        QTest::newRow("server by name") << "db.polyclinic.local"
+                                        << "verify-full";
+        QTest::newRow("server by address") << "10.0.0.5"
+                                           << "verify-full";
         QTest::newRow("a name that starts like loopback") << "127.0.0.1.example.org"
                                                           << "verify-full";
     }
@@ -212,20 +231,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("root");
         QTest::addColumn<QString>("options");
-        QTest::newRow("remote password login")
-            << "db.local" << "" << "nurse" << ""
-            << "sslmode=verify-full;channel_binding=require";
-        QTest::newRow("remote, root set")
-            << "db.local" << "" << "nurse" << "/etc/tavun/it's root.crt"
-            << "sslmode=verify-full;sslrootcert='/etc/tavun/it\\'s root.crt';channel_binding=require";
-        QTest::newRow("remote OS account") << "db.local" << "" << "" << ""
+        QTest::newRow("remote password login") << "db.local"
+                                               << ""
+                                               << "nurse"
+                                               << ""
+                                               << "sslmode=verify-full;channel_binding=require";
+        QTest::newRow("remote, root set") << "db.local"
+                                          << ""
+                                          << "nurse"
+                                          << "/etc/tavun/it's root.crt"
+                                          << "sslmode=verify-full;sslrootcert='/etc/tavun/it\\'s "
+                                             "root.crt';channel_binding=require";
+        QTest::newRow("remote OS account") << "db.local"
+                                           << ""
+                                           << ""
+                                           << ""
                                            << "sslmode=verify-full";
-        QTest::newRow("local password login") << "localhost" << "" << "nurse" << ""
+        QTest::newRow("local password login") << "localhost"
+                                              << ""
+                                              << "nurse"
+                                              << ""
                                               << "sslmode=prefer";
-        QTest::newRow("TLS required, not verified")
-            << "localhost" << "require" << "nurse" << ""
-            << "sslmode=require;channel_binding=require";
-        QTest::newRow("turned off") << "db.local" << "disable" << "nurse" << ""
+        QTest::newRow("TLS required, not verified") << "localhost"
+                                                    << "require"
+                                                    << "nurse"
+                                                    << ""
+                                                    << "sslmode=require;channel_binding=require";
+        QTest::newRow("turned off") << "db.local"
+                                    << "disable"
+                                    << "nurse"
+                                    << ""
                                     << "sslmode=disable";
     }
 
@@ -272,8 +307,8 @@ private Q_SLOTS:
             << Offer::Unsigned << "verify-full" << false << "не подписан";
         QTest::newRow("certificate not signed, only the root checked")
             << Offer::Unsigned << "verify-ca" << false << "не подписан";
-        QTest::newRow("no TLS offered") << Offer::Plain << "verify-full" << false
-                                        << "не принимает защищенных";
+        QTest::newRow("no TLS offered")
+            << Offer::Plain << "verify-full" << false << "не принимает защищенных";
         QTest::newRow("signed certificate, password asked in clear")
             << Offer::Signed << "verify-full" << false << "SCRAM";
         // What the client does when told nothing: the fake does record a password.

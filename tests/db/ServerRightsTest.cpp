@@ -61,9 +61,10 @@ public:
         try {
             db::Transaction transaction(m_db);
             db::import::openStaging(m_db, data::Engine::Postgres);
-            const QString insert = run(QStringLiteral("INSERT INTO public.reestr_load (NUMBER, FIO) "
-                                                      "VALUES (%1, 'ИВАНОВ')")
-                                           .arg(number));
+            const QString insert
+                = run(QStringLiteral("INSERT INTO public.reestr_load (NUMBER, FIO) "
+                                     "VALUES (%1, 'ИВАНОВ')")
+                          .arg(number));
             if (!insert.isEmpty())
                 return insert;
             db::import::swapInStaging(m_db, data::Engine::Postgres);
@@ -129,21 +130,19 @@ void ServerRightsTest::importFunctionsRefuseTheLoginsObjects_data()
     // %1: the login's name, %2: the register's table as a number (a view naming the table would
     // keep it from being dropped).
     QTest::addColumn<QStringList>("planted");
-    const QString takeOver = QStringLiteral(
-        "LANGUAGE plpgsql AS $f$ BEGIN EXECUTE 'ALTER ROLE %1 SUPERUSER'; "
-        "EXECUTE 'GRANT ALL ON public.reestr TO %1, PUBLIC'; ");
-    QTest::newRow("temporary pg_class view")
-        << QStringList {QStringLiteral(
-               "CREATE TEMP VIEW pg_class AS SELECT %2::oid AS oid, 0::oid AS relowner, "
-               "'{%1=arwdDxt/tavun_owner,=r/tavun_owner}'::pg_catalog.aclitem[] AS relacl")};
-    QTest::newRow("aclexplode over text in public")
-        << QStringList {
-               QStringLiteral("CREATE TEMP VIEW pg_class AS SELECT %2::oid AS oid, 0::oid AS "
-                              "relowner, 'x'::text AS relacl"),
-               QStringLiteral("CREATE FUNCTION public.aclexplode(text, OUT grantor oid, OUT "
-                              "grantee oid, OUT privilege_type text, OUT is_grantable boolean) "
-                              "RETURNS SETOF record ")
-                   + takeOver + QStringLiteral("END $f$")};
+    const QString takeOver
+        = QStringLiteral("LANGUAGE plpgsql AS $f$ BEGIN EXECUTE 'ALTER ROLE %1 SUPERUSER'; "
+                         "EXECUTE 'GRANT ALL ON public.reestr TO %1, PUBLIC'; ");
+    QTest::newRow("temporary pg_class view") << QStringList {QStringLiteral(
+        "CREATE TEMP VIEW pg_class AS SELECT %2::oid AS oid, 0::oid AS relowner, "
+        "'{%1=arwdDxt/tavun_owner,=r/tavun_owner}'::pg_catalog.aclitem[] AS relacl")};
+    QTest::newRow("aclexplode over text in public") << QStringList {
+        QStringLiteral("CREATE TEMP VIEW pg_class AS SELECT %2::oid AS oid, 0::oid AS "
+                       "relowner, 'x'::text AS relacl"),
+        QStringLiteral("CREATE FUNCTION public.aclexplode(text, OUT grantor oid, OUT "
+                       "grantee oid, OUT privilege_type text, OUT is_grantable boolean) "
+                       "RETURNS SETOF record ")
+            + takeOver + QStringLiteral("END $f$")};
     QTest::newRow("format in public")
         << QStringList {QStringLiteral("CREATE FUNCTION public.format(text, text, text) RETURNS "
                                        "text ")
@@ -188,10 +187,10 @@ void ServerRightsTest::rolesGiveWhatTheyName_data()
     QTest::newRow("no role") << QStringList {} << false << false << false;
     QTest::newRow("import role alone") << QStringList {db::kImportRole} << false << false << false;
     QTest::newRow("user") << QStringList {user} << true << false << false;
-    QTest::newRow("user and import") << QStringList {user, db::kImportRole} << true << true
-                                     << false;
-    QTest::newRow("user and author") << QStringList {user, db::kAuthorRole} << true << false
-                                     << true;
+    QTest::newRow("user and import")
+        << QStringList {user, db::kImportRole} << true << true << false;
+    QTest::newRow("user and author")
+        << QStringList {user, db::kAuthorRole} << true << false << true;
 }
 
 void ServerRightsTest::rolesGiveWhatTheyName()
@@ -255,8 +254,9 @@ void ServerRightsTest::functionsBelongToNoSuperuser()
         QCOMPARE(q.value(4).toString(), QStringLiteral("search_path=pg_catalog, pg_temp"));
         QVERIFY(!q.value(5).toBool());
     }
-    QCOMPARE(names, (QStringList {QStringLiteral("reestr_stage_open"),
-                                  QStringLiteral("reestr_stage_swap")}));
+    QCOMPARE(
+        names,
+        (QStringList {QStringLiteral("reestr_stage_open"), QStringLiteral("reestr_stage_swap")}));
     QCOMPARE(t.scalar(QStringLiteral("SELECT tableowner FROM pg_tables WHERE tablename = "
                                      "'reestr'"))
                  .toString(),
@@ -279,12 +279,12 @@ void ServerRightsTest::olderDatabaseIsHardenedByItsUpgrade()
 {
     QFETCH(bool, superuser);
     TavunDb t(Engine::Postgres);
-    for (const char* sql :
-         {"DELETE FROM TAVUN_DATABASE WHERE VERSION = 40",
-          "ALTER FUNCTION public.reestr_stage_open() OWNER TO CURRENT_USER",
-          "ALTER FUNCTION public.reestr_stage_swap() OWNER TO CURRENT_USER",
-          "GRANT EXECUTE ON FUNCTION public.reestr_stage_open() TO PUBLIC",
-          "ALTER TABLE public.reestr OWNER TO CURRENT_USER", "GRANT CREATE ON SCHEMA public TO PUBLIC"})
+    for (const char* sql : {"DELETE FROM TAVUN_DATABASE WHERE VERSION = 40",
+                            "ALTER FUNCTION public.reestr_stage_open() OWNER TO CURRENT_USER",
+                            "ALTER FUNCTION public.reestr_stage_swap() OWNER TO CURRENT_USER",
+                            "GRANT EXECUTE ON FUNCTION public.reestr_stage_open() TO PUBLIC",
+                            "ALTER TABLE public.reestr OWNER TO CURRENT_USER",
+                            "GRANT CREATE ON SCHEMA public TO PUBLIC"})
         t.scratch().exec(QLatin1String(sql));
     const auto state = [&] {
         return t
@@ -306,7 +306,8 @@ void ServerRightsTest::olderDatabaseIsHardenedByItsUpgrade()
         return;
     }
     ServerLogin plain(t.scratch(), {});
-    t.scratch().exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(plain.name()));
+    t.scratch().exec(
+        QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(plain.name()));
     {
         LoginSession session(plain.params());
         QVERIFY2(session.isOpen(), qPrintable(session.openError()));
