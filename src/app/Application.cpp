@@ -66,6 +66,7 @@ int runApplication(QApplication& application, Edition edition,
     auto mainWindow = std::make_unique<app::TfmMain>(edition);
 
     auto dataModule = std::make_unique<app::TdmS>();
+    mainWindow->followLoginRights(*dataModule);
     if (edition == Edition::Network) {
         data::ConnectionParams params;
         params.engine = data::Engine::Postgres;

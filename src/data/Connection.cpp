@@ -4,8 +4,8 @@
 #include "data/QtConnection.h"
 #include "data/Routines.h"
 #include "data/RussianOrder.h"
-#include "data/SqliteHandle.h"
 #include "data/SqlErrors.h"
+#include "data/SqliteHandle.h"
 #include "data/Transaction.h"
 
 #include <QAtomicInteger>
@@ -40,7 +40,8 @@ void execSetting(QSqlDatabase& db, const QString& sql)
 bool sameLogin(const ConnectionParams& a, const ConnectionParams& b)
 {
     return a.engine == b.engine && a.databaseName == b.databaseName && a.host == b.host
-        && a.port == b.port && a.userName == b.userName && a.password == b.password;
+        && a.port == b.port && a.userName == b.userName && a.password == b.password
+        && a.tlsMode == b.tlsMode && a.rootCertificate == b.rootCertificate;
 }
 
 } // namespace
@@ -87,8 +88,13 @@ void Connection::openWith(const ConnectionParams& params)
         db = QSqlDatabase::addDatabase(qtDriverName(params.engine), m_connectionName);
     }
     applyLogin(db, params);
-    if (!db.open())
-        throw toDataError(db.lastError(), db, QStringLiteral("соединиться с базой данных"));
+    if (!db.open()) {
+        const EngineError error
+            = toDataError(db.lastError(), db, QStringLiteral("соединиться с базой данных"));
+        if (const std::optional<QString> tls = tlsFailureMessage(error.engineText(), params))
+            throw DataError(*tls, error.code());
+        throw error;
+    }
     try {
         if (sqlite) {
             execSetting(db, QStringLiteral("PRAGMA foreign_keys = ON"));

@@ -24,6 +24,10 @@ struct ConnectionParams
     // An empty user name logs in as the operating-system account (peer login, no password).
     QString userName;
     QString password;
+    // PostgreSQL only (data/ServerTls.h): libpq's sslmode, empty for the default by the host,
+    // and the root certificate file that signs the server's, empty for libpq's own place.
+    QString tlsMode;
+    QString rootCertificate;
 
     bool osAccountLogin() const { return userName.isEmpty(); }
 };

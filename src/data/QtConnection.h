@@ -4,6 +4,7 @@
 // a QSqlDatabase of its own.
 
 #include "data/ConnectionParams.h"
+#include "data/ServerTls.h"
 
 #include <QSqlDatabase>
 
@@ -16,7 +17,7 @@ inline QString qtDriverName(Engine engine)
 }
 
 // Writes where and how to log in onto a Qt connection that is not open yet. An OS-account login
-// carries no user name and no password.
+// carries no user name and no password. Throws DataError for a protection mode it does not know.
 inline void applyLogin(QSqlDatabase& db, const ConnectionParams& params)
 {
     db.setDatabaseName(params.databaseName);
@@ -26,6 +27,7 @@ inline void applyLogin(QSqlDatabase& db, const ConnectionParams& params)
     db.setPort(params.port);
     db.setUserName(params.osAccountLogin() ? QString() : params.userName);
     db.setPassword(params.osAccountLogin() ? QString() : params.password);
+    db.setConnectOptions(postgresConnectOptions(params));
 }
 
 } // namespace tavun::data

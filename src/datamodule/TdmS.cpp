@@ -6,6 +6,7 @@
 #include "data/SqlErrors.h"
 #include "db/Database.h"
 #include "db/SchemaSteps.h"
+#include "db/ServerRights.h"
 #include "ui/ActionGuard.h"
 #include "ui/MessageService.h"
 
@@ -36,10 +37,14 @@ TdmS::TdmS(QObject* parent)
             const data::ConnectionParams& params = connection.params();
             db::requireCompleteDatabase(db, params.databaseName);
             waiting = db::upgradeSchema(db, params.engine, params.databaseName);
+            // Nurses are not to work with the administrator's rights; the main window says so.
+            m_administratorLogin = connection.engine() == data::Engine::Postgres
+                && db::runsAsAdministrator(db);
         } catch (...) {
             connection.close();
             throw;
         }
+        Q_EMIT loginRightsRead(m_administratorLogin);
         for (const QString& warning : waiting)
             ui::inform(warning);
         dbSAfterConnect();

@@ -45,6 +45,9 @@ public:
 
     // Runs after every connection of dbS, inside the call that made it.
     void dbSAfterConnect();
+    // Whether the login of dbS runs with the server administrator's rights (a superuser or the
+    // database's owner); read at each connection, before the after-connect steps.
+    bool administratorLogin() const { return m_administratorLogin; }
     // Copies the owner record's current row into the program-wide values.
     void copyOwnerToProgramValues();
     // Re-runs the four address lookups for the owner's settlement CodeCity.
@@ -251,6 +254,13 @@ private:
         std::optional<int> key;
     };
     QHash<data::Dataset*, HeldRelocation> m_heldRelocations;
+
+Q_SIGNALS:
+    // dbS connected; administratorLogin() tells with which rights.
+    void loginRightsRead(bool administrator);
+
+private:
+    bool m_administratorLogin = false;
 };
 
 // The program's data module, while it exists.

@@ -268,7 +268,13 @@ QSqlDatabase openDatabase(const ConnectionParams& params, const QString& connect
                           bool readOnly)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(data::qtDriverName(params.engine), connectionName);
-    data::applyLogin(db, params);
+    try {
+        data::applyLogin(db, params);
+    } catch (...) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw;
+    }
     if (readOnly && params.engine == Engine::Sqlite)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open()) {
@@ -278,6 +284,8 @@ QSqlDatabase openDatabase(const ConnectionParams& params, const QString& connect
         if (params.engine == Engine::Sqlite)
             throw DataError(
                 QStringLiteral("Не удалось открыть файл %1: %2").arg(params.databaseName, reason));
+        if (const std::optional<QString> tls = data::tlsFailureMessage(reason, params))
+            throw DataError(*tls);
         throw DataError(QStringLiteral("Не удалось подключиться к базе данных «%1» на сервере "
                                        "%2:%3: %4")
                             .arg(params.databaseName, params.host)

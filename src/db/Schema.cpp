@@ -3,6 +3,7 @@
 #include "db/ReferenceData.h"
 #include "db/SchemaSteps.h"
 #include "db/SchemaText.h"
+#include "db/ServerRights.h"
 #include "db/SqlExec.h"
 #include "db/SqliteFunctions.h"
 #include "db/import/RegisterStaging.h"
@@ -82,15 +83,18 @@ void createSchema(QSqlDatabase& db, Engine engine, SchemaContents contents)
     if (engine == Engine::Postgres) {
         execSql(db, QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"));
         execSql(db, russianCollationStatement());
-        // Every login keeps its own message language in the role setting tavun.language and
-        // switches it itself.
-        execSql(db, grantSetToEveryLoginStatement(QStringLiteral("tavun.language")));
+        // The roles are the server's: made before the build's transaction, so that builds of
+        // other databases at the same moment do not wait for it. Its steps grant them rights.
+        for (const QString& statement : siteRoleStatements())
+            execSql(db, statement);
     }
     Transaction transaction(db);
     const QStringList statements = tableStatements() + registerIndexStatements() + viewStatements()
-        + engineStatements(engine) + import::stagingSchemaStatements(engine);
+        + engineStatements(engine);
     for (const QString& statement : statements)
         execSql(db, renderForEngine(statement, engine));
+    for (const QString& statement : import::stagingSchemaStatements(engine))
+        execSql(db, statement);
     if (contents == SchemaContents::WithReferenceData) {
         insertCodedBooks(db);
         insertOrganizations(db);
@@ -125,9 +129,12 @@ DatabaseState databaseState(QSqlDatabase& db)
     if (!tables.contains(QStringLiteral("TAVUN_DATABASE"), Qt::CaseInsensitive))
         return DatabaseState::Unfinished;
     QSqlQuery mark(db);
-    if (!mark.exec(QStringLiteral("SELECT COUNT(*) FROM TAVUN_DATABASE")) || !mark.next())
+    if (!mark.exec(QStringLiteral("SELECT COUNT(*) FROM TAVUN_DATABASE")) || !mark.next()) {
+        if (mark.lastError().nativeErrorCode() == QLatin1String("42501"))
+            throw data::DataError(noRightsMessage(db), QStringLiteral("42501"));
         throw data::DataError(
             QStringLiteral("База данных не читается: %1").arg(mark.lastError().databaseText()));
+    }
     return mark.value(0).toInt() > 0 ? DatabaseState::Complete : DatabaseState::Unfinished;
 }
 

@@ -4,6 +4,7 @@
 #include "db/BookUses.h"
 #include "db/LengthChecks.h"
 #include "db/ReportRole.h"
+#include "db/ServerRights.h"
 #include "db/SqlExec.h"
 #include "db/import/RegisterStaging.h"
 
@@ -52,6 +53,9 @@ const QList<SchemaStep>& schemaSteps()
         {21, &makeRowUseGuards},
         {30, &addLengthChecksToAllTables},
         {31, &import::recreateStagingFunctions},
+        // PostgreSQL: the site's roles and rights, the import's functions owned by a role that is
+        // no superuser.
+        {40, &applyServerRights},
         {50, &reportRoleStep},
     };
     return steps;
@@ -59,7 +63,7 @@ const QList<SchemaStep>& schemaSteps()
 
 QList<int> schemaNumbers(const QList<SchemaStep>& steps)
 {
-    QList<int> numbers{firstBuild};
+    QList<int> numbers {firstBuild};
     for (const SchemaStep& step : steps)
         numbers.append(step.number);
     return numbers;

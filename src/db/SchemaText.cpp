@@ -41,25 +41,47 @@ QString russianCollationStatement()
         .arg(QLatin1String(russianCollationPg));
 }
 
-QString grantSetToEveryLoginStatement(const QString& parameter)
+QString sharedCatalogChange(const QString& done, const QString& change, bool optional)
 {
-    // The grant rewrites one row of a catalog the whole server shares; two sessions rewriting
-    // it at once fail the later one with "tuple concurrently updated" (an internal error), or
-    // with a duplicate key when the row is new. The grant is looked for first, and after such
-    // a failure, the other session's grant in place by then, looked for again.
+    // The change rewrites rows of a catalog the whole server shares; two sessions rewriting one
+    // at once fail the later one with "tuple concurrently updated" (an internal error), or with
+    // a duplicate key when the row is new. The change is looked for first, and after such a
+    // failure, the other session's change in place by then, looked for again.
     return QStringLiteral(
                "DO $$ BEGIN "
                "FOR attempt IN 1..20 LOOP "
-               "IF EXISTS (SELECT 1 FROM pg_parameter_acl p, aclexplode(p.paracl) a "
-               "WHERE p.parname = '%1' AND a.grantee = 0 AND a.privilege_type = 'SET') "
-               "THEN RETURN; END IF; "
-               "BEGIN GRANT SET ON PARAMETER %1 TO PUBLIC; RETURN; "
-               "EXCEPTION WHEN internal_error OR unique_violation THEN "
-               "PERFORM pg_sleep(0.05); END; "
+               "IF %1 THEN RETURN; END IF; "
+               "BEGIN %2; RETURN; "
+               "EXCEPTION WHEN internal_error OR unique_violation OR duplicate_object THEN "
+               "PERFORM pg_catalog.pg_sleep(0.05); END; "
                "END LOOP; "
-               "GRANT SET ON PARAMETER %1 TO PUBLIC; "
-               "EXCEPTION WHEN insufficient_privilege THEN NULL; END $$")
-        .arg(parameter);
+               "%2; %3END $$")
+        .arg(done, change,
+             optional ? QStringLiteral("EXCEPTION WHEN insufficient_privilege THEN NULL; ")
+                      : QString());
+}
+
+QString grantSetStatement(const QString& parameter, const QString& grantee)
+{
+    const QString granted = grantee == QLatin1String("PUBLIC")
+        ? QStringLiteral("0")
+        : QStringLiteral("(SELECT oid FROM pg_catalog.pg_roles WHERE rolname = '%1')").arg(grantee);
+    return sharedCatalogChange(
+        QStringLiteral("EXISTS (SELECT 1 FROM pg_catalog.pg_parameter_acl p, "
+                       "pg_catalog.aclexplode(p.paracl) a WHERE p.parname = '%1' AND "
+                       "a.grantee = %2 AND a.privilege_type = 'SET')")
+            .arg(parameter, granted),
+        QStringLiteral("GRANT SET ON PARAMETER %1 TO %2").arg(parameter, grantee), true);
+}
+
+QString revokeSetFromEveryLoginStatement(const QString& parameter)
+{
+    return sharedCatalogChange(
+        QStringLiteral("NOT EXISTS (SELECT 1 FROM pg_catalog.pg_parameter_acl p, "
+                       "pg_catalog.aclexplode(p.paracl) a WHERE p.parname = '%1' AND "
+                       "a.grantee = 0)")
+            .arg(parameter),
+        QStringLiteral("REVOKE SET ON PARAMETER %1 FROM PUBLIC").arg(parameter), true);
 }
 
 QString renderForEngine(const QString& sql, Engine engine)

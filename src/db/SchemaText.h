@@ -30,10 +30,16 @@ QString personAddressExpression();
 QString renderForEngine(const QString& sql, Engine engine);
 // PostgreSQL: makes the Russian collation that renderForEngine() gives the tables' texts.
 QString russianCollationStatement();
-// PostgreSQL: lets every login set the custom parameter on its own role. Only a superuser may
-// grant it; a creator without that right leaves it to the administrator. Databases made at
-// the same moment on one server grant it together: the statement holds against that.
-QString grantSetToEveryLoginStatement(const QString& parameter);
+// PostgreSQL: a change of a catalog the whole server shares (roles, grants on parameters),
+// made unless the condition `done` holds. Databases made at the same moment on one server make
+// the same change together: the statement holds against that. An optional change is left to
+// the administrator when the login may not make it.
+QString sharedCatalogChange(const QString& done, const QString& change, bool optional);
+// PostgreSQL: lets the grantee (a role, or PUBLIC) set the custom parameter on its own role.
+// Only a superuser may grant it; a creator without that right leaves it to the administrator.
+QString grantSetStatement(const QString& parameter, const QString& grantee);
+// PostgreSQL: takes back from every login the right to set the custom parameter.
+QString revokeSetFromEveryLoginStatement(const QString& parameter);
 
 // The upper-case form of a name column as the name indexes hold it; a name search compares it
 // with a range of upper-case texts so that the index serves the search.

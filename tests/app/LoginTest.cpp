@@ -1,14 +1,16 @@
 // The login window against the test server: the three attempts, the failure's code before the
 // server's message, where the focus goes, the OS-account login, what is remembered, and the
 // data module connecting through the window.
-#include "datamodule/ProgramValues.h"
-#include "datamodule/TdmS.h"
 #include "app/login/LoginFailure.h"
 #include "app/login/LoginMemory.h"
 #include "app/login/TfmMyConnect.h"
 #include "data/Errors.h"
+#include "datamodule/ProgramValues.h"
+#include "datamodule/TdmS.h"
+#include "db/ServerRights.h"
 #include "support/TestDatabase.h"
 #include "support/TestRegistry.h"
+#include "support/db/ServerLogin.h"
 #include "support/ui/MessageRecorder.h"
 #include "support/ui/ModalDialogs.h"
 
@@ -171,6 +173,14 @@ private Q_SLOTS:
         QTest::newRow("refused, Russian client")
             << "подключиться к серверу \"127.0.0.1\", порту 1 не удалось: В соединении отказано"
             << Kind::UnreachableServer << "08001";
+        QTest::newRow("no right to connect")
+            << "connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  permission "
+               "denied for database \"tavun\"\nDETAIL:  User does not have CONNECT privilege."
+            << Kind::NoRights << "42501";
+        QTest::newRow("no right to connect, Russian server")
+            << "подключиться к серверу \"127.0.0.1\", порту 5432 не удалось: ВАЖНО:  нет доступа "
+               "к базе данных \"tavun\""
+            << Kind::NoRights << "42501";
         QTest::newRow("too many clients")
             << "connection to server at \"h\", port 1 failed: FATAL:  sorry, too many clients "
                "already"
@@ -410,6 +420,48 @@ private Q_SLOTS:
         QCOMPARE(app::programValues().CodeCity, QStringLiteral("74000001000"));
         QVERIFY(dm.taSetup.isOpen());
         VERIFY_NO_UNEXPECTED_BOX(recorder);
+    }
+
+    // A login that the server knows but that has no rights on the database is told so in one
+    // sentence naming the database, the server and the role to grant, whether it may not
+    // connect at all or may not read the tables.
+    void loginWithoutRightsIsToldWhatToGrant_data()
+    {
+        QTest::addColumn<bool>("connectRevoked");
+        QTest::newRow("may not connect") << true;
+        QTest::newRow("may not read the tables") << false;
+    }
+
+    void loginWithoutRightsIsToldWhatToGrant()
+    {
+        if (!withServer())
+            QSKIP("no test server");
+        QFETCH(bool, connectRevoked);
+        ScratchDatabase db(Engine::Postgres, Contents::Tavun);
+        if (connectRevoked) {
+            QSqlDatabase admin = db.db();
+            QVERIFY(db::applyServerRights(admin, Engine::Postgres).isEmpty());
+        }
+        ServerLogin login(db, {});
+        MessageRecorder recorder;
+        app::programValues() = app::ProgramValues();
+        app::TdmS dm;
+        dm.dbS.setParams(db.params());
+        app::installLoginDialog(dm);
+        ModalWatcher watcher([&](QWidget* dialog) {
+            auto* w = static_cast<app::TfmMyConnect*>(dialog);
+            fill(*w, {login.name(), login.params().password, app::serverText(db.params())});
+            w->btConnect->click();
+            w->btCancel->click();
+        });
+        dm.DataModuleCreate();
+        QVERIFY(watcher.fired());
+        QVERIFY(!dm.dbS.isOpen());
+        const QString sentence
+            = db::noRightsMessage(login.name(), db.params().databaseName, db.params().host);
+        QCOMPARE(recorder.texts(), (QStringList {QStringLiteral("42501"), sentence}));
+        QVERIFY(sentence.contains(QStringLiteral("GRANT tavun_user TO ") + login.name()));
+        QVERIFY(sentence.contains(db.params().databaseName));
     }
 
     // An after-connect step fails inside a successful attempt: the window stays open with the

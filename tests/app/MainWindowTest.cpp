@@ -2,11 +2,13 @@
 // the reference-book list levels, and the reporting-period dialog opened from it.
 #include "Workplace.h"
 
-#include "forms/WindowRegistry.h"
-#include "datamodule/ProgramValues.h"
 #include "app/dialogs/TfmPeriod.h"
 #include "app/main/TfmMain.h"
+#include "datamodule/ProgramValues.h"
+#include "db/ServerRights.h"
+#include "forms/WindowRegistry.h"
 #include "support/TestRegistry.h"
+#include "support/db/ServerLogin.h"
 #include "support/ui/MessageRecorder.h"
 #include "support/ui/ModalDialogs.h"
 #include "ui/bars/Bar.h"
@@ -15,6 +17,7 @@
 #include "ui/editors/DateEdit.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -179,6 +182,48 @@ private Q_SLOTS:
                                          "COD_COD=0 AND LEVEL=2"))
                      .toInt());
         QVERIFY(general > 0);
+    }
+
+    // The status bar warns while the login runs with the server administrator's rights, and
+    // follows a later connection with another login.
+    void statusBarWarnsOfAnAdministratorLogin_data()
+    {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<QStringList>("firstRoles"); // empty: the test server's superuser
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("sqlite") << Engine::Sqlite << QStringList {} << false;
+        if (!engines().contains(Engine::Postgres))
+            return;
+        QTest::newRow("superuser") << Engine::Postgres << QStringList {} << true;
+        QTest::newRow("user role") << Engine::Postgres << QStringList {db::kUserRole} << false;
+    }
+
+    void statusBarWarnsOfAnAdministratorLogin()
+    {
+        QFETCH(Engine, engine);
+        QFETCH(QStringList, firstRoles);
+        QFETCH(bool, warned);
+        Workplace w(engine);
+        w.addOwner(1, QStringLiteral("74000001000"));
+        std::optional<ServerLogin> login;
+        if (!firstRoles.isEmpty()) {
+            login.emplace(w.db, firstRoles);
+            w.dm.dbS.setParams(login->params());
+        }
+        app::TfmMain main;
+        main.followLoginRights(w.dm);
+        main.show();
+        QVERIFY(main.statusText());
+        QVERIFY(main.statusText()->text().isEmpty());
+        w.dm.dbS.open();
+        QCOMPARE(w.dm.administratorLogin(), warned);
+        QCOMPARE(main.statusText()->text().isEmpty(), !warned);
+        QCOMPARE(main.statusText()->toolTip().isEmpty(), !warned);
+        if (!login)
+            return;
+        // The login window connects anew with the test server's superuser.
+        w.dm.dbS.openWith(w.db.params());
+        QVERIFY(!main.statusText()->text().isEmpty());
     }
 
     void periodDialogStoresBothDatesUnchecked()

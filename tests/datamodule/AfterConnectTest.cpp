@@ -294,15 +294,14 @@ private:
             addOwner(db);
             db.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
             db.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'plain'").arg(role));
-            db.exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role));
-            db.exec(QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1").arg(role));
+            // The site's user role alone: what a nurse's login has.
+            db.exec(QStringLiteral("GRANT tavun_user TO %1").arg(role));
             params.userName = role;
             params.password = QStringLiteral("plain");
         }
         ~PlainLogin()
         {
-            db.exec(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1").arg(role));
-            db.exec(QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %1").arg(role));
+            db.exec(QStringLiteral("DROP OWNED BY %1").arg(role));
             db.exec(QStringLiteral("DROP ROLE %1").arg(role));
         }
 

@@ -505,7 +505,7 @@ void SchemaTest::grantHoldsWhenDatabasesAreMadeAtOnce()
     const QString parameter = QStringLiteral("tavun_test.p%1_%2")
                                   .arg(QCoreApplication::applicationPid())
                                   .arg(QDateTime::currentMSecsSinceEpoch());
-    const QString grant = db::grantSetToEveryLoginStatement(parameter);
+    const QString grant = db::grantSetStatement(parameter, QStringLiteral("PUBLIC"));
     constexpr int sessions = 8;
     std::atomic<int> ready {0};
     std::vector<QString> errors(sessions);

@@ -272,8 +272,8 @@ void StagedLoadTest::secondRunReplacesTheFirst()
     QVERIFY(t.scalar(QStringLiteral("SELECT ID FROM REESTR WHERE NUMBER = 999")).toInt() > 0);
 }
 
-// A login with the rights every user has on the tables, but not their owner, imports; the
-// register stays the owner's and keeps its grants, so the same login imports again.
+// A login with the import role and the rights every user has on the tables, but not their owner,
+// imports; the register stays the owner's and keeps its grants, so the same login imports again.
 void StagedLoadTest::plainLoginImports()
 {
     if (!engines().contains(Engine::Postgres))
@@ -283,6 +283,7 @@ void StagedLoadTest::plainLoginImports()
     const QString role
         = QStringLiteral("import_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
     t.scratch().exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'plain'").arg(role));
+    t.scratch().exec(QStringLiteral("GRANT tavun_import TO %1").arg(role));
     t.scratch().exec(QStringLiteral("GRANT ALL ON ALL TABLES IN SCHEMA public TO %1").arg(role));
     t.scratch().exec(
         QStringLiteral("GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO %1").arg(role));

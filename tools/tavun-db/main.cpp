@@ -47,6 +47,8 @@ data::ConnectionParams serverParams(const QCommandLineParser& args)
         throw data::DataError(
             QStringLiteral("Неверный номер порта: %1").arg(args.value(QStringLiteral("port"))));
     p.userName = args.value(QStringLiteral("user"));
+    p.tlsMode = args.value(QStringLiteral("sslmode"));
+    p.rootCertificate = args.value(QStringLiteral("sslrootcert"));
     p.databaseName = args.value(QStringLiteral("database"));
     if (!p.osAccountLogin())
         p.password = postgresPassword(p.userName);
@@ -142,6 +144,13 @@ int main(int argc, char* argv[])
          QStringLiteral("user")},
         {QStringLiteral("database"), QStringLiteral("имя базы на сервере"), QStringLiteral("name"),
          QStringLiteral("tavun")},
+        {QStringLiteral("sslmode"),
+         QStringLiteral("защита соединения (disable, prefer, require, verify-ca, verify-full); "
+                        "по умолчанию verify-full для сервера на другом компьютере"),
+         QStringLiteral("mode")},
+        {QStringLiteral("sslrootcert"),
+         QStringLiteral("файл корневого сертификата, которым подписан сертификат сервера"),
+         QStringLiteral("file")},
         {QStringLiteral("file"), QStringLiteral("файл базы SQLite (для demo и upgrade)"),
          QStringLiteral("file")},
         {QStringLiteral("persons"), QStringLiteral("число людей (для demo)"), QStringLiteral("n"),

@@ -50,6 +50,11 @@ LoginFailure classifyLoginFailure(const data::DataError& error)
         || (text.contains(QStringLiteral("база данных \""))
             && text.contains(QStringLiteral("не существует"))))
         return {Kind::Other, QStringLiteral("3D000")};
+    if (error.code() == QLatin1String("42501")
+        || containsAny(text,
+                       {QStringLiteral("permission denied for database"),
+                        QStringLiteral("нет доступа к базе данных")}))
+        return {Kind::NoRights, QStringLiteral("42501")};
     if (containsAny(
             text,
             {QStringLiteral("could not translate host name"), QStringLiteral("преобразовать имя")}))

@@ -20,11 +20,12 @@ struct LoginFailure
         WrongLogin, // wrong password, unknown login, or the login refused by the server
         UnknownServer, // the server's name does not resolve
         UnreachableServer, // nothing answers at that address
+        NoRights, // the login may not connect to the database
         Other,
     };
     Kind kind = Kind::Other;
     // The code shown to the user: 28P01 invalid password, 28000 login refused, 08001 no
-    // connection, 3D000 no such database, else the error's own code.
+    // connection, 3D000 no such database, 42501 no rights on it, else the error's own code.
     QString code;
 };
 

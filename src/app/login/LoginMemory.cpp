@@ -14,6 +14,8 @@ QSettings userSettings()
 
 const QString kUser = QStringLiteral("login/userName");
 const QString kServer = QStringLiteral("login/server");
+const QString kTlsMode = QStringLiteral("tls/mode");
+const QString kRootCertificate = QStringLiteral("tls/rootCertificate");
 
 } // namespace
 
@@ -23,6 +25,13 @@ std::optional<RememberedLogin> lastLogin()
     if (!settings.contains(kUser))
         return std::nullopt;
     return RememberedLogin {settings.value(kUser).toString(), settings.value(kServer).toString()};
+}
+
+void applyWorkstationTls(data::ConnectionParams& params)
+{
+    const QSettings settings = userSettings();
+    params.tlsMode = settings.value(kTlsMode).toString().trimmed();
+    params.rootCertificate = settings.value(kRootCertificate).toString().trimmed();
 }
 
 void rememberLogin(const RememberedLogin& login)

@@ -1,12 +1,14 @@
 #include "app/login/TfmMyConnect.h"
 
 #include "app/Application.h"
-#include "datamodule/TdmS.h"
 #include "app/login/LoginFailure.h"
 #include "app/login/LoginMemory.h"
 #include "app/main/TfmMain.h"
 #include "data/Connection.h"
 #include "data/Errors.h"
+#include "datamodule/LoginQueries.h"
+#include "datamodule/TdmS.h"
+#include "db/ServerRights.h"
 #include "ui/ActionGuard.h"
 #include "ui/MessageService.h"
 
@@ -214,12 +216,21 @@ void TfmMyConnect::ApplyAndConnect()
         const LoginFailure failure = classifyLoginFailure(error);
         ui::inform(failure.code, this);
         moveFocus(failure);
-        ui::showError(error.message(), this);
+        ui::showError(failure.kind == LoginFailure::Kind::NoRights ? noRightsMessage()
+                                                                   : error.message(),
+                      this);
         if (RetriesLeft <= 0)
             setModalResult(QDialog::Rejected);
         return;
     }
     setModalResult(QDialog::Accepted);
+}
+
+QString TfmMyConnect::noRightsMessage() const
+{
+    const data::ConnectionParams entered = enteredParams();
+    return db::noRightsMessage(entered.osAccountLogin() ? osAccountName() : entered.userName,
+                               entered.databaseName, entered.host);
 }
 
 void TfmMyConnect::moveFocus(const LoginFailure& failure)
@@ -236,6 +247,7 @@ void TfmMyConnect::moveFocus(const LoginFailure& failure)
     case LoginFailure::Kind::UnreachableServer:
         edServer->setFocus();
         break;
+    case LoginFailure::Kind::NoRights:
     case LoginFailure::Kind::Other:
         break;
     }
@@ -247,6 +259,7 @@ data::ConnectionParams promptLogin(const data::ConnectionParams& last, QWidget* 
     data::ConnectionParams start = last;
     start.engine = data::Engine::Postgres;
     start.password.clear();
+    applyWorkstationTls(start);
     if (const std::optional<RememberedLogin> remembered = lastLogin()) {
         start.userName = remembered->userName;
         applyServerText(remembered->server, start);

@@ -77,6 +77,8 @@ protected:
 private:
     void btConnectClick();
     void moveFocus(const LoginFailure& failure);
+    // The sentence for entries the server refused for want of rights on the database.
+    QString noRightsMessage() const;
 
     data::ConnectionParams m_start;
     Attempt m_attempt;

@@ -94,6 +94,40 @@ QDateEdit* TfmMain::dateCombo() const
     return findChild<QDateEdit*>(QStringLiteral("DateCombo"));
 }
 
+QLabel* TfmMain::statusText() const
+{
+    return findChild<QLabel*>(QStringLiteral("dxBarStatic1"));
+}
+
+void TfmMain::followLoginRights(TdmS& dm)
+{
+    connect(&dm, &TdmS::loginRightsRead, this, &TfmMain::showLoginRights);
+    showLoginRights(dm.dbS.isOpen() && dm.administratorLogin());
+}
+
+void TfmMain::showLoginRights(bool administrator)
+{
+    m_administratorLogin = administrator;
+    for (QLabel* label : findChildren<QLabel*>(QStringLiteral("dxBarStatic1")))
+        fillStatusText(label);
+}
+
+void TfmMain::fillStatusText(QLabel* label) const
+{
+    // The panel is otherwise empty.
+    label->setText(m_administratorLogin ? QStringLiteral("Вход с правами администратора сервера")
+                                        : QString());
+    label->setToolTip(m_administratorLogin
+                          ? QStringLiteral("Программа работает с правами администратора сервера "
+                                           "баз данных; для повседневной работы входите под "
+                                           "своим именем пользователя")
+                          : QString());
+    QPalette palette;
+    if (m_administratorLogin)
+        palette.setColor(QPalette::WindowText, Qt::darkRed);
+    label->setPalette(palette);
+}
+
 void TfmMain::buildItems()
 {
     ui::BarManager* m = dxBarManager1;
@@ -152,11 +186,12 @@ void TfmMain::buildItems()
         m->addButton(QString::fromLatin1(i.name), QString::fromUtf8(i.caption), i.category);
 
     auto* status
-        = m->addControl(QStringLiteral("dxBarStatic1"), QString(), kStatus, [](QWidget* parent) {
+        = m->addControl(QStringLiteral("dxBarStatic1"), QString(), kStatus, [this](QWidget* parent) {
               auto* label = new QLabel(parent);
               label->setObjectName(QStringLiteral("dxBarStatic1"));
               label->setFixedWidth(300);
               label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+              fillStatusText(label);
               return label;
           });
     Q_UNUSED(status);

@@ -20,6 +20,8 @@ class BarManager;
 
 namespace tavun::app {
 
+class TdmS;
+
 class TfmMain : public QMainWindow
 {
     Q_OBJECT
@@ -38,6 +40,11 @@ public:
     ui::Bar* bar(const QString& caption) const;
     // The status bar's controls as the bar shows them (null until shown).
     QDateEdit* dateCombo() const;
+    QLabel* statusText() const;
+    // The status bar warns while the program runs with the server administrator's rights: it
+    // follows each connection of the data module's dbS (start-up calls this).
+    void followLoginRights(TdmS& dm);
+    void showLoginRights(bool administrator);
 
     void dxBarButton1Click();
     void dxBarButton7Click();
@@ -60,7 +67,10 @@ private:
     void buildItems();
     void buildBars();
 
+    void fillStatusText(QLabel* label) const;
+
     Edition m_edition;
+    bool m_administratorLogin = false;
 };
 
 // The main window, while it exists.

@@ -2,12 +2,14 @@
 
 #include "db/LengthChecks.h"
 #include "db/SchemaText.h"
+#include "db/ServerRights.h"
 #include "db/SqlExec.h"
 
 #include "data/Errors.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QThread>
 
 namespace tavun::db::import {
@@ -35,22 +37,47 @@ QStringList stagingIndexStatements()
 }
 
 // Refuses a login that may not replace the register's rows; the functions below run with the
-// owner's rights, so they check the caller's own. Their search path starts with pg_catalog, so
-// that no object of the caller's stands in for a system one; what they create is named with
-// its schema.
+// owner's rights, so they check the caller's own. No object of the caller's may stand in for
+// one they use: their search path holds the system catalog only, with the session's temporary
+// objects last, and every other object is named with its schema.
 const char* const postgresRightsCheck
-    = "IF NOT (has_table_privilege(session_user, 'public.reestr', 'INSERT') "
-      "AND has_table_privilege(session_user, 'public.reestr', 'DELETE')) THEN "
+    = "IF NOT (pg_catalog.has_table_privilege(session_user, 'public.reestr', 'INSERT') "
+      "AND pg_catalog.has_table_privilege(session_user, 'public.reestr', 'DELETE')) THEN "
       "RAISE EXCEPTION 'Нет прав на обновление реестра населения' USING ERRCODE = '42501'; "
       "END IF; ";
 
 QString postgresFunction(const QString& name, const QString& body)
 {
-    return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS void LANGUAGE plpgsql "
-                          "SECURITY DEFINER SET search_path = pg_catalog, public AS $fn$ "
+    return QStringLiteral("CREATE OR REPLACE FUNCTION public.%1() RETURNS void LANGUAGE plpgsql "
+                          "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $fn$ "
                           "DECLARE g record; BEGIN %2%3 END $fn$")
         .arg(name, QString::fromUtf8(postgresRightsCheck), body);
 }
+
+// A statement of the register's schema as the functions run it: the types and the collation
+// that the schema makes are named with their schema.
+QString qualifiedForFunction(const QString& statement)
+{
+    static const QRegularExpression citext(QStringLiteral("\\bCITEXT\\b"));
+    static const QRegularExpression collation(QStringLiteral("COLLATE (\\w+)"));
+    QString out = renderForEngine(statement, data::Engine::Postgres);
+    out.replace(citext, QStringLiteral("public.citext"));
+    out.replace(collation, QStringLiteral("COLLATE public.\\1"));
+    out.replace(QStringLiteral(" ON REESTR_LOAD "), QStringLiteral(" ON public.REESTR_LOAD "));
+    return out.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE public."));
+}
+
+// The rights a table's grantees have, one by one, for the staging table to get the register's:
+// only rights a table can have pass, whatever the catalog row says.
+const char* const registerGrants
+    = "FOR g IN SELECT a.privilege_type, a.grantee FROM pg_catalog.pg_class c, "
+      "pg_catalog.aclexplode(c.relacl) a WHERE c.oid = 'public.reestr'::pg_catalog.regclass "
+      "AND a.grantee <> c.relowner AND a.privilege_type IN ('SELECT', 'INSERT', 'UPDATE', "
+      "'DELETE', 'TRUNCATE', 'REFERENCES', 'TRIGGER') LOOP "
+      "EXECUTE pg_catalog.format('GRANT %s ON public.reestr_load TO %s', g.privilege_type, "
+      "CASE WHEN g.grantee = 0 THEN 'PUBLIC' "
+      "ELSE pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(g.grantee)) END); "
+      "END LOOP;";
 
 } // namespace
 
@@ -66,22 +93,17 @@ QStringList stagingSchemaStatements(data::Engine engine)
     // One import at a time; the import takes the lock first (openStaging), this keeps any
     // other caller out.
     const QString open = QStringLiteral(
-        "IF NOT pg_try_advisory_xact_lock(hashtext('tavun.reestr.import')) THEN "
+        "IF NOT pg_catalog.pg_try_advisory_xact_lock(pg_catalog.hashtext('tavun.reestr.import')) "
+        "THEN "
         "RAISE EXCEPTION 'Реестр населения сейчас обновляется с другого рабочего места'; "
         "END IF; "
-        "DROP TABLE IF EXISTS public.reestr_load; %1; "
-        "FOR g IN SELECT a.privilege_type, a.grantee FROM pg_class c, aclexplode(c.relacl) a "
-        "WHERE c.oid = 'public.reestr'::regclass AND a.grantee <> c.relowner LOOP "
-        "EXECUTE format('GRANT %s ON public.reestr_load TO %s', g.privilege_type, "
-        "CASE WHEN g.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(g.grantee)) END); "
-        "END LOOP;")
-        .arg(renderForEngine(stagingTableStatement(), engine)
-                 .replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE public.")));
+        "DROP TABLE IF EXISTS public.reestr_load; %1; %2")
+        .arg(qualifiedForFunction(stagingTableStatement()), QLatin1String(registerGrants));
     QString swap = QStringLiteral(
-        "IF to_regclass('public.reestr_load') IS NULL THEN "
+        "IF pg_catalog.to_regclass('public.reestr_load') IS NULL THEN "
         "RAISE EXCEPTION 'Загрузка реестра населения не начата'; END IF; ");
     for (const QString& statement : stagingIndexStatements())
-        swap += renderForEngine(statement, engine) + QStringLiteral("; ");
+        swap += qualifiedForFunction(statement) + QStringLiteral("; ");
     swap += QStringLiteral(
         "DROP TABLE public.reestr; "
         "ALTER TABLE public.reestr_load RENAME TO reestr; "
@@ -93,11 +115,13 @@ QStringList stagingSchemaStatements(data::Engine engine)
                          index)
                     .toLower();
     swap += QStringLiteral(
-        "EXECUTE format('ALTER SEQUENCE %s RENAME TO reestr_id_seq', "
-        "pg_get_serial_sequence('public.reestr', 'id')); "
+        "EXECUTE pg_catalog.format('ALTER SEQUENCE %s RENAME TO reestr_id_seq', "
+        "pg_catalog.pg_get_serial_sequence('public.reestr', 'id')); "
         "ANALYZE public.reestr;");
-    return {postgresFunction(QStringLiteral("reestr_stage_open"), open),
-            postgresFunction(QStringLiteral("reestr_stage_swap"), swap)};
+    return QStringList {postgresFunction(QStringLiteral("reestr_stage_open"), open),
+                        postgresFunction(QStringLiteral("reestr_stage_swap"), swap)}
+        + definerFunctionRights(QStringLiteral("public.reestr_stage_open()"), kImportRole)
+        + definerFunctionRights(QStringLiteral("public.reestr_stage_swap()"), kImportRole);
 }
 
 namespace {

@@ -11,8 +11,8 @@ namespace tavun::db::import {
 // both in the caller's transaction: other workstations see the old register until the commit
 // and the new one after it, never a half. On PostgreSQL the steps that need the table owner's
 // rights (making, dropping and renaming tables, indexing) run in two functions with the owner's
-// rights, so any login that may write the register can import it; the grants on REESTR pass to
-// the new table.
+// rights (db/ServerRights.h), so a login with the import role can import it; the grants on
+// REESTR pass to the new table.
 QString stagingTable();
 
 // Drops a staging table left by an unfinished load and makes an empty one.

@@ -1,0 +1,62 @@
+#pragma once
+
+// Certificates for the fake server of the connection tests (EC P-256, valid for a hundred years):
+// the root the workstation trusts, a server certificate it signed for 127.0.0.1, and a
+// self-signed one for the same address that it did not sign.
+
+namespace tavun::test::tls {
+
+inline constexpr char rootCertificate[] = R"(
+-----BEGIN CERTIFICATE-----
+MIIBnDCCAUGgAwIBAgIUGXJuYA7n92BlU5Rs6c8XWrBXmDYwCgYIKoZIzj0EAwIw
+GjEYMBYGA1UEAwwPVGF2dW4gdGVzdCByb290MCAXDTI2MTIxNDA4MjczM1oYDzIx
+MjYxMTIwMDgyNzMzWjAaMRgwFgYDVQQDDA9UYXZ1biB0ZXN0IHJvb3QwWTATBgcq
+hkjOPQIBBggqhkjOPQMBBwNCAATVDCAb69EwfyOuZBxyGIYF90kkqzt7W0ljZYFo
+++jAcgU8V0GDkz8oireFX/zAdmHpIfXVlIrgUIXRA7I7+qXio2MwYTAdBgNVHQ4E
+FgQU1bLgTxH++FKcH6z7G5ZWsKXmLxowHwYDVR0jBBgwFoAU1bLgTxH++FKcH6z7
+G5ZWsKXmLxowDwYDVR0TAQH/BAUwAwEB/zAOBgNVHQ8BAf8EBAMCAQYwCgYIKoZI
+zj0EAwIDSQAwRgIhAKAktrSjZ+k8gGHApfYwsqcHHuaKmRkqujQvDVv/zLsEAiEA
+iPcx30rMKw5qpjp7PstQ+3QFbjmTFxjMhhwZyJrzJD4=
+-----END CERTIFICATE-----)";
+
+inline constexpr char serverCertificate[] = R"(
+-----BEGIN CERTIFICATE-----
+MIIBpjCCAUugAwIBAgIUPz0/j2iLk76yvkt5fgdoXTW0mYowCgYIKoZIzj0EAwIw
+GjEYMBYGA1UEAwwPVGF2dW4gdGVzdCByb290MCAXDTI2MTIxNDA4MjczNFoYDzIx
+MjYxMTIwMDgyNzM0WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIB
+BggqhkjOPQMBBwNCAAT4dXzjek6wJ2zFcJJPtk+Dvx7kxJGnjwHnt9OwunZHO0q2
+QEl/rU9qx51aRxAg+/ynHRL6TWx48BAb6eAJuStzo3MwcTAPBgNVHREECDAGhwR/
+AAABMAkGA1UdEwQCMAAwEwYDVR0lBAwwCgYIKwYBBQUHAwEwHQYDVR0OBBYEFCGd
+OSS09oQq9DpWPZmuBPOEoNPnMB8GA1UdIwQYMBaAFNWy4E8R/vhSnB+s+xuWVrCl
+5i8aMAoGCCqGSM49BAMCA0kAMEYCIQDN76vh2VT185xTq4OvPIawobtI7ekdWjUq
+AlzAgjh8NgIhAO1j+lp8VESRHaGPmGOyOeB/hFqR0QjV/JgyRa0qao5u
+-----END CERTIFICATE-----)";
+
+inline constexpr char serverKey[] = R"(
+-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgrXrHvLk1sc0MEEwb
+lyI0WE1KaIhKptoO5XbeRXT98MmhRANCAAT4dXzjek6wJ2zFcJJPtk+Dvx7kxJGn
+jwHnt9OwunZHO0q2QEl/rU9qx51aRxAg+/ynHRL6TWx48BAb6eAJuStz
+-----END PRIVATE KEY-----)";
+
+inline constexpr char rogueCertificate[] = R"(
+-----BEGIN CERTIFICATE-----
+MIIBkDCCATagAwIBAgIUUoI+EHBarLdnha0+8npZhZGystAwCgYIKoZIzj0EAwIw
+FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNDA4MjczNFoYDzIxMjYxMTIw
+MDgyNzM0WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO
+PQMBBwNCAAQzUps1BZVs8BBtPd3XQ/2OGcDEyqViWAtOJ7+MK3+zxqGswxKVeJYU
+c8icm0p9tDQX3hTrN4i6J2p2VFNVIsmho2QwYjAdBgNVHQ4EFgQUrNjIcrRPUoFs
+uRd2KYN7d8ORAW4wHwYDVR0jBBgwFoAUrNjIcrRPUoFsuRd2KYN7d8ORAW4wDwYD
+VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC
+ICApcTTkONjN6+I0S7hfw0ltFAaZzhWbAAJ12PsEtuHLAiEAqJU8TfUBRIu6TIWg
+fX2xlt8ng2excwoxP0t07LArmZY=
+-----END CERTIFICATE-----)";
+
+inline constexpr char rogueKey[] = R"(
+-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgOTghhqMTHJi5OCzZ
+ZiuEirDpxDzkyyAnictrEtRovC6hRANCAAQzUps1BZVs8BBtPd3XQ/2OGcDEyqVi
+WAtOJ7+MK3+zxqGswxKVeJYUc8icm0p9tDQX3hTrN4i6J2p2VFNVIsmh
+-----END PRIVATE KEY-----)";
+
+} // namespace tavun::test::tls
