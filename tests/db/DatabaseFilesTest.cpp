@@ -7,7 +7,6 @@
 #include "support/TestRegistry.h"
 #include "support/db/DamagedFiles.h"
 
-#include "db/SchemaSteps.h"
 #include "db/Admin.h"
 #include "db/Database.h"
 #include "db/DemoData.h"
