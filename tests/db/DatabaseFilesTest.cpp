@@ -10,6 +10,7 @@
 #include "db/Admin.h"
 #include "db/Database.h"
 #include "db/DemoData.h"
+#include "db/SchemaSteps.h"
 
 #include "data/Errors.h"
 #include "data/QtConnection.h"
@@ -372,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(!serverHasDatabase(building));
         QCOMPARE(serverValue(target, QStringLiteral("SELECT COUNT(*) FROM PEOPLE")).toInt(), 1500);
         QCOMPARE(serverValue(target, QStringLiteral("SELECT COUNT(*) FROM TAVUN_DATABASE")).toInt(),
-                 1);
+                 db::schemaNumbers().size());
         dropServerDatabase(target);
     }
 

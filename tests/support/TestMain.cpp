@@ -10,6 +10,7 @@
 #include "support/TestRegistry.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -78,6 +79,11 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    // Qt and the programs keep settings in the user's configuration folder (the file dialog its
+    // columns and its splitter): each test program has a folder of its own, so programs running
+    // at once, and anyone's own use of the programs, never change what a test sees.
+    QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     // As the programs start: Qt's system locale Russian whatever the workstation's.
     tavun::data::prepareRussianLocale();
     QApplication app(argc, argv);
