@@ -204,6 +204,11 @@ private Q_SLOTS:
             QFAIL("the database took the change");
         } catch (const data::DataError& error) {
             QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+        } catch (const data::SilentAbort&) {
+            // The book's own guard refused it before the database was asked, and said why.
+            QVERIFY(organizations);
+            QVERIFY2(recorder->texts().join(u' ').contains(QStringLiteral("владельц")),
+                     qPrintable(recorder->texts().join(u' ')));
         }
         QVERIFY(!f.dm().dbS.inTransaction());
         QVERIFY(!D.hasPendingUpdates());

@@ -413,10 +413,14 @@ void StagedLoadTest::serverFunctionsSpeakRussian()
     QStringList read;
     while (functions.next())
         read << raisedMessages(functions.value(0).toString());
-    written.sort();
-    read.sort();
     QVERIFY(written.contains(QStringLiteral("Нет прав на обновление реестра населения")));
-    QCOMPARE(read, written);
+    // Each text the program wrote reads back whole; none of the server's texts (the books'
+    // guards' included) came through a conversion that garbles Cyrillic.
+    for (const QString& message : written)
+        QVERIFY2(read.contains(message), qPrintable(message));
+    for (const QString& message : read)
+        QVERIFY2(!message.contains(QChar(0xD0)) && !message.contains(QChar(0xD1)),
+                 qPrintable(message));
 }
 
 // A login that may read the register but not replace it is told so in Russian, and the

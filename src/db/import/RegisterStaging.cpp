@@ -204,7 +204,18 @@ void openStaging(QSqlDatabase& db, data::Engine engine)
     if (engine == data::Engine::Postgres) {
         endSessionWithWorkstation(db);
         takeImportLock(db);
-        execSql(db, QStringLiteral("SELECT reestr_stage_open()"));
+        try {
+            execSql(db, QStringLiteral("SELECT reestr_stage_open()"));
+        } catch (const data::DataError& e) {
+            // A login outside the import role may not even call the function.
+            if (e.code() != QLatin1String("42501"))
+                throw;
+            throw data::DataError(
+                QStringLiteral("Нет прав на обновление реестра населения. Администратор дает их "
+                               "ролью %1: GRANT %1 TO <пользователь>")
+                    .arg(kImportRole),
+                e.code());
+        }
         return;
     }
     execSql(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(stagingTable()));
