@@ -1,8 +1,8 @@
 // The test toolkit itself: fresh databases on both engines, the message recorder, modal dialogs.
-#include "support/ui/MessageRecorder.h"
-#include "support/ui/ModalDialogs.h"
 #include "support/TestDatabase.h"
 #include "support/TestRegistry.h"
+#include "support/ui/MessageRecorder.h"
+#include "support/ui/ModalDialogs.h"
 
 #include <QDialog>
 #include <QSqlQuery>
@@ -89,6 +89,22 @@ private Q_SLOTS:
                                QStringLiteral("Вопрос без ответа?"),
                                QStringLiteral("unanswered: Вопрос без ответа?")}));
         recorder.clear();
+    }
+
+    // Run alone by the CTest entries "harness_window_*" (tests/CMakeLists.txt), which expect the
+    // case to fail naming the window, and the program to end; skipped in the ordinary run.
+    void windowsNoStepExpectedFailTheCase()
+    {
+        const QByteArray what = qgetenv("TAVUN_TEST_WINDOW");
+        if (what.isEmpty())
+            QSKIP("only the harness check runs this case");
+        if (what == "box") {
+            ui::inform(QStringLiteral("Окно без записи"));
+        } else {
+            QDialog dialog;
+            dialog.setWindowTitle(QStringLiteral("Никто не закроет"));
+            dialog.exec();
+        }
     }
 
     void watcherActsOnTheNextModalDialog()

@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace tavun::test {
 
@@ -34,6 +35,18 @@ static std::map<std::string, TestFactory>& registry()
 bool registerTest(const char* name, TestFactory factory)
 {
     registry().emplace(name, std::move(factory));
+    return true;
+}
+
+static std::vector<std::function<void()>>& programSetUps()
+{
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
+
+bool registerProgramSetUp(std::function<void()> setUp)
+{
+    programSetUps().push_back(std::move(setUp));
     return true;
 }
 
@@ -103,6 +116,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Тавун"));
 
+    for (const auto& setUp : tavun::test::programSetUps())
+        setUp();
     QStringList args = QCoreApplication::arguments();
     if (args.size() > 2 && args[1] == QLatin1String("--child-step")) {
         const auto step = tavun::test::childSteps().find(args[2].toStdString());

@@ -20,6 +20,10 @@ using ChildStep = std::function<int(const QStringList& arguments)>;
 // Registers a child step under its name; used through TAVUN_CHILD_STEP.
 bool registerChildStep(const char* name, ChildStep step);
 
+// Registers a step that runs once in the test program, after the application object exists and
+// before any test class or child step (a guard of the test toolkit, say).
+bool registerProgramSetUp(std::function<void()> setUp);
+
 } // namespace tavun::test
 
 // Registers a QObject test class so the test program of its folder runs it.

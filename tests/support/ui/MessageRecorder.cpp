@@ -5,13 +5,14 @@
 namespace tavun::test {
 
 MessageRecorder::MessageRecorder()
+    : m_previous(&ui::MessageService::instance())
 {
     ui::MessageService::install(this);
 }
 
 MessageRecorder::~MessageRecorder()
 {
-    ui::MessageService::install(nullptr);
+    ui::MessageService::install(m_previous);
     const QStringList unread = surprises();
     if (!unread.isEmpty() && QTest::currentTestFunction() && !QTest::currentTestFailed())
         QTest::qFail(qPrintable(QStringLiteral("boxes the case did not expect: ")

@@ -46,6 +46,8 @@ public:
 private:
     bool nextAnswer(const QString& text);
 
+    // The service in force before this one, back in force when this one goes.
+    ui::MessageService* m_previous;
     QList<Message> m_messages;
     QList<bool> m_answers;
     QStringList m_unexpected;
