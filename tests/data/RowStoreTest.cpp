@@ -17,7 +17,9 @@ private Q_SLOTS:
     {
         const QStringList texts = {
             QStringLiteral("0"),          QStringLiteral("007"),       QStringLiteral("123456789"),
-            QStringLiteral("1234567890"), QStringLiteral("-5"),        QStringLiteral("12a"),
+            QStringLiteral("1234567890"), QStringLiteral("2147483647"), QStringLiteral("2147483648"),
+            QStringLiteral("4294967295"), QStringLiteral("4294967296"), QStringLiteral("9999999999"),
+            QStringLiteral("-5"),         QStringLiteral("12a"),
             QString(""),                  QStringLiteral("Ёлка ёж ЯЗЬ"), QStringLiteral("Ґанок і"),
             QStringLiteral("ascii text"), QStringLiteral("日本"),       QString(300, u'ж'),
             QStringLiteral("Ёлка ёж ЯЗЬ"), // again: kept once, read back the same

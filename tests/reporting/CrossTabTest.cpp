@@ -60,41 +60,52 @@ private Q_SLOTS:
     void cellsAndTotals_data()
     {
         QTest::addColumn<int>("aggregate");
+        QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("rowTotals");
         QTest::addColumn<bool>("columnTotals");
         QTest::addColumn<bool>("grandTotal");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("sum, all totals")
-            << int(Aggregate::Sum) << "" << true << true << true
+            << int(Aggregate::Sum) << "SUMMA" << "" << true << true << true
             << QStringList {"1: |2020|2021|Итого", "1: |3||3", "1: Северный|7|12|19",
                             "1: Южный|5||5", "1: Итого|15|12|27"};
         QTest::newRow("sum, no totals")
-            << int(Aggregate::Sum) << "" << false << false << false
+            << int(Aggregate::Sum) << "SUMMA" << "" << false << false << false
             << QStringList {"1: |2020|2021", "1: |3|", "1: Северный|7|12", "1: Южный|5|"};
-        QTest::newRow("row totals only") << int(Aggregate::Sum) << "" << true << false << true
+        QTest::newRow("row totals only") << int(Aggregate::Sum) << "SUMMA" << "" << true << false << true
                                          << QStringList {"1: |2020|2021|Итого", "1: |3||3",
                                                          "1: Северный|7|12|19", "1: Южный|5||5"};
         QTest::newRow("column totals without the grand total")
-            << int(Aggregate::Sum) << "" << true << true << false
+            << int(Aggregate::Sum) << "SUMMA" << "" << true << true << false
             << QStringList {"1: |2020|2021|Итого", "1: |3||3", "1: Северный|7|12|19",
                             "1: Южный|5||5", "1: Итого|15|12|"};
         QTest::newRow("count counts rows, null values too")
-            << int(Aggregate::Count) << "" << true << true << true
+            << int(Aggregate::Count) << "SUMMA" << "" << true << true << true
             << QStringList {"1: |2020|2021|Итого", "1: |1||1", "1: Северный|1|2|3",
                             "1: Южный|1|1|2", "1: Итого|3|3|6"};
         QTest::newRow("average by pattern, over the values, not the cells")
-            << int(Aggregate::Avg) << "0.00" << true << true << true
+            << int(Aggregate::Avg) << "SUMMA" << "0.00" << true << true << true
             << QStringList {"1: |2020|2021|Итого", "1: |3,00||3,00", "1: Северный|7,00|6,00|6,33",
                             "1: Южный|5,00||5,00", "1: Итого|5,00|6,00|5,40"};
-        QTest::newRow("min and max")
-            << int(Aggregate::Max) << "" << true << true << true
+        QTest::newRow("max")
+            << int(Aggregate::Max) << "SUMMA" << "" << true << true << true
             << QStringList {"1: |2020|2021|Итого", "1: |3||3", "1: Северный|7|10|10",
                             "1: Южный|5||5", "1: Итого|7|10|10"};
+        QTest::newRow("min")
+            << int(Aggregate::Min) << "SUMMA" << "" << true << true << true
+            << QStringList {"1: |2020|2021|Итого", "1: |3||3", "1: Северный|7|2|2",
+                            "1: Южный|5||5", "1: Итого|3|2|2"};
+        // Quarters: each cell and total is a fraction, never rounded.
+        QTest::newRow("sum of fractions")
+            << int(Aggregate::Sum) << "SUMMA / 4" << "" << true << true << true
+            << QStringList {"1: |2020|2021|Итого", "1: |0,75||0,75", "1: Северный|1,75|3|4,75",
+                            "1: Южный|1,25|0|1,25", "1: Итого|3,75|3|6,75"};
     }
     void cellsAndTotals()
     {
         QFETCH(int, aggregate);
+        QFETCH(QString, value);
         QFETCH(QString, pattern);
         QFETCH(bool, rowTotals);
         QFETCH(bool, columnTotals);
@@ -102,6 +113,7 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         const MemoryReportData data = sums();
         CrossTabSpec spec = byDistrictAndYear(Aggregate(aggregate));
+        spec.valueExpression = value;
         spec.pattern = pattern;
         spec.rowTotals = rowTotals;
         spec.columnTotals = columnTotals;

@@ -121,6 +121,9 @@ private Q_SLOTS:
         QTest::newRow("sum of a group") << "SUM(SUMMA)" << 2 << 4 << "12";
         QTest::newRow("count") << "COUNT()" << 1 << 4 << "3";
         QTest::newRow("average") << "AVG(SUMMA)" << 0 << 2 << "15";
+        // SUMMA / (UCH - 1) is empty where UCH is 1 (division by zero): 20 / 0, 5 / 1, 7 / 1.
+        QTest::newRow("average skips empty values") << "AVG(SUMMA / (UCH - 1))" << 1 << 4 << "6";
+        QTest::newRow("sum keeps fractions") << "SUM(SUMMA / 4)" << 0 << 3 << "8,75";
         QTest::newRow("min of texts") << "MIN(FIO)" << 0 << 5 << "Иванов";
         QTest::newRow("max skips nulls") << "MAX(DATR)" << 2 << 4 << "31.12.2001";
         QTest::newRow("sum of an expression") << "SUM(SUMMA * 2)" << 0 << 2 << "60";
