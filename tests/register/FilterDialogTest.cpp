@@ -23,10 +23,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 using namespace tavun;
 using namespace tavun::test;
 
 namespace {
+
+using FilterSetup = std::function<void(tavun::reg::TfmDfiltr&)>;
 
 const QDate kToday(2026, 6, 15);
 
@@ -40,6 +44,14 @@ void addPeople(PeopleDesk& desk)
     desk.db.exec(
         QStringLiteral("UPDATE PEOPLE SET PEREP = %1, HOUSE = 7 WHERE FIO = 'ВАСИЛЬЕВ'")
             .arg(desk.engine() == Engine::Postgres ? QStringLiteral("true") : QStringLiteral("1")));
+    // One vaccination each, around March 2019: outside the period the dialog opens with.
+    for (const auto& [fio, day] :
+         {std::pair {"АНДРЕЕВ", "2019-03-01"}, std::pair {"БОРИСОВА", "2019-02-28"},
+          std::pair {"ВАСИЛЬЕВ", "2019-03-31"}, std::pair {"ГРИГОРЬЕВА", "2019-04-01"}})
+        desk.db.exec(QStringLiteral("INSERT INTO PRI (INF_ID, ID, PRI_DATE) SELECT (SELECT "
+                                    "MIN(INF_ID) FROM S_INF WHERE PARENT > 0), ID, '%1' FROM "
+                                    "PEOPLE WHERE FIO = '%2'")
+                         .arg(QLatin1String(day), QString::fromUtf8(fio)));
 }
 
 // Opens the register window's filter, lets `fill` set it, and presses OK.
@@ -64,6 +76,8 @@ void check(reg::TfmDfiltr& f, int item)
 
 } // namespace
 
+Q_DECLARE_METATYPE(FilterSetup)
+
 class FilterDialogTest : public QObject
 {
     Q_OBJECT
@@ -72,39 +86,113 @@ private Q_SLOTS:
     void conditions_data()
     {
         QTest::addColumn<Engine>("engine");
-        QTest::addColumn<QString>("condition");
+        QTest::addColumn<FilterSetup>("setup");
+        QTest::addColumn<bool>("anyCondition");
         QTest::addColumn<QStringList>("expected");
+        const QString a = QStringLiteral("АНДРЕЕВ");
+        const QString b = QStringLiteral("БОРИСОВА");
+        const QString v = QStringLiteral("ВАСИЛЬЕВ");
+        const QString g = QStringLiteral("ГРИГОРЬЕВА");
         struct Row
         {
             const char* name;
+            FilterSetup setup;
+            bool anyCondition; // false: nothing to filter by, the list stays closed
             QStringList expected;
         };
         const QList<Row> rows = {
-            {"rewritten", {QStringLiteral("ВАСИЛЬЕВ")}},
+            {"rewritten", [](reg::TfmDfiltr& f) { check(f, reg::ItemRewritten); }, true, {v}},
             {"not rewritten",
-             {QStringLiteral("АНДРЕЕВ"), QStringLiteral("БОРИСОВА"), QStringLiteral("ГРИГОРЬЕВА")}},
-            {"ages 1 to 2 on their edges", {QStringLiteral("АНДРЕЕВ"), QStringLiteral("ВАСИЛЬЕВ")}},
-            {"age 0 is the birthday", {}},
+             [](reg::TfmDfiltr& f) {
+                 check(f, reg::ItemRewritten);
+                 f.PEREPCB->setChecked(false);
+             },
+             true,
+             {a, b, g}},
+            {"ages 1 to 2 on their edges",
+             [](reg::TfmDfiltr& f) {
+                 check(f, reg::ItemAge);
+                 f.VZY1->setText(QStringLiteral("1"));
+                 f.VZY2->setText(QStringLiteral("2"));
+             },
+             true,
+             {a, v}},
+            {"age 0 is the birthday", [](reg::TfmDfiltr& f) { check(f, reg::ItemAge); }, true, {}},
             {"empty age text adds nothing",
-             {QStringLiteral("АНДРЕЕВ"), QStringLiteral("БОРИСОВА"), QStringLiteral("ВАСИЛЬЕВ"),
-              QStringLiteral("ГРИГОРЬЕВА")}},
+             [](reg::TfmDfiltr& f) {
+                 check(f, reg::ItemAge);
+                 check(f, reg::ItemSex);
+                 f.VZD2->clear();
+             },
+             false,
+             {a, b, v, g}},
             {"districts 1,3",
-             {QStringLiteral("АНДРЕЕВ"), QStringLiteral("БОРИСОВА"), QStringLiteral("ГРИГОРЬЕВА")}},
-            {"women", {QStringLiteral("БОРИСОВА"), QStringLiteral("ГРИГОРЬЕВА")}},
+             [](reg::TfmDfiltr& f) {
+                 check(f, reg::ItemDistricts);
+                 f.NUCHEDIT->setText(QStringLiteral("1, 3"));
+             },
+             true,
+             {a, b, g}},
+            {"women",
+             [](reg::TfmDfiltr& f) {
+                 check(f, reg::ItemSex);
+                 f.SEXCOMBO->setCurrentIndex(0);
+             },
+             true,
+             {b, g}},
             {"sex checked, none chosen",
-             {QStringLiteral("АНДРЕЕВ"), QStringLiteral("БОРИСОВА"), QStringLiteral("ВАСИЛЬЕВ"),
-              QStringLiteral("ГРИГОРЬЕВА")}},
-            {"houses 7, 9", {QStringLiteral("ВАСИЛЬЕВ")}},
-            {"women in district 3", {QStringLiteral("БОРИСОВА"), QStringLiteral("ГРИГОРЬЕВА")}},
+             [](reg::TfmDfiltr& f) {
+                 check(f, reg::ItemSex);
+                 check(f, reg::ItemRewritten);
+                 check(f, reg::ItemDistricts);
+                 f.CLB->setChecked(reg::ItemRewritten, false);
+                 f.CLBClickCheck();
+             },
+             false,
+             {a, b, v, g}},
+            {"houses 7, 9",
+             [](reg::TfmDfiltr& f) {
+                 check(f, reg::ItemHouses);
+                 f.DOMEDIT->setText(QStringLiteral("7, 9"));
+             },
+             true,
+             {v}},
+            {"women in district 3",
+             [](reg::TfmDfiltr& f) {
+                 check(f, reg::ItemSex);
+                 f.SEXCOMBO->setCurrentIndex(0);
+                 check(f, reg::ItemDistricts);
+                 f.NUCHEDIT->setText(QStringLiteral("3"));
+             },
+             true,
+             {b, g}},
+            // The vaccinations of March 2019: on its first and last days, not the days around it.
+            {"vaccinated in the period, its first and last days included",
+             [](reg::TfmDfiltr& f) {
+                 f.D1EDIT->setDate(QDate(2019, 3, 1));
+                 f.D2EDIT->setDate(QDate(2019, 3, 31));
+                 check(f, reg::ItemEpidemic);
+             },
+             true,
+             {a, v}},
+            {"vaccinated in a period of one day",
+             [](reg::TfmDfiltr& f) {
+                 f.D1EDIT->setDate(QDate(2019, 3, 1));
+                 f.D2EDIT->setDate(QDate(2019, 3, 1));
+                 check(f, reg::ItemEpidemic);
+             },
+             true,
+             {a}},
         };
         for (Engine engine : engines())
             for (const Row& row : rows)
-                newEngineRow(engine, row.name) << QString::fromUtf8(row.name) << row.expected;
+                newEngineRow(engine, row.name) << row.setup << row.anyCondition << row.expected;
     }
     void conditions()
     {
         QFETCH(Engine, engine);
-        QFETCH(QString, condition);
+        QFETCH(FilterSetup, setup);
+        QFETCH(bool, anyCondition);
         QFETCH(QStringList, expected);
         PeopleDesk desk(engine);
         addPeople(desk);
@@ -113,47 +201,11 @@ private Q_SLOTS:
         window.show();
         runFilter(window, [&](reg::TfmDfiltr& f) {
             f.DTEDIT->setDate(kToday);
-            if (condition == QLatin1String("rewritten")) {
-                check(f, reg::ItemRewritten);
-            } else if (condition == QLatin1String("not rewritten")) {
-                check(f, reg::ItemRewritten);
-                f.PEREPCB->setChecked(false);
-            } else if (condition == QLatin1String("ages 1 to 2 on their edges")) {
-                check(f, reg::ItemAge);
-                f.VZY1->setText(QStringLiteral("1"));
-                f.VZY2->setText(QStringLiteral("2"));
-            } else if (condition == QLatin1String("age 0 is the birthday")) {
-                check(f, reg::ItemAge);
-            } else if (condition == QLatin1String("empty age text adds nothing")) {
-                check(f, reg::ItemAge);
-                check(f, reg::ItemSex);
-                f.VZD2->clear();
-            } else if (condition == QLatin1String("districts 1,3")) {
-                check(f, reg::ItemDistricts);
-                f.NUCHEDIT->setText(QStringLiteral("1, 3"));
-            } else if (condition == QLatin1String("women")) {
-                check(f, reg::ItemSex);
-                f.SEXCOMBO->setCurrentIndex(0);
-            } else if (condition == QLatin1String("sex checked, none chosen")) {
-                check(f, reg::ItemSex);
-                check(f, reg::ItemRewritten);
-                check(f, reg::ItemDistricts);
-                f.CLB->setChecked(reg::ItemRewritten, false);
-                f.CLBClickCheck();
-            } else if (condition == QLatin1String("houses 7, 9")) {
-                check(f, reg::ItemHouses);
-                f.DOMEDIT->setText(QStringLiteral("7, 9"));
-            } else if (condition == QLatin1String("women in district 3")) {
-                check(f, reg::ItemSex);
-                f.SEXCOMBO->setCurrentIndex(0);
-                check(f, reg::ItemDistricts);
-                f.NUCHEDIT->setText(QStringLiteral("3"));
-            }
+            setup(f);
         });
         QCOMPARE(messages.texts().join(u";"), QString());
-        if (condition == QLatin1String("empty age text adds nothing")
-            || condition == QLatin1String("sex checked, none chosen")) {
-            // No effective condition: the list stays closed; "Обновить" lists everyone.
+        if (!anyCondition) {
+            // The list stays closed; "Обновить" lists everyone.
             QVERIFY(!desk.dm.quVk.isOpen());
             QCOMPARE(desk.dm.quVk.sql().count(), 3);
             window.dxBarBDBNavRefresh->click();
