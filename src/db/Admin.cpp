@@ -1,6 +1,7 @@
 #include "db/Admin.h"
 
 #include "db/BatchCopy.h"
+#include "db/CopyCount.h"
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "db/DateText.h"
@@ -254,12 +255,7 @@ void copyTable(QSqlDatabase& source, QSqlDatabase& target, const QString& table)
         throw unreadable();
     writer.finish();
     QSqlQuery written = execBound(target, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
-    const qint64 count = written.next() ? written.value(0).toLongLong() : -1;
-    if (count != read)
-        throw DataError(QStringLiteral("Таблица %1: прочитано строк %2, записано %3")
-                            .arg(table)
-                            .arg(read)
-                            .arg(count));
+    requireEveryRowCopied(table, read, written.next() ? written.value(0).toLongLong() : -1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "support/TestRegistry.h"
 
 #include "db/Admin.h"
+#include "db/CopyCount.h"
 #include "db/Database.h"
 #include "db/DemoData.h"
 
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void shippedFileIsATavunDatabase();
     void copyToPostgresKeepsEveryRow();
     void copyNamesTheRowTheServerRefuses();
+    void copyFailsUnlessEveryRowArrived_data();
+    void copyFailsUnlessEveryRowArrived();
     void clearErrors();
 };
 
@@ -215,6 +218,34 @@ void AdminTest::copyNamesTheRowTheServerRefuses()
     QVERIFY2(message.startsWith(QStringLiteral("Таблица REESTR, строка 2 (ID = 42): ")),
              qPrintable(message));
     QVERIFY(!db::postgresDatabaseExists(target, target.databaseName));
+}
+
+void AdminTest::copyFailsUnlessEveryRowArrived_data()
+{
+    QTest::addColumn<qint64>("read");
+    QTest::addColumn<qint64>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("every row") << qint64(3) << qint64(3) << "";
+    QTest::newRow("an empty table") << qint64(0) << qint64(0) << "";
+    QTest::newRow("a row missing") << qint64(3) << qint64(2)
+                                   << "Таблица PRI: прочитано строк 3, записано 2";
+    QTest::newRow("every row missing") << qint64(3) << qint64(0)
+                                       << "Таблица PRI: прочитано строк 3, записано 0";
+    QTest::newRow("a row too many") << qint64(3) << qint64(4)
+                                    << "Таблица PRI: прочитано строк 3, записано 4";
+    QTest::newRow("count unread") << qint64(0) << qint64(-1)
+                                  << "Таблица PRI: прочитано строк 0, записано -1";
+}
+
+// The copy compares the rows the server holds with those read from the file: rows lost on the
+// way fail it as rows that appeared from elsewhere do.
+void AdminTest::copyFailsUnlessEveryRowArrived()
+{
+    QFETCH(qint64, read);
+    QFETCH(qint64, stored);
+    QFETCH(QString, message);
+    QCOMPARE(messageOf([&] { db::requireEveryRowCopied(QStringLiteral("PRI"), read, stored); }),
+             message);
 }
 
 void AdminTest::clearErrors()
