@@ -34,6 +34,9 @@ void makeNumbers(ScratchDatabase& scratch)
     scratch.exec(QStringLiteral("INSERT INTO NUMBERS VALUES (1), (2), (3)"));
 }
 
+// What befalls the connection before its kept select runs again.
+using Mishap = std::function<void(ScratchDatabase&)>;
+
 bool fails(const std::function<void()>& work)
 {
     try {
@@ -45,6 +48,8 @@ bool fails(const std::function<void()>& work)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Mishap)
 
 class PostgresStatementsTest : public QObject
 {
@@ -68,73 +73,67 @@ private Q_SLOTS:
         QCOMPARE(kept.value(0).toInt(), 1);
     }
 
+    void noStaleNameAfterAMishap_data()
+    {
+        QTest::addColumn<Mishap>("mishap");
+        QTest::addColumn<bool>("checkInTransaction");
+        QTest::newRow("connection closed and opened") << Mishap([](ScratchDatabase& s) {
+            makeNumbers(s);
+            keptRows(s.db(), 0);
+            s.db().close();
+            QVERIFY(s.db().open());
+        }) << true;
+        QTest::newRow("statement refused (no such table yet)") << Mishap([](ScratchDatabase& s) {
+            QVERIFY(fails([&] { keptRows(s.db(), 0); }));
+            makeNumbers(s);
+        }) << true;
+        QTest::newRow("statement refused in a failed transaction")
+            << Mishap([](ScratchDatabase& s) {
+                   makeNumbers(s);
+                   QVERIFY(s.db().transaction());
+                   QVERIFY(!QSqlQuery(s.db()).exec(QStringLiteral("SELECT 1 / 0")));
+                   QVERIFY(fails([&] { keptRows(s.db(), 0); }));
+                   QVERIFY(s.db().rollback());
+               })
+            << true;
+        QTest::newRow("prepared in a transaction rolled back") << Mishap([](ScratchDatabase& s) {
+            makeNumbers(s);
+            QVERIFY(s.db().transaction());
+            keptRows(s.db(), 0);
+            QVERIFY(s.db().rollback());
+        }) << true;
+        // The server itself dropped the statements: no transaction to fail.
+        QTest::newRow("statements dropped on the server") << Mishap([](ScratchDatabase& s) {
+            makeNumbers(s);
+            keptRows(s.db(), 0);
+            s.exec(QStringLiteral("DEALLOCATE ALL"));
+        }) << false;
+    }
     // After each mishap the select runs again, inside a transaction where a missing statement
-    // would fail it, except where the server itself dropped the statements.
+    // would fail it.
     void noStaleNameAfterAMishap()
     {
+        QFETCH(Mishap, mishap);
+        QFETCH(bool, checkInTransaction);
         if (!engines().contains(Engine::Postgres))
             QSKIP("the PostgreSQL cases are switched off");
-        struct Case
-        {
-            const char* name;
-            std::function<void(ScratchDatabase&)> mishap;
-            bool checkInTransaction = true;
-        };
-        const Case cases[] = {
-            {"connection closed and opened",
-             [](ScratchDatabase& s) {
-                 makeNumbers(s);
-                 keptRows(s.db(), 0);
-                 s.db().close();
-                 QVERIFY(s.db().open());
-             }},
-            {"statement refused (no such table yet)",
-             [](ScratchDatabase& s) {
-                 QVERIFY(fails([&] { keptRows(s.db(), 0); }));
-                 makeNumbers(s);
-             }},
-            {"statement refused in a failed transaction",
-             [](ScratchDatabase& s) {
-                 makeNumbers(s);
-                 QVERIFY(s.db().transaction());
-                 QVERIFY(!QSqlQuery(s.db()).exec(QStringLiteral("SELECT 1 / 0")));
-                 QVERIFY(fails([&] { keptRows(s.db(), 0); }));
-                 QVERIFY(s.db().rollback());
-             }},
-            {"prepared in a transaction rolled back",
-             [](ScratchDatabase& s) {
-                 makeNumbers(s);
-                 QVERIFY(s.db().transaction());
-                 keptRows(s.db(), 0);
-                 QVERIFY(s.db().rollback());
-             }},
-            {"statements dropped on the server",
-             [](ScratchDatabase& s) {
-                 makeNumbers(s);
-                 keptRows(s.db(), 0);
-                 s.exec(QStringLiteral("DEALLOCATE ALL"));
-             },
-             false},
-        };
-        for (const Case& c : cases) {
-            ScratchDatabase scratch(Engine::Postgres);
-            c.mishap(scratch);
-            if (QTest::currentTestFailed())
-                QFAIL(c.name);
-            QSqlDatabase db = scratch.db();
-            if (c.checkInTransaction)
-                QVERIFY(db.transaction());
-            QList<int> rows;
-            try {
-                rows = keptRows(db, 1);
-            } catch (const DataError& e) {
-                QFAIL(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(c.name), e.message())));
-            }
-            QVERIFY2(rows == QList<int>({2, 3}), c.name);
-            if (c.checkInTransaction)
-                QVERIFY(db.commit());
-            QVERIFY2(keptRows(db, 2) == QList<int>({3}), c.name);
+        ScratchDatabase scratch(Engine::Postgres);
+        mishap(scratch);
+        if (QTest::currentTestFailed())
+            return;
+        QSqlDatabase db = scratch.db();
+        if (checkInTransaction)
+            QVERIFY(db.transaction());
+        QList<int> rows;
+        try {
+            rows = keptRows(db, 1);
+        } catch (const DataError& e) {
+            QFAIL(qPrintable(e.message()));
         }
+        QCOMPARE(rows, QList<int>({2, 3}));
+        if (checkInTransaction)
+            QVERIFY(db.commit());
+        QCOMPARE(keptRows(db, 2), QList<int>({3}));
     }
 };
 

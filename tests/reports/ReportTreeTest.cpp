@@ -97,9 +97,10 @@ private Q_SLOTS:
         QFETCH(int, focus);
         QFETCH(int, key);
         QFETCH(int, parent);
-        ReportsDesk desk(engine, empty ? QStringList {QStringLiteral(
-                                                          "DELETE FROM Reports WHERE Codepr = 1")}
-                                       : QStringList {});
+        ReportsDesk desk(engine,
+                         empty
+                             ? QStringList {QStringLiteral("DELETE FROM Reports WHERE Codepr = 1")}
+                             : QStringList {});
         MessageRecorder recorder;
         TfmRep1 window;
         QVERIFY(showActive(&window));
@@ -109,7 +110,8 @@ private Q_SLOTS:
         QCOMPARE(nameOf(desk, 51), QStringLiteral("Новый"));
         QCOMPARE(desk.scalar(QStringLiteral("SELECT PARENT FROM Reports WHERE Id = 51")).toInt(),
                  parent);
-        QCOMPARE(desk.scalar(QStringLiteral("SELECT Codepr FROM Reports WHERE Id = 51")).toInt(), 1);
+        QCOMPARE(desk.scalar(QStringLiteral("SELECT Codepr FROM Reports WHERE Id = 51")).toInt(),
+                 1);
         QCOMPARE(window.taRep.value(QStringLiteral("Id")).toInt(), 51);
         QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
     }
@@ -132,18 +134,17 @@ private Q_SLOTS:
                  (QStringList {"Меню", "Отчет", "Навигатор", "Вид"}));
     }
 
+    void twoInsertsGiveSiblings_data() { addEngineRows(); }
     void twoInsertsGiveSiblings()
     {
-        for (Engine engine : engines()) {
-            ReportsDesk desk(engine);
-            TfmRep1 window;
-            QVERIFY(showActive(&window));
-            focusNode(window, 11);
-            QVERIFY(pressAndName(window, Qt::Key_Insert, QStringLiteral("Первый")));
-            QVERIFY(pressAndName(window, Qt::Key_Insert, QStringLiteral("Второй")));
-            QCOMPARE(desk.tree(), QStringList({"10:-1", "11:10", "12:11", "20:-1", "51:10",
-                                               "52:10"}));
-        }
+        QFETCH(Engine, engine);
+        ReportsDesk desk(engine);
+        TfmRep1 window;
+        QVERIFY(showActive(&window));
+        focusNode(window, 11);
+        QVERIFY(pressAndName(window, Qt::Key_Insert, QStringLiteral("Первый")));
+        QVERIFY(pressAndName(window, Qt::Key_Insert, QStringLiteral("Второй")));
+        QCOMPARE(desk.tree(), QStringList({"10:-1", "11:10", "12:11", "20:-1", "51:10", "52:10"}));
     }
 
     void deletes_data()
@@ -166,8 +167,9 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(bool, deleted);
         QFETCH(QString, message);
-        ReportsDesk desk(engine, {QStringLiteral("INSERT INTO Reports (Id, Name, Codepr, PARENT) "
-                                                 "VALUES (60, 'Чужой отчет', 2, 20)")});
+        ReportsDesk desk(engine,
+                         {QStringLiteral("INSERT INTO Reports (Id, Name, Codepr, PARENT) "
+                                         "VALUES (60, 'Чужой отчет', 2, 20)")});
         MessageRecorder recorder;
         recorder.answer({true});
         TfmRep1 window;
@@ -191,14 +193,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("tree");
         for (Engine engine : engines()) {
             newEngineRow(engine, "move onto a group")
-                << 12 << 20 << false << true
-                << QStringList {"10:-1", "11:10", "12:20", "20:-1"};
+                << 12 << 20 << false << true << QStringList {"10:-1", "11:10", "12:20", "20:-1"};
             newEngineRow(engine, "copy three levels")
                 << 10 << 20 << true << true
                 << QStringList {"10:-1", "11:10", "12:11", "20:-1", "51:20", "52:51", "53:52"};
             newEngineRow(engine, "onto its own grandchild")
-                << 10 << 12 << false << false
-                << QStringList {"10:-1", "11:10", "12:11", "20:-1"};
+                << 10 << 12 << false << false << QStringList {"10:-1", "11:10", "12:11", "20:-1"};
         }
     }
     // A copy takes each copy's written key for its children and writes all rows or none.
@@ -220,101 +220,102 @@ private Q_SLOTS:
         QCOMPARE(desk.tree(), tree);
         if (copy) {
             QCOMPARE(nameOf(desk, 53), QStringLiteral("Подотчет"));
-            QCOMPARE(desk.scalar(QStringLiteral("SELECT SQL FROM Reports WHERE Id = 52")).toString(),
-                     QStringLiteral("select 1 AS N"));
+            QCOMPARE(
+                desk.scalar(QStringLiteral("SELECT SQL FROM Reports WHERE Id = 52")).toString(),
+                QStringLiteral("select 1 AS N"));
         }
         QCOMPARE(window.taRep.recordCount(), tree.size());
         QVERIFY(!window.taRep.hasPendingUpdates());
     }
 
+    void copyFailingMidwayWritesNothing_data() { addEngineRows(); }
     void copyFailingMidwayWritesNothing()
     {
-        for (Engine engine : engines()) {
-            // The group's copy is written, then the table refuses the copy of its report.
-            ReportsDesk desk(engine, {QStringLiteral("CREATE UNIQUE INDEX ONE_REPORT ON Reports "
-                                                     "(Name) WHERE Name = 'Отчет 1'")});
-            MessageRecorder recorder;
-            TfmRep1 window;
-            QVERIFY(showActive(&window));
-            QVERIFY_THROWS_EXCEPTION(data::DataError,
-                                     window.TL->dropNodes({10}, 20,
-                                                          ui::DbTreeList::DropPlace::Onto, true));
-            QCOMPARE(desk.tree(), QStringList({"10:-1", "11:10", "12:11", "20:-1"}));
-            QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
-            QCOMPARE(window.taRep.recordCount(), 4);
-        }
+        QFETCH(Engine, engine);
+        // The group's copy is written, then the table refuses the copy of its report.
+        ReportsDesk desk(engine,
+                         {QStringLiteral("CREATE UNIQUE INDEX ONE_REPORT ON Reports "
+                                         "(Name) WHERE Name = 'Отчет 1'")});
+        MessageRecorder recorder;
+        TfmRep1 window;
+        QVERIFY(showActive(&window));
+        QVERIFY_THROWS_EXCEPTION(
+            data::DataError, window.TL->dropNodes({10}, 20, ui::DbTreeList::DropPlace::Onto, true));
+        QCOMPARE(desk.tree(), QStringList({"10:-1", "11:10", "12:11", "20:-1"}));
+        QVERIFY2(recorder.messages().isEmpty(), qPrintable(recorder.texts().join(';')));
+        QCOMPARE(window.taRep.recordCount(), 4);
     }
 
+    void secondWorkstation_data() { addEngineRows(); }
     // Another workstation writes the greatest key and edits row A; this window adds a row and
     // edits row B. Nothing clashes and A keeps the other workstation's text.
     void secondWorkstation()
     {
-        for (Engine engine : engines()) {
-            ReportsDesk desk(engine);
-            TfmRep1 window;
-            QVERIFY(showActive(&window));
-            data::Dataset& D = window.taRep;
-            QVERIFY(D.locate(QStringLiteral("Id"), 11));
-            D.edit();
-            D.setValue(QStringLiteral("Name"), QStringLiteral("Мой текст"));
-            D.post();
-            desk.db.exec(QStringLiteral("INSERT INTO Reports (Id, Name, Codepr, PARENT) "
-                                        "VALUES (70, 'Другой', 2, -1)"));
-            desk.db.exec(QStringLiteral("UPDATE Reports SET Name = 'Текст другого' WHERE Id = 11"));
-            focusNode(window, 20);
-            QVERIFY(pressAndName(window, Qt::Key_F6, QStringLiteral("Новый")));
-            QCOMPARE(nameOf(desk, 71), QStringLiteral("Новый"));
-            QVERIFY(D.locate(QStringLiteral("Id"), 20));
-            D.edit();
-            D.setValue(QStringLiteral("Name"), QStringLiteral("Группа Б2"));
-            D.post();
-            QCOMPARE(nameOf(desk, 20), QStringLiteral("Группа Б2"));
-            QCOMPARE(nameOf(desk, 11), QStringLiteral("Текст другого"));
-        }
+        QFETCH(Engine, engine);
+        ReportsDesk desk(engine);
+        TfmRep1 window;
+        QVERIFY(showActive(&window));
+        data::Dataset& D = window.taRep;
+        QVERIFY(D.locate(QStringLiteral("Id"), 11));
+        D.edit();
+        D.setValue(QStringLiteral("Name"), QStringLiteral("Мой текст"));
+        D.post();
+        desk.db.exec(QStringLiteral("INSERT INTO Reports (Id, Name, Codepr, PARENT) "
+                                    "VALUES (70, 'Другой', 2, -1)"));
+        desk.db.exec(QStringLiteral("UPDATE Reports SET Name = 'Текст другого' WHERE Id = 11"));
+        focusNode(window, 20);
+        QVERIFY(pressAndName(window, Qt::Key_F6, QStringLiteral("Новый")));
+        QCOMPARE(nameOf(desk, 71), QStringLiteral("Новый"));
+        QVERIFY(D.locate(QStringLiteral("Id"), 20));
+        D.edit();
+        D.setValue(QStringLiteral("Name"), QStringLiteral("Группа Б2"));
+        D.post();
+        QCOMPARE(nameOf(desk, 20), QStringLiteral("Группа Б2"));
+        QCOMPARE(nameOf(desk, 11), QStringLiteral("Текст другого"));
     }
 
+    void enterEndsTheCellEditOnly_data() { addEngineRows(); }
     // Enter that ends the edit of a cell ends the edit only: no record dialog opens over the
     // tree, and the next Enter on the tree runs "Править".
     void enterEndsTheCellEditOnly()
     {
-        for (Engine engine : engines()) {
-            ReportsDesk desk(engine);
-            TfmRep1 window;
-            QVERIFY(showActive(&window));
-            const QModelIndex code = window.TL->treeModel()->indexOfKey(20, 1);
-            window.TL->setCurrentIndex(code);
-            window.TL->edit(code);
-            QWidget* editor = QApplication::focusWidget();
-            QVERIFY(editor && editor != window.TL);
-            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(editor, QStringLiteral("4"));
-            {
-                ModalWatcher none([](QWidget* w) { w->close(); }, 300);
-                QTest::keyClick(editor, Qt::Key_Return);
-                QVERIFY(!none.fired());
-            }
-            QCOMPARE(desk.scalar(QStringLiteral("SELECT Codepr FROM Reports WHERE Id = 20")).toInt(),
-                     4);
-            ModalWatcher record([](QWidget* w) { w->close(); });
-            QTest::keyClick(window.TL, Qt::Key_Return);
-            QVERIFY(record.fired());
+        QFETCH(Engine, engine);
+        ReportsDesk desk(engine);
+        TfmRep1 window;
+        QVERIFY(showActive(&window));
+        const QModelIndex code = window.TL->treeModel()->indexOfKey(20, 1);
+        window.TL->setCurrentIndex(code);
+        window.TL->edit(code);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != window.TL);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("4"));
+        {
+            ModalWatcher none([](QWidget* w) { w->close(); }, 300);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QVERIFY(!none.fired());
         }
+        QCOMPARE(desk.scalar(QStringLiteral("SELECT Codepr FROM Reports WHERE Id = 20")).toInt(),
+                 4);
+        ModalWatcher record([](QWidget* w) { w->close(); });
+        QTest::keyClick(window.TL, Qt::Key_Return);
+        QVERIFY(record.fired());
     }
 
+    void codeEditMovesTheRowAway_data() { addEngineRows(); }
     // The code edited in place leaves the tree at the next reading.
     void codeEditMovesTheRowAway()
     {
-        for (Engine engine : engines()) {
-            ReportsDesk desk(engine);
-            TfmRep1 window;
-            QVERIFY(showActive(&window));
-            const QModelIndex code = window.TL->treeModel()->indexOfKey(20, 1);
-            QVERIFY(window.TL->treeModel()->setData(code, 3));
-            QCOMPARE(desk.scalar(QStringLiteral("SELECT Codepr FROM Reports WHERE Id = 20")).toInt(),
-                     3);
-            window.dxBarBDBNavRefresh->click();
-            QVERIFY(!window.taRep.locate(QStringLiteral("Id"), 20));
-        }
+        QFETCH(Engine, engine);
+        ReportsDesk desk(engine);
+        TfmRep1 window;
+        QVERIFY(showActive(&window));
+        const QModelIndex code = window.TL->treeModel()->indexOfKey(20, 1);
+        QVERIFY(window.TL->treeModel()->setData(code, 3));
+        QCOMPARE(desk.scalar(QStringLiteral("SELECT Codepr FROM Reports WHERE Id = 20")).toInt(),
+                 3);
+        window.dxBarBDBNavRefresh->click();
+        QVERIFY(!window.taRep.locate(QStringLiteral("Id"), 20));
     }
 };
 
