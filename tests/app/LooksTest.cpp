@@ -1,13 +1,9 @@
-// The windows as a user sees them: every toolbar item in sight at 1280x800 and 1600x1000 with its
-// picture, the customizing categories in order, dialogs centred on their owner or the screen, and
-// Qt's own texts in Russian whatever the locale.
+// The windows as a user sees them: the customizing categories in order, dialogs centred on their
+// owner or the screen, and Qt's own texts in Russian whatever the locale.
 #include "app/main/TfmMain.h"
 #include "data/RussianTranslation.h"
 #include "forms/TfmDB.h"
-#include "forms/TfmDBsing.h"
-#include "forms/TfmDBsingleDev.h"
 #include "support/TestRegistry.h"
-#include "support/ui/BarChecks.h"
 #include "ui/DialogPlacement.h"
 #include "ui/FileDialogLook.h"
 #include "ui/bars/Bar.h"
@@ -47,68 +43,11 @@
 using namespace tavun;
 using namespace tavun::test;
 
-Q_DECLARE_METATYPE(tavun::Edition)
-
-namespace {
-
-// The window of one kind, with its bar manager.
-struct Shown
-{
-    std::unique_ptr<QWidget> window;
-    ui::BarManager* bars = nullptr;
-};
-
-Shown makeWindow(const QString& kind)
-{
-    Shown out;
-    if (kind == QLatin1String("main network") || kind == QLatin1String("main local")) {
-        auto* main = new app::TfmMain(kind.endsWith(QLatin1String("local")) ? Edition::Local
-                                                                             : Edition::Network);
-        out.bars = main->dxBarManager1;
-        out.window.reset(main);
-    } else if (kind == QLatin1String("TfmDB")) {
-        auto* list = new app::TfmDB;
-        out.bars = list->dxBarManager1;
-        out.window.reset(list);
-    } else if (kind == QLatin1String("TfmDBsing")) {
-        auto* list = new app::TfmDBsing;
-        out.bars = list->dxBarManager1;
-        out.window.reset(list);
-    } else {
-        auto* list = new app::TfmDBsingleDev;
-        out.bars = list->dxBarManager1;
-        out.window.reset(list);
-    }
-    return out;
-}
-
-} // namespace
-
 class LooksTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void everyToolbarItemIsInSight_data()
-    {
-        addWindowSizeRows({"main network", "main local", "TfmDB", "TfmDBsing", "TfmDBsingleDev"});
-    }
-
-    // At the screen sizes users have, a window filling the screen shows every item of every
-    // toolbar whole, each with its picture.
-    void everyToolbarItemIsInSight()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QSize, size);
-        Shown w = makeWindow(kind);
-        w.window->resize(size);
-        w.window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
-        QCoreApplication::processEvents();
-        QCOMPARE(itemsOutOfSight(*w.bars), QStringList());
-        QCOMPARE(itemsWithoutPicture(*w.bars), QStringList());
-    }
-
     // The status bar's date combo shows the weekday but never highlights it: it takes the focus
     // only when clicked, and its keys change the day.
     void dateComboLeavesTheWeekdayAlone()

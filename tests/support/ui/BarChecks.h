@@ -6,12 +6,8 @@
 #include "ui/bars/BarManager.h"
 
 #include <QAction>
-#include <QSize>
 #include <QStringList>
-#include <QTest>
 #include <QToolBar>
-
-#include <initializer_list>
 
 namespace tavun::test {
 
@@ -46,18 +42,6 @@ inline QStringList itemsOutOfSight(const ui::BarManager& bars)
         }
     }
     return out;
-}
-
-// For a _data() function: the columns "kind" and "size", with a row for each window kind at each
-// screen size users have (1280x800 and 1600x1000).
-inline void addWindowSizeRows(std::initializer_list<const char*> kinds)
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QSize>("size");
-    for (const char* kind : kinds)
-        for (const QSize size : {QSize(1280, 800), QSize(1600, 1000)})
-            QTest::addRow("%s %dx%d", kind, size.width(), size.height())
-                << QString::fromLatin1(kind) << size;
 }
 
 // The toolbar items that show no picture.
