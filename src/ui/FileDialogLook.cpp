@@ -10,7 +10,10 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLocale>
+#include <QPointer>
+#include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -20,7 +23,11 @@ namespace tavun::ui {
 namespace {
 
 constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
+
+// The timer of a dialog whose list already widens its type column as a folder's files arrive.
+const char* const kTypesTimer = "tavunTypesPass";
 
 class RussianSizeDelegate : public QStyledItemDelegate
 {
@@ -37,22 +44,26 @@ protected:
     }
 };
 
+// Widens a column of the file list to show each of the texts, and its heading, whole.
+void widenColumn(QTreeView* files, int column, const QStringList& texts)
+{
+    QHeaderView* header = files->header();
+    int widest = header->fontMetrics().horizontalAdvance(
+        files->model()->headerData(column, Qt::Horizontal).toString());
+    const QFontMetrics metrics = files->fontMetrics();
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    const int margin = 2 * files->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    if (header->sectionSize(column) < widest + 2 * margin)
+        header->resizeSection(column, widest + 2 * margin);
+}
+
 // The size in Russian units, in a column as wide as the widest size and its heading.
 void showSizesWhole(QTreeView* files)
 {
-    if (!files->model() || files->header()->count() <= kSizeColumn)
-        return;
     if (!dynamic_cast<RussianSizeDelegate*>(files->itemDelegateForColumn(kSizeColumn)))
         files->setItemDelegateForColumn(kSizeColumn, new RussianSizeDelegate(files));
-    QHeaderView* header = files->header();
-    const QString heading = files->model()->headerData(kSizeColumn, Qt::Horizontal).toString();
-    const int margin = 2 * files->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const int wanted
-        = std::max(files->fontMetrics().horizontalAdvance(russianFileSize(1023 * 1024 + 1000)),
-                   header->fontMetrics().horizontalAdvance(heading))
-        + 2 * margin;
-    if (header->sectionSize(kSizeColumn) < wanted)
-        header->resizeSection(kSizeColumn, wanted);
+    widenColumn(files, kSizeColumn, {russianFileSize(1023 * 1024 + 1000)});
 }
 
 void widenSidebar(QAbstractItemView* sidebar)
@@ -74,18 +85,58 @@ void widenSidebar(QAbstractItemView* sidebar)
 // The modification date in the system locale's short form, and the column's heading, whole.
 void widenDateColumn(QTreeView* files)
 {
-    if (!files->model() || files->header()->count() <= kDateColumn)
+    widenColumn(files, kDateColumn,
+                {QLocale::system().toString(QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58)),
+                                            QLocale::ShortFormat)});
+}
+
+// The type column as wide as the widest type of the folder shown ("Документ Xbase" showed as
+// "Док…ase"), and the dialog wide enough for every column, up to the screen's width.
+void widenTypeColumn(QFileDialog* dialog, QTreeView* files)
+{
+    const QAbstractItemModel* model = files->model();
+    const QModelIndex folder = files->rootIndex();
+    QStringList types;
+    for (int row = 0; row < model->rowCount(folder); ++row)
+        types << model->index(row, kTypeColumn, folder).data().toString();
+    widenColumn(files, kTypeColumn, types);
+
+    const QHeaderView* header = files->header();
+    int columns = 0;
+    for (int section = 0; section < header->count(); ++section) {
+        if (!header->isSectionHidden(section))
+            columns += header->sectionSize(section);
+    }
+    const int missing = columns - files->viewport()->width();
+    const QScreen* screen = dialog->screen();
+    if (missing <= 0 || !screen)
         return;
-    QHeaderView* header = files->header();
-    const QString widestDate = QLocale::system().toString(
-        QDateTime(QDate(2000, 12, 28), QTime(20, 58, 58)), QLocale::ShortFormat);
-    const QString heading = files->model()->headerData(kDateColumn, Qt::Horizontal).toString();
-    const int margin = 2 * files->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    const int wanted = std::max(files->fontMetrics().horizontalAdvance(widestDate),
-                                header->fontMetrics().horizontalAdvance(heading))
-        + 2 * margin;
-    if (header->sectionSize(kDateColumn) < wanted)
-        header->resizeSection(kDateColumn, wanted);
+    const int room
+        = screen->availableGeometry().width() - (dialog->frameGeometry().width() - dialog->width());
+    dialog->resize(std::max(dialog->width(), std::min(dialog->width() + missing, room)),
+                   dialog->height());
+}
+
+// The files of a folder arrive after the dialog is shown, from the file system model's own
+// thread, in bursts; their types are known only then. One pass once a burst is in.
+void followTypes(QFileDialog* dialog, QTreeView* files)
+{
+    widenTypeColumn(dialog, files);
+    if (dialog->findChild<QTimer*>(QLatin1String(kTypesTimer), Qt::FindDirectChildrenOnly))
+        return;
+    auto* pass = new QTimer(dialog);
+    pass->setObjectName(QLatin1String(kTypesTimer));
+    pass->setSingleShot(true);
+    pass->setInterval(0);
+    const QPointer<QTreeView> view(files);
+    QObject::connect(pass, &QTimer::timeout, dialog, [dialog, view] {
+        if (view && view->model() && dialog->isVisible())
+            widenTypeColumn(dialog, view);
+    });
+    auto start = [pass] { pass->start(); };
+    QObject::connect(files->model(), &QAbstractItemModel::rowsInserted, pass, start);
+    QObject::connect(files->model(), &QAbstractItemModel::modelReset, pass, start);
+    QObject::connect(files->model(), &QAbstractItemModel::layoutChanged, pass, start);
 }
 
 class FileDialogLookFilter : public QObject
@@ -105,9 +156,11 @@ public:
                 if (auto* sidebar
                     = dialog->findChild<QAbstractItemView*>(QStringLiteral("sidebar")))
                     widenSidebar(sidebar);
-                if (auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+                auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                if (files && files->model() && files->header()->count() > kDateColumn) {
                     widenDateColumn(files);
                     showSizesWhole(files);
+                    followTypes(dialog, files);
                 }
             }
         }

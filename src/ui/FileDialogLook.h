@@ -5,7 +5,8 @@
 namespace tavun::ui {
 
 // Qt's own file dialog opens with its modification date column as wide as a date
-// ("14.12.2…6 00:12" was cut), its size column as wide as a size, sizes in
+// ("14.12.2…6 00:12" was cut), its size column as wide as a size, its type column as wide as the
+// folder's types ("Док…ase"), itself wide enough for all its columns, sizes in
 // Russian units ("79,5 КБ", "18 байт", where Qt gives "KiB" and "байты") and its side bar as wide
 // as the names of its places ("Компьютер" showed as "Ком…"). Installed once for the whole
 // application (an event filter on it), as the dialog placement is.

@@ -82,6 +82,23 @@ Shown makeWindow(const QString& kind)
     return out;
 }
 
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Qt's own file dialog on a folder, shown in the detail view whichever view the user's Qt
+// settings kept from an earlier dialog.
+std::unique_ptr<QFileDialog> shownFileDialog(const QString& folder)
+{
+    auto dialog = std::make_unique<QFileDialog>(nullptr, QStringLiteral("Файл для импорта"), folder);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->show();
+    return dialog;
+}
+
 } // namespace
 
 class LooksTest : public QObject
@@ -310,18 +327,12 @@ private Q_SLOTS:
         ui::installFileDialogLook();
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QFile file(dir.filePath(QStringLiteral("Регистр прикрепленного населения.dbf")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(81000, 'x'));
-        file.close();
-        QFileDialog dialog(nullptr, QStringLiteral("Файл для импорта"), dir.path());
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        // The detail view, whichever view the user's Qt settings kept from an earlier dialog.
-        dialog.setViewMode(QFileDialog::Detail);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QString file = dir.filePath(QStringLiteral("Регистр прикрепленного населения.dbf"));
+        QVERIFY(writeFile(file, QByteArray(81000, 'x')));
+        const std::unique_ptr<QFileDialog> dialog = shownFileDialog(dir.path());
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
 
-        auto* places = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+        auto* places = dialog->findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
         QVERIFY(places);
         QVERIFY(places->model()->rowCount() > 0);
         for (int row = 0; row < places->model()->rowCount(); ++row) {
@@ -331,11 +342,11 @@ private Q_SLOTS:
                      qPrintable(name));
         }
 
-        auto* model = dialog.findChild<QFileSystemModel*>();
-        auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         QVERIFY(model && files);
-        QTRY_VERIFY(model->index(file.fileName()).isValid());
-        const QString date = model->index(file.fileName()).siblingAtColumn(3).data().toString();
+        QTRY_VERIFY(model->index(file).isValid());
+        const QString date = model->index(file).siblingAtColumn(3).data().toString();
         QVERIFY(!date.isEmpty());
         const QHeaderView* header = files->header();
         // As wide as the view asks for the date, margins included: no "14.12.2…6 00:12".
@@ -352,6 +363,49 @@ private Q_SLOTS:
         // The size whole too, in Russian units.
         QTRY_VERIFY(header->sectionSize(1) >= view->sizeHintForColumn(1));
         QVERIFY(files->itemDelegateForColumn(1));
+    }
+
+    void fileDialogShowsTypesWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("register table") << QStringLiteral("Регистр прикрепленного населения.dbf");
+        QTest::newRow("PDF document") << QStringLiteral("Список.pdf");
+        QTest::newRow("spreadsheet") << QStringLiteral("Список.xlsx");
+        QTest::newRow("report form") << QStringLiteral("Отчет.frp");
+    }
+
+    // The type column is as wide as the types of the folder shown, which arrive after the dialog
+    // opens, and the dialog is wide enough for all its columns.
+    void fileDialogShowsTypesWhole()
+    {
+        QFETCH(QString, name);
+        QVERIFY(data::installRussianTranslation());
+        ui::installFileDialogLook();
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(name);
+        QVERIFY(writeFile(file, "x"));
+        const std::unique_ptr<QFileDialog> dialog = shownFileDialog(dir.path());
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(model && files);
+        QTRY_VERIFY(model->index(file).isValid());
+        const QString type = model->index(file).siblingAtColumn(2).data().toString();
+        QVERIFY(!type.isEmpty());
+        const QHeaderView* header = files->header();
+        const QAbstractItemView* view = files;
+        QTRY_VERIFY2(header->sectionSize(2) >= view->sizeHintForColumn(2),
+                     qPrintable(QStringLiteral("%1: %2 < %3")
+                                    .arg(type)
+                                    .arg(header->sectionSize(2))
+                                    .arg(view->sizeHintForColumn(2))));
+        int columns = 0;
+        for (int section = 0; section < header->count(); ++section)
+            columns += header->isSectionHidden(section) ? 0 : header->sectionSize(section);
+        QVERIFY2(columns <= files->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(columns).arg(files->viewport()->width())));
     }
 
     void fileSizesInRussianUnits_data()
