@@ -26,8 +26,8 @@ constexpr int kSizeColumn = 1;
 constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
 
-// The timer of a dialog whose list already widens its type column as a folder's files arrive.
-const char* const kTypesTimer = "tavunTypesPass";
+// The timer of a dialog whose list already fits its columns to a folder as its files arrive.
+const char* const kFolderPass = "tavunFolderPass";
 
 class RussianSizeDelegate : public QStyledItemDelegate
 {
@@ -90,9 +90,21 @@ void widenDateColumn(QTreeView* files)
                                             QLocale::ShortFormat)});
 }
 
+int shownColumnsWidth(const QHeaderView* header)
+{
+    int width = 0;
+    for (int section = 0; section < header->count(); ++section) {
+        if (!header->isSectionHidden(section))
+            width += header->sectionSize(section);
+    }
+    return width;
+}
+
 // The type column as wide as the widest type of the folder shown ("Документ Xbase" showed as
-// "Док…ase"), and the dialog wide enough for every column, up to the screen's width.
-void widenTypeColumn(QFileDialog* dialog, QTreeView* files)
+// "Док…ase"), the name column as wide as the longest name where the screen has the room
+// ("Регистр прикреп…о населения.dbf"), and the dialog wide enough for every column, up to the
+// screen's width.
+void fitColumnsToFolder(QFileDialog* dialog, QTreeView* files)
 {
     const QAbstractItemModel* model = files->model();
     const QModelIndex folder = files->rootIndex();
@@ -101,37 +113,40 @@ void widenTypeColumn(QFileDialog* dialog, QTreeView* files)
         types << model->index(row, kTypeColumn, folder).data().toString();
     widenColumn(files, kTypeColumn, types);
 
-    const QHeaderView* header = files->header();
-    int columns = 0;
-    for (int section = 0; section < header->count(); ++section) {
-        if (!header->isSectionHidden(section))
-            columns += header->sectionSize(section);
-    }
-    const int missing = columns - files->viewport()->width();
     const QScreen* screen = dialog->screen();
-    if (missing <= 0 || !screen)
+    if (!screen)
         return;
-    const int room
-        = screen->availableGeometry().width() - (dialog->frameGeometry().width() - dialog->width());
-    dialog->resize(std::max(dialog->width(), std::min(dialog->width() + missing, room)),
-                   dialog->height());
+    // The widest the list can be: the screen's work area less the dialog's frame and the rest
+    // of the dialog beside the list.
+    const int widestList = screen->availableGeometry().width()
+        - (dialog->frameGeometry().width() - dialog->width())
+        - (dialog->width() - files->viewport()->width());
+    QHeaderView* header = files->header();
+    const int name = std::min(static_cast<const QAbstractItemView*>(files)->sizeHintForColumn(0),
+                              widestList - (shownColumnsWidth(header) - header->sectionSize(0)));
+    if (header->sectionSize(0) < name)
+        header->resizeSection(0, name);
+
+    const int missing = std::min(shownColumnsWidth(header), widestList) - files->viewport()->width();
+    if (missing > 0)
+        dialog->resize(dialog->width() + missing, dialog->height());
 }
 
 // The files of a folder arrive after the dialog is shown, from the file system model's own
-// thread, in bursts; their types are known only then. One pass once a burst is in.
-void followTypes(QFileDialog* dialog, QTreeView* files)
+// thread, in bursts; their names and types are known only then. One pass once a burst is in.
+void followFolder(QFileDialog* dialog, QTreeView* files)
 {
-    widenTypeColumn(dialog, files);
-    if (dialog->findChild<QTimer*>(QLatin1String(kTypesTimer), Qt::FindDirectChildrenOnly))
+    fitColumnsToFolder(dialog, files);
+    if (dialog->findChild<QTimer*>(QLatin1String(kFolderPass), Qt::FindDirectChildrenOnly))
         return;
     auto* pass = new QTimer(dialog);
-    pass->setObjectName(QLatin1String(kTypesTimer));
+    pass->setObjectName(QLatin1String(kFolderPass));
     pass->setSingleShot(true);
     pass->setInterval(0);
     const QPointer<QTreeView> view(files);
     QObject::connect(pass, &QTimer::timeout, dialog, [dialog, view] {
         if (view && view->model() && dialog->isVisible())
-            widenTypeColumn(dialog, view);
+            fitColumnsToFolder(dialog, view);
     });
     auto start = [pass] { pass->start(); };
     QObject::connect(files->model(), &QAbstractItemModel::rowsInserted, pass, start);
@@ -160,7 +175,7 @@ public:
                 if (files && files->model() && files->header()->count() > kDateColumn) {
                     widenDateColumn(files);
                     showSizesWhole(files);
-                    followTypes(dialog, files);
+                    followFolder(dialog, files);
                 }
             }
         }

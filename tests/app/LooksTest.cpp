@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -365,22 +366,29 @@ private Q_SLOTS:
         QVERIFY(files->itemDelegateForColumn(1));
     }
 
-    void fileDialogShowsTypesWhole_data()
+    void fileDialogShowsNamesAndTypesWhole_data()
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("register table") << QStringLiteral("Регистр прикрепленного населения.dbf");
         QTest::newRow("PDF document") << QStringLiteral("Список.pdf");
         QTest::newRow("spreadsheet") << QStringLiteral("Список.xlsx");
         QTest::newRow("report form") << QStringLiteral("Отчет.frp");
+        QTest::newRow("long name")
+            << QStringLiteral("Список прикрепленного населения участка 12 на 01.01.2027.csv");
+        QTest::newRow("name longer than the screen") << QStringLiteral("Список ").repeated(15);
     }
 
-    // The type column is as wide as the types of the folder shown, which arrive after the dialog
-    // opens, and the dialog is wide enough for all its columns.
-    void fileDialogShowsTypesWhole()
+    // The name and type columns are as wide as the names and types of the folder shown, which
+    // arrive after the dialog opens, and the dialog is wide enough for all its columns; the list
+    // scrolls sideways only on a screen too narrow for them, the dialog then as wide as the screen.
+    void fileDialogShowsNamesAndTypesWhole()
     {
         QFETCH(QString, name);
         QVERIFY(data::installRussianTranslation());
         ui::installFileDialogLook();
+        // Qt's own column widths, not those an earlier dialog left in the settings.
+        QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+            .remove(QStringLiteral("FileDialog"));
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString file = dir.filePath(name);
@@ -392,20 +400,33 @@ private Q_SLOTS:
         auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         QVERIFY(model && files);
         QTRY_VERIFY(model->index(file).isValid());
-        const QString type = model->index(file).siblingAtColumn(2).data().toString();
-        QVERIFY(!type.isEmpty());
+        QVERIFY(!model->index(file).siblingAtColumn(2).data().toString().isEmpty());
         const QHeaderView* header = files->header();
         const QAbstractItemView* view = files;
-        QTRY_VERIFY2(header->sectionSize(2) >= view->sizeHintForColumn(2),
-                     qPrintable(QStringLiteral("%1: %2 < %3")
-                                    .arg(type)
-                                    .arg(header->sectionSize(2))
-                                    .arg(view->sizeHintForColumn(2))));
+        const int screen = dialog->screen()->availableGeometry().width();
+        const auto sizes = [&] {
+            return QStringLiteral("name %1 of %2, type %3 of %4, list %5, dialog %6 of %7")
+                .arg(header->sectionSize(0))
+                .arg(view->sizeHintForColumn(0))
+                .arg(header->sectionSize(2))
+                .arg(view->sizeHintForColumn(2))
+                .arg(files->viewport()->width())
+                .arg(dialog->frameGeometry().width())
+                .arg(screen);
+        };
+        QTRY_VERIFY2(header->sectionSize(2) >= view->sizeHintForColumn(2), qPrintable(sizes()));
+        QVERIFY2(header->sectionSize(0) >= view->sizeHintForColumn(0)
+                     || dialog->frameGeometry().width() >= screen,
+                 qPrintable(sizes()));
         int columns = 0;
         for (int section = 0; section < header->count(); ++section)
             columns += header->isSectionHidden(section) ? 0 : header->sectionSize(section);
-        QVERIFY2(columns <= files->viewport()->width(),
-                 qPrintable(QStringLiteral("%1 > %2").arg(columns).arg(files->viewport()->width())));
+        QVERIFY2(columns <= files->viewport()->width() || dialog->frameGeometry().width() >= screen,
+                 qPrintable(sizes()));
+        // Even then the type column stays in sight.
+        QVERIFY2(header->sectionViewportPosition(2) + header->sectionSize(2)
+                     <= files->viewport()->width(),
+                 qPrintable(sizes()));
     }
 
     void fileSizesInRussianUnits_data()
