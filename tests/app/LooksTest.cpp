@@ -30,6 +30,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTableView>
@@ -188,6 +191,54 @@ private Q_SLOTS:
         popup.move(underEditor);
         popup.show();
         QVERIFY((popup.pos() - underEditor).manhattanLength() <= 4);
+    }
+
+    void qtOwnDialogsOpenCentredAndStay_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("print dialog") << QStringLiteral("print");
+        QTest::newRow("file dialog") << QStringLiteral("file");
+    }
+
+    // Qt's own dialogs, which size and lay out themselves (and the file dialog is widened to its
+    // columns), open centred on their window; the print dialog showing its options stays centred
+    // where it stood.
+    void qtOwnDialogsOpenCentredAndStay()
+    {
+        QFETCH(QString, kind);
+        ui::installDialogPlacement();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget owner;
+        owner.setGeometry(area.left() + 20, area.top() + 30, area.width() - 60, area.height() - 60);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+        QPrinter printer;
+        std::unique_ptr<QDialog> dialog;
+        if (kind == QLatin1String("print"))
+            dialog = std::make_unique<QPrintDialog>(&printer, &owner);
+        else
+            dialog = std::make_unique<QFileDialog>(&owner, QStringLiteral("Сохранить отчет"));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const auto offCentre = [&] {
+            return (dialog->frameGeometry().center() - owner.frameGeometry().center())
+                .manhattanLength();
+        };
+        QVERIFY2(offCentre() <= 4, qPrintable(QString::number(offCentre())));
+
+        if (kind != QLatin1String("print"))
+            return;
+        QPushButton* options = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text().contains(QLatin1String(">>")))
+                options = button;
+        }
+        QVERIFY(options);
+        const QSize closed = dialog->size();
+        options->click();
+        QTRY_VERIFY(dialog->height() > closed.height());
+        QVERIFY2(offCentre() <= 4, qPrintable(QString::number(offCentre())));
     }
 
     // A dialog opens wide enough for its caption, and when its own layout widens it (a long
