@@ -75,6 +75,8 @@ TfmOrg::TfmOrg(QWidget* parent)
         = ui::GridColumn::text(QStringLiteral("RN_NAME"), QStringLiteral("Район"));
     district.visible = false;
     DBGrid1->setColumns({name, fullName, type, district});
+    // Full names are longer than a column's usual width.
+    DBGrid1->setLastColumnFillsWidth(true);
     useStandardListSetup();
     DBGrid1->groupBy(QStringLiteral("ORGTYPE_NAME"));
     DBGrid1->groupBy(QStringLiteral("RN_NAME"));

@@ -26,7 +26,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,6 +46,27 @@
 
 using namespace tavun;
 using namespace tavun::test;
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// Qt's own file dialog on a folder, shown in the detail view whichever view the user's Qt
+// settings kept from an earlier dialog.
+std::unique_ptr<QFileDialog> shownFileDialog(const QString& folder)
+{
+    auto dialog = std::make_unique<QFileDialog>(nullptr, QStringLiteral("Файл для импорта"), folder);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->show();
+    return dialog;
+}
+
+} // namespace
 
 class LooksTest : public QObject
 {
@@ -109,6 +134,54 @@ private Q_SLOTS:
         popup.move(underEditor);
         popup.show();
         QVERIFY((popup.pos() - underEditor).manhattanLength() <= 4);
+    }
+
+    void qtOwnDialogsOpenCentredAndStay_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("print dialog") << QStringLiteral("print");
+        QTest::newRow("file dialog") << QStringLiteral("file");
+    }
+
+    // Qt's own dialogs, which size and lay out themselves (and the file dialog is widened to its
+    // columns), open centred on their window; the print dialog showing its options stays centred
+    // where it stood.
+    void qtOwnDialogsOpenCentredAndStay()
+    {
+        QFETCH(QString, kind);
+        ui::installDialogPlacement();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget owner;
+        owner.setGeometry(area.left() + 20, area.top() + 30, area.width() - 60, area.height() - 60);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+        QPrinter printer;
+        std::unique_ptr<QDialog> dialog;
+        if (kind == QLatin1String("print"))
+            dialog = std::make_unique<QPrintDialog>(&printer, &owner);
+        else
+            dialog = std::make_unique<QFileDialog>(&owner, QStringLiteral("Сохранить отчет"));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const auto offCentre = [&] {
+            return (dialog->frameGeometry().center() - owner.frameGeometry().center())
+                .manhattanLength();
+        };
+        QVERIFY2(offCentre() <= 4, qPrintable(QString::number(offCentre())));
+
+        if (kind != QLatin1String("print"))
+            return;
+        QPushButton* options = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->text().contains(QLatin1String(">>")))
+                options = button;
+        }
+        QVERIFY(options);
+        const QSize closed = dialog->size();
+        options->click();
+        QTRY_VERIFY(dialog->height() > closed.height());
+        QVERIFY2(offCentre() <= 4, qPrintable(QString::number(offCentre())));
     }
 
     // A dialog opens wide enough for its caption, and when its own layout widens it (a long
@@ -249,18 +322,12 @@ private Q_SLOTS:
         ui::installFileDialogLook();
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QFile file(dir.filePath(QStringLiteral("Регистр прикрепленного населения.dbf")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(81000, 'x'));
-        file.close();
-        QFileDialog dialog(nullptr, QStringLiteral("Файл для импорта"), dir.path());
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        // The detail view, whichever view the user's Qt settings kept from an earlier dialog.
-        dialog.setViewMode(QFileDialog::Detail);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QString file = dir.filePath(QStringLiteral("Регистр прикрепленного населения.dbf"));
+        QVERIFY(writeFile(file, QByteArray(81000, 'x')));
+        const std::unique_ptr<QFileDialog> dialog = shownFileDialog(dir.path());
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
 
-        auto* places = dialog.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+        auto* places = dialog->findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
         QVERIFY(places);
         QVERIFY(places->model()->rowCount() > 0);
         for (int row = 0; row < places->model()->rowCount(); ++row) {
@@ -270,11 +337,11 @@ private Q_SLOTS:
                      qPrintable(name));
         }
 
-        auto* model = dialog.findChild<QFileSystemModel*>();
-        auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         QVERIFY(model && files);
-        QTRY_VERIFY(model->index(file.fileName()).isValid());
-        const QString date = model->index(file.fileName()).siblingAtColumn(3).data().toString();
+        QTRY_VERIFY(model->index(file).isValid());
+        const QString date = model->index(file).siblingAtColumn(3).data().toString();
         QVERIFY(!date.isEmpty());
         const QHeaderView* header = files->header();
         // As wide as the view asks for the date, margins included: no "14.12.2…6 00:12".
@@ -291,6 +358,69 @@ private Q_SLOTS:
         // The size whole too, in Russian units.
         QTRY_VERIFY(header->sectionSize(1) >= view->sizeHintForColumn(1));
         QVERIFY(files->itemDelegateForColumn(1));
+    }
+
+    void fileDialogShowsNamesAndTypesWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("register table") << QStringLiteral("Регистр прикрепленного населения.dbf");
+        QTest::newRow("PDF document") << QStringLiteral("Список.pdf");
+        QTest::newRow("spreadsheet") << QStringLiteral("Список.xlsx");
+        QTest::newRow("report form") << QStringLiteral("Отчет.frp");
+        QTest::newRow("long name")
+            << QStringLiteral("Список прикрепленного населения участка 12 на 01.01.2027.csv");
+        QTest::newRow("name longer than the screen") << QStringLiteral("Список ").repeated(15);
+    }
+
+    // The name and type columns are as wide as the names and types of the folder shown, which
+    // arrive after the dialog opens, and the dialog is wide enough for all its columns; the list
+    // scrolls sideways only on a screen too narrow for them, the dialog then as wide as the screen.
+    void fileDialogShowsNamesAndTypesWhole()
+    {
+        QFETCH(QString, name);
+        QVERIFY(data::installRussianTranslation());
+        ui::installFileDialogLook();
+        // Qt's own column widths, not those an earlier dialog left in the settings.
+        QSettings(QSettings::UserScope, QStringLiteral("QtProject"))
+            .remove(QStringLiteral("FileDialog"));
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(name);
+        QVERIFY(writeFile(file, "x"));
+        const std::unique_ptr<QFileDialog> dialog = shownFileDialog(dir.path());
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(model && files);
+        QTRY_VERIFY(model->index(file).isValid());
+        QVERIFY(!model->index(file).siblingAtColumn(2).data().toString().isEmpty());
+        const QHeaderView* header = files->header();
+        const QAbstractItemView* view = files;
+        const int screen = dialog->screen()->availableGeometry().width();
+        const auto sizes = [&] {
+            return QStringLiteral("name %1 of %2, type %3 of %4, list %5, dialog %6 of %7")
+                .arg(header->sectionSize(0))
+                .arg(view->sizeHintForColumn(0))
+                .arg(header->sectionSize(2))
+                .arg(view->sizeHintForColumn(2))
+                .arg(files->viewport()->width())
+                .arg(dialog->frameGeometry().width())
+                .arg(screen);
+        };
+        QTRY_VERIFY2(header->sectionSize(2) >= view->sizeHintForColumn(2), qPrintable(sizes()));
+        QVERIFY2(header->sectionSize(0) >= view->sizeHintForColumn(0)
+                     || dialog->frameGeometry().width() >= screen,
+                 qPrintable(sizes()));
+        int columns = 0;
+        for (int section = 0; section < header->count(); ++section)
+            columns += header->isSectionHidden(section) ? 0 : header->sectionSize(section);
+        QVERIFY2(columns <= files->viewport()->width() || dialog->frameGeometry().width() >= screen,
+                 qPrintable(sizes()));
+        // Even then the type column stays in sight.
+        QVERIFY2(header->sectionViewportPosition(2) + header->sectionSize(2)
+                     <= files->viewport()->width(),
+                 qPrintable(sizes()));
     }
 
     void fileSizesInRussianUnits_data()

@@ -222,6 +222,11 @@ void GroupingGrid::setColumnVisible(int index, bool visible)
     Q_EMIT columnsChanged();
 }
 
+void GroupingGrid::setLastColumnFillsWidth(bool fills)
+{
+    m_header->setStretchLastSection(fills);
+}
+
 void GroupingGrid::setBands(QList<GridBand> bands)
 {
     m_bandList = std::move(bands);

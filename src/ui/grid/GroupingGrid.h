@@ -45,6 +45,8 @@ public:
     bool isColumnVisible(int index) const { return column(index).visible; }
     void setColumnVisible(int index, bool visible);
     void setBands(QList<GridBand> bands);
+    // The last visible column takes the width the others leave free (never less than its own).
+    void setLastColumnFillsWidth(bool fills);
     void setHeaderColors(const QColor& background, const QColor& text);
 
     // Grouping.
