@@ -53,27 +53,40 @@ ImportOutcome importRegister(QSqlDatabase& db, data::Engine engine, const QStrin
             if (progress && !progress(now))
                 throw Cancelled();
         };
+        // One pass over the file into the writer; false when the server refused the stream.
+        auto load = [&](RegisterFileReader& file, StagingWriter& writer) {
+            RegisterRow row;
+            QString refusal;
+            QElapsedTimer sinceReport;
+            while (file.next(row, &refusal)) {
+                ++outcome.toLoad;
+                if (refusal.isEmpty())
+                    writer.add(row);
+                else
+                    refuse(row.recordNumber, refusal);
+                if (!sinceReport.isValid() || sinceReport.elapsed() >= progressIntervalMs) {
+                    now.record = file.position();
+                    report();
+                    sinceReport.start();
+                }
+            }
+            now.record = file.position();
+            return writer.finish();
+        };
         Transaction transaction(db);
         dropReestr(db, engine, {});
         std::unique_ptr<StagingWriter> writer = StagingWriter::create(db, engine, refuse);
-        RegisterRow row;
-        QString refusal;
-        QElapsedTimer sinceReport;
-        while (reader.next(row, &refusal)) {
-            ++outcome.toLoad;
-            if (refusal.isEmpty())
-                writer->add(row);
-            else
-                refuse(row.recordNumber, refusal);
-            if (!sinceReport.isValid() || sinceReport.elapsed() >= progressIntervalMs) {
-                now.record = reader.position();
-                report();
-                sinceReport.start();
-            }
+        if (!load(reader, *writer)) {
+            // The file again, each row checked on its own; what the first pass counted goes.
+            outcome.toLoad = 0;
+            outcome.refused = 0;
+            outcome.firstRefusals.clear();
+            writer.reset();
+            writer = StagingWriter::create(db, engine, refuse, StagingWriter::Checking::RowByRow);
+            RegisterFileReader again(path);
+            load(again, *writer);
         }
-        writer->finish();
         outcome.loaded = writer->written();
-        now.record = reader.position();
         if (outcome.loaded == 0) {
             outcome.result = outcome.toLoad == 0 ? ImportOutcome::Result::NothingToLoad
                                                  : ImportOutcome::Result::NoneLoaded;
