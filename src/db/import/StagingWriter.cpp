@@ -113,6 +113,13 @@ private:
     BatchCopy m_copy;
 };
 
+void appendCopyInteger(QByteArray& out, qint64 value)
+{
+    char digits[24];
+    const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end - digits);
+}
+
 // The row in COPY's text format, straight from the values read: no copy through QVariant.
 void appendCopyRow(QByteArray& out, const RegisterRow& row)
 {
@@ -128,12 +135,9 @@ void appendCopyRow(QByteArray& out, const RegisterRow& row)
         case FieldKind::Text:
             appendCopyText(out, QByteArrayView(value.text.data(), qsizetype(value.text.size())));
             break;
-        case FieldKind::Integer: {
-            char digits[24];
-            const auto end = std::to_chars(digits, digits + sizeof digits, value.integer).ptr;
-            out.append(digits, end - digits);
+        case FieldKind::Integer:
+            appendCopyInteger(out, value.integer);
             break;
-        }
         case FieldKind::Real:
             appendCopyReal(out, value.real);
             break;
@@ -157,7 +161,10 @@ public:
         , m_db(db)
     {
         execSql(m_db, QStringLiteral("SAVEPOINT staging_copy"));
-        const QString command = QStringLiteral("COPY %1 (%2) FROM STDIN")
+        // The keys are given here, in the order the rows come, as the key sequence would give
+        // them: the server then draws no sequence value per row. The staging functions move the
+        // sequence past them.
+        const QString command = QStringLiteral("COPY %1 (ID, %2) FROM STDIN")
                                     .arg(stagingTable(), registerColumns().join(u", "));
         m_copy.emplace(db, command.toUtf8());
         m_rows.reserve(sendBytes + sendBytes / 4);
@@ -165,11 +172,13 @@ public:
 
     void add(const RegisterRow& row) override
     {
-        appendCopyRow(m_rows, row);
         ++m_sent;
+        appendCopyInteger(m_rows, m_sent);
+        m_rows.append('\t');
+        appendCopyRow(m_rows, row);
         if (m_rows.size() >= sendBytes) {
             m_copy->send(m_rows);
-            m_rows.clear();
+            m_rows.resize(0); // keeps the room for the next rows
         }
     }
 
@@ -177,7 +186,7 @@ public:
     {
         try {
             m_copy->send(m_rows);
-            m_rows.clear();
+            m_rows = QByteArray();
             m_copy->finish();
             m_copy.reset();
         } catch (const data::DataError&) {
