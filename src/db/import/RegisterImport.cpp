@@ -2,6 +2,7 @@
 
 #include "db/DbRoutines.h"
 #include "db/SqlExec.h"
+#include "db/SqliteCacheSize.h"
 #include "db/import/RegisterFileReader.h"
 #include "db/import/StagingWriter.h"
 
@@ -19,6 +20,12 @@ class Cancelled
 };
 
 const QString unchanged = QStringLiteral("Реестр населения не изменен.");
+
+// On SQLite the load runs with a page cache of a couple of megabytes. The rows go in at the
+// table's end and the indexes are sorted after the load, so a bigger cache keeps nothing worth
+// keeping, while filling it costs memory and fresh pages: with the connection's 32 MB a million
+// rows loaded about a tenth slower.
+constexpr int loadCacheKb = 2048;
 
 QString sentence(QString text)
 {
@@ -73,6 +80,7 @@ ImportOutcome importRegister(QSqlDatabase& db, data::Engine engine, const QStrin
             now.record = file.position();
             return writer.finish();
         };
+        SqliteCacheSize cache(db, engine, loadCacheKb);
         Transaction transaction(db);
         dropReestr(db, engine, {});
         std::unique_ptr<StagingWriter> writer = StagingWriter::create(db, engine, refuse);
