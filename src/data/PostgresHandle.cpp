@@ -1,5 +1,5 @@
-#include "data/PostgresLibpq.h"
 #include "data/PostgresCopy.h"
+#include "data/PostgresLibpq.h"
 
 #include <QSqlDriver>
 #include <QVariant>

@@ -3,8 +3,8 @@
 #include "db/BulkWriter.h"
 #include "db/DateText.h"
 #include "db/IndexesAfterLoad.h"
-#include "db/SqliteCacheSize.h"
 #include "db/SqlExec.h"
+#include "db/SqliteCacheSize.h"
 
 #include "data/Errors.h"
 
