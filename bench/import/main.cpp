@@ -10,10 +10,12 @@
 //   bench_import import-sqlite DBF FILE    imports into the database file
 //   bench_import make-postgres NAME        a new Tavun database on the server of PGHOST etc.
 //   bench_import import-postgres DBF NAME  imports into that database
+//   bench_import compare ENGINE ROWS IMPORT_S CLIENT_S
+//                                          the import's time beside the engine's client's
 //
-// Each import prints its time, its rows per second (goal on SQLite: at least 100,000) and the
-// process's peak memory; run.sh sets the time beside the engine's client (goal on SQLite: within
-// 3x of the shell's .import).
+// Each import prints its time, its rows per second (goal on SQLite: at least 120,000) and the
+// process's peak memory; run.sh sets the time beside the engine's client with compare (goal:
+// at most 1.1x the sqlite3 shell's .import, at most 1.3x psql's \copy).
 #include "common/Bench.h"
 
 #include "db/Admin.h"
@@ -178,7 +180,7 @@ int runImport(const data::ConnectionParams& params, const QString& file)
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const double rate = double(outcome.loaded) / seconds;
     const bench::Goal rateGoal = params.engine == data::Engine::Sqlite
-        ? bench::atLeast(100000, "rows/s")
+        ? bench::atLeast(120000, "rows/s")
         : bench::noGoal();
     std::printf("%s: %s\n  %lld rows in %.2f s, %.0f rows/s (%s), peak memory %ld KB\n",
                 qPrintable(data::engineName(params.engine)), qPrintable(outcome.summary()),
@@ -207,8 +209,22 @@ data::ConnectionParams sqlite(const QString& file)
     return p;
 }
 
+// The import's time beside the engine's client's for the same rows, with the goal for the ratio.
+int compare(const QString& engine, qint64 rows, double importSeconds, double clientSeconds)
+{
+    const bool sqlite = engine == QLatin1String("sqlite");
+    const bench::Goal goal = sqlite ? bench::atMostTimes(1.1) : bench::atMostTimes(1.3);
+    const double ratio = importSeconds / clientSeconds;
+    std::printf("%s: import %.2f s (%.0f rows/s), %s %.2f s (%.0f rows/s): %.2fx (%s)\n",
+                sqlite ? "SQLite" : "PostgreSQL", importSeconds, double(rows) / importSeconds,
+                sqlite ? "sqlite3 .import" : "psql \\copy", clientSeconds,
+                double(rows) / clientSeconds, ratio, qPrintable(goal.verdict(ratio)));
+    return 0;
+}
+
 // The sqlite3 shell's part: the same staging table, load, swap, indexes and statistics in one
-// transaction, with the CSV loaded by .import.
+// transaction, with the CSV loaded by .import, and the write-ahead log that every connection of
+// the program sets (the database file itself is shipped with a rollback journal).
 void printSqliteScript()
 {
     QString table = db::registerTableStatement();
@@ -226,7 +242,8 @@ void printSqliteScript()
     if (!shellTable.contains(generatedKey))
         throw data::DataError(QStringLiteral("the register table has changed: update the shell script"));
     shellTable.remove(generatedKey);
-    std::printf("BEGIN;\nDROP TABLE IF EXISTS REESTR_LOAD;\n%s;\n", qPrintable(shellTable));
+    std::printf("PRAGMA journal_mode = WAL;\nBEGIN;\nDROP TABLE IF EXISTS REESTR_LOAD;\n%s;\n",
+                qPrintable(shellTable));
     std::printf(".import --csv register.csv REESTR_LOAD\n");
     std::printf("DROP TABLE REESTR;\nALTER TABLE REESTR_LOAD RENAME TO REESTR;\n");
     for (const QString& index : db::registerIndexStatements())
@@ -259,6 +276,9 @@ int main(int argc, char* argv[])
             db::createPostgresDatabase(postgres(args.at(2)));
             return 0;
         }
+        if (mode == QLatin1String("compare") && args.size() == 6)
+            return compare(args.at(2), args.at(3).toLongLong(), args.at(4).toDouble(),
+                           args.at(5).toDouble());
         if (mode == QLatin1String("import-postgres") && args.size() == 4)
             return runImport(postgres(args.at(3)), args.at(2));
     } catch (const data::DataError& e) {

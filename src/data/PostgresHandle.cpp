@@ -1,3 +1,4 @@
+#include "data/PostgresCopy.h"
 #include "data/PostgresLibpq.h"
 
 #include <QSqlDriver>
@@ -52,29 +53,9 @@ std::optional<EngineError> drainResults(PGconn* conn)
 
 void copyIn(const QSqlDatabase& db, QByteArrayView command, QByteArrayView rows)
 {
-    PGconn* conn = postgresHandle(db);
-    if (!conn)
-        throw DataError(QStringLiteral("Соединение не открыто"));
-    drainResults(conn);
-    const QString copyAction = QStringLiteral("записать строки в базу данных");
-    const QByteArray text = command.toByteArray();
-    PgResult start(PQexec(conn, text.constData()));
-    if (PQresultStatus(start.get()) != PGRES_COPY_IN)
-        throw postgresError(conn, start.get(), copyAction);
-    // A failed send still ends the COPY, so the connection is left ready; the server's answer
-    // to the end then carries the reason.
-    const bool sent = PQputCopyData(conn, rows.data(), int(rows.size())) == 1;
-    PQputCopyEnd(conn, sent ? nullptr : "не удалось передать строки");
-    PgResult end(PQgetResult(conn));
-    std::optional<EngineError> error;
-    if (!end || PQresultStatus(end.get()) != PGRES_COMMAND_OK)
-        error = postgresError(conn, end.get(), copyAction);
-    end.reset();
-    const std::optional<EngineError> later = drainResults(conn);
-    if (error)
-        throw *error;
-    if (later)
-        throw later->withAction(copyAction);
+    CopyInStream copy(db, command);
+    copy.send(rows);
+    copy.finish();
 }
 
 } // namespace tavun::data

@@ -53,31 +53,49 @@ private:
     SqliteStatement m_statement;
 };
 
+} // namespace
+
 // The rows in COPY's text format: tab between values, a line per row, \N for null, and
 // backslash escapes for the characters that would break the layout.
 void appendCopyText(QByteArray& out, QByteArrayView utf8)
 {
-    for (const char c : utf8) {
-        switch (c) {
+    // Runs of plain characters go in one piece: most values have nothing to escape.
+    const char* run = utf8.data();
+    const char* const end = run + utf8.size();
+    for (const char* c = run; c != end; ++c) {
+        const char* escape = nullptr;
+        switch (*c) {
         case '\\':
-            out.append("\\\\", 2);
+            escape = "\\\\";
             break;
         case '\n':
-            out.append("\\n", 2);
+            escape = "\\n";
             break;
         case '\r':
-            out.append("\\r", 2);
+            escape = "\\r";
             break;
         case '\t':
-            out.append("\\t", 2);
+            escape = "\\t";
             break;
         default:
-            out.append(c);
+            continue;
         }
+        out.append(run, c - run);
+        out.append(escape, 2);
+        run = c + 1;
     }
+    out.append(run, end - run);
 }
 
-} // namespace
+void appendCopyReal(QByteArray& out, double d)
+{
+    if (std::isnan(d))
+        out.append("NaN");
+    else if (std::isinf(d))
+        out.append(d > 0 ? "Infinity" : "-Infinity");
+    else
+        out.append(QByteArray::number(d, 'g', QLocale::FloatingPointShortest));
+}
 
 void appendCopyValue(QByteArray& out, const QVariant& value)
 {
@@ -100,16 +118,9 @@ void appendCopyValue(QByteArray& out, const QVariant& value)
         out.append(QByteArray::number(value.toULongLong()));
         break;
     case QMetaType::Float:
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        if (std::isnan(d))
-            out.append("NaN");
-        else if (std::isinf(d))
-            out.append(d > 0 ? "Infinity" : "-Infinity");
-        else
-            out.append(QByteArray::number(d, 'g', QLocale::FloatingPointShortest));
+    case QMetaType::Double:
+        appendCopyReal(out, value.toDouble());
         break;
-    }
     case QMetaType::QDate:
         data::appendIsoDateText(out, value.toDate());
         break;

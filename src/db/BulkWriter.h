@@ -34,5 +34,9 @@ public:
 // Appends a value as COPY's text format writes it: \N for null, t/f, numbers, ISO dates,
 // bytea in hex, text with backslash, tab and line breaks escaped.
 void appendCopyValue(QByteArray& out, const QVariant& value);
+// Appends UTF-8 text with backslash, tab and line breaks escaped.
+void appendCopyText(QByteArray& out, QByteArrayView utf8);
+// Appends a number in its shortest exact form, or NaN and the infinities as the server spells them.
+void appendCopyReal(QByteArray& out, double value);
 
 } // namespace tavun::db

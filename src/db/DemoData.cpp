@@ -4,6 +4,7 @@
 #include "db/DateText.h"
 #include "db/IndexesAfterLoad.h"
 #include "db/SqlExec.h"
+#include "db/SqliteCacheSize.h"
 
 #include "data/Errors.h"
 
@@ -165,22 +166,7 @@ void generateDemoData(QSqlDatabase& db, data::Engine engine, const DemoOptions& 
     std::mt19937 random(options.seed);
     // A large page cache keeps the indexes in memory while millions of rows go in; the
     // connection gets its own size back afterwards.
-    struct CacheSize
-    {
-        QSqlDatabase& db;
-        QVariant saved;
-        ~CacheSize()
-        {
-            if (saved.isValid())
-                QSqlQuery(db).exec(QStringLiteral("PRAGMA cache_size = %1").arg(saved.toInt()));
-        }
-    } cache {db, {}};
-    if (engine == data::Engine::Sqlite) {
-        QSqlQuery size = execBound(db, QStringLiteral("PRAGMA cache_size"));
-        if (size.next())
-            cache.saved = size.value(0);
-        execSql(db, QStringLiteral("PRAGMA cache_size = -524288"));
-    }
+    SqliteCacheSize cache(db, engine, 524288);
     Transaction transaction(db);
     const Books books = readBooks(db);
     // The name indexes are made again and the foreign keys checked once the rows are in (the

@@ -57,6 +57,9 @@ const QList<SchemaStep>& schemaSteps()
         // no superuser.
         {40, &applyServerRights},
         {50, &reportRoleStep},
+        // PostgreSQL: the import's functions move the register's key sequence past the keys
+        // the import gives.
+        {60, &import::recreateStagingFunctions},
     };
     return steps;
 }

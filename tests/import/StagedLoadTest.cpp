@@ -12,6 +12,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QThread>
@@ -138,6 +139,9 @@ private slots:
     void loginWithoutRightsIsToldInRussian();
     void liveImportKeepsAnotherOut();
     void importKilledInItsIndexStepFreesTheRegister();
+    void everyRowOnceWhateverTheFileSize_data();
+    void everyRowOnceWhateverTheFileSize();
+    void rowsTheServerRefusesAreLeftOut();
 };
 
 void StagedLoadTest::refusedRowsOverLoadedRegister()
@@ -534,3 +538,97 @@ static const bool childRegistered = qEnvironmentVariableIsSet("TAVUN_IMPORT_CHIL
                                  [] { return std::unique_ptr<QObject>(new RegisterImportChild); });
 
 #include "StagedLoadTest.moc"
+
+void StagedLoadTest::everyRowOnceWhateverTheFileSize_data()
+{
+    addEngineColumn();
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("refused"); // a record (from 0) the file reader refuses; -1 none
+    for (Engine engine : engines()) {
+        newEngineRow(engine, "one record") << 1 << -1;
+        // Rows go to the server in pieces of some kilobytes and, when checked, in batches of
+        // thousands: sizes across those bounds, not a multiple of either.
+        newEngineRow(engine, "a few pieces and a part") << 777 << -1;
+        newEngineRow(engine, "a batch and one") << 5001 << -1;
+        newEngineRow(engine, "refused late in a long file") << 12007 << 11999;
+    }
+}
+
+// Whatever the number of rows, each loaded row is there once, under the keys the database
+// would give, and the next row added gets the key after them.
+void StagedLoadTest::everyRowOnceWhateverTheFileSize()
+{
+    QFETCH(Engine, engine);
+    QFETCH(int, records);
+    QFETCH(int, refused);
+    ImportFixture t(engine);
+    t.loadRegister({11, 12, 13});
+    QList<FileRecord> rows = people(records, 100001);
+    if (refused >= 0)
+        rows[refused].values[QStringLiteral("NUMBER")] = qlonglong(3000000000);
+    const QString file = t.path(QStringLiteral("sizes.dbf"));
+    writeRegisterFile(file, rows);
+
+    const ImportOutcome outcome = t.import(file);
+    QCOMPARE(outcome.result, ImportOutcome::Result::Loaded);
+    const qint64 loaded = records - (refused >= 0 ? 1 : 0);
+    QCOMPARE(outcome.loaded, loaded);
+    QCOMPARE(outcome.refused, loaded == records ? 0 : 1);
+    qint64 policySum = 0;
+    for (int i = 0; i < records; ++i)
+        policySum += i == refused ? 0 : 100001 + i;
+    const QString counts = QStringLiteral(
+        "SELECT CAST(COUNT(*) AS VARCHAR(20)) || ' ' || CAST(COUNT(DISTINCT NUMBER) AS "
+        "VARCHAR(20)) || ' ' || CAST(SUM(NUMBER) AS VARCHAR(20)) || ' ' || CAST(MIN(ID) AS "
+        "VARCHAR(20)) || ' ' || CAST(MAX(ID) AS VARCHAR(20)) FROM REESTR");
+    QCOMPARE(t.scalar(counts).toString(),
+             QStringLiteral("%1 %1 %2 1 %1").arg(loaded).arg(policySum));
+    const QString last = QStringLiteral("НОВИКОВ N%1 ОЛЕГОВИЧ").arg(100000 + records);
+    QCOMPARE(t.searchByName(last), QStringList {last});
+
+    QSqlQuery insert(t.db());
+    QVERIFY2(insert.exec(QStringLiteral("INSERT INTO REESTR (NUMBER, FIO) VALUES (999, 'X')")),
+             qPrintable(insert.lastError().text()));
+    QCOMPARE(t.scalar(QStringLiteral("SELECT ID FROM REESTR WHERE NUMBER = 999")).toLongLong(),
+             loaded + 1);
+}
+
+// A row the server refuses though the file reader took it (here a rule of the site's own on the
+// new table, placed as the table is made) takes back the rows sent with it; they are sent again
+// and only that row stays out, each row counted once.
+void StagedLoadTest::rowsTheServerRefusesAreLeftOut()
+{
+    if (!engines().contains(Engine::Postgres))
+        QSKIP("PostgreSQL only");
+    ImportFixture t(Engine::Postgres);
+    t.loadRegister({11, 12, 13});
+    t.scratch().exec(QStringLiteral(
+        "CREATE FUNCTION public.site_rule() RETURNS event_trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF EXISTS (SELECT 1 FROM pg_event_trigger_ddl_commands() WHERE object_identity = "
+        "'public.reestr_load') THEN ALTER TABLE public.reestr_load ADD CONSTRAINT site_rule "
+        "CHECK (number NOT IN (7013, 12999)); END IF; END $$"));
+    t.scratch().exec(QStringLiteral("CREATE EVENT TRIGGER site_rule ON ddl_command_end WHEN TAG "
+                                    "IN ('CREATE TABLE') EXECUTE FUNCTION public.site_rule()"));
+    const QString file = t.path(QStringLiteral("server.dbf"));
+    writeRegisterFile(file, people(6000, 7001));
+    const ImportOutcome outcome = t.import(file);
+    t.scratch().exec(QStringLiteral("DROP EVENT TRIGGER site_rule"));
+
+    QCOMPARE(outcome.result, ImportOutcome::Result::Loaded);
+    QCOMPARE(outcome.toLoad, 6000);
+    QCOMPARE(outcome.loaded, 5998);
+    QCOMPARE(outcome.refused, 2);
+    QCOMPARE(outcome.firstRefusals.size(), 2);
+    QCOMPARE(outcome.firstRefusals.at(0).recordNumber, 13);
+    QCOMPARE(outcome.firstRefusals.at(1).recordNumber, 5999);
+    QVERIFY2(outcome.firstRefusals.at(1).reason.contains(QStringLiteral("site_rule")),
+             qPrintable(outcome.firstRefusals.at(1).reason));
+    QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(*) || ' ' || COUNT(DISTINCT NUMBER) || ' ' || "
+                                     "COUNT(DISTINCT ID) FROM REESTR WHERE NUMBER NOT IN "
+                                     "(7013, 12999)"))
+                 .toString(),
+             QStringLiteral("5998 5998 5998"));
+    QSqlQuery insert(t.db());
+    QVERIFY2(insert.exec(QStringLiteral("INSERT INTO REESTR (NUMBER, FIO) VALUES (999, 'X')")),
+             qPrintable(insert.lastError().text()));
+}

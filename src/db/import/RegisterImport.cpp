@@ -2,6 +2,7 @@
 
 #include "db/DbRoutines.h"
 #include "db/SqlExec.h"
+#include "db/SqliteCacheSize.h"
 #include "db/import/RegisterFileReader.h"
 #include "db/import/StagingWriter.h"
 
@@ -19,6 +20,12 @@ class Cancelled
 };
 
 const QString unchanged = QStringLiteral("Реестр населения не изменен.");
+
+// On SQLite the load runs with a page cache of a couple of megabytes. The rows go in at the
+// table's end and the indexes are sorted after the load, so a bigger cache keeps nothing worth
+// keeping, while filling it costs memory and fresh pages: with the connection's 32 MB a million
+// rows loaded about a tenth slower.
+constexpr int loadCacheKb = 2048;
 
 QString sentence(QString text)
 {
@@ -53,27 +60,41 @@ ImportOutcome importRegister(QSqlDatabase& db, data::Engine engine, const QStrin
             if (progress && !progress(now))
                 throw Cancelled();
         };
+        // One pass over the file into the writer; false when the server refused the stream.
+        auto load = [&](RegisterFileReader& file, StagingWriter& writer) {
+            RegisterRow row;
+            QString refusal;
+            QElapsedTimer sinceReport;
+            while (file.next(row, &refusal)) {
+                ++outcome.toLoad;
+                if (refusal.isEmpty())
+                    writer.add(row);
+                else
+                    refuse(row.recordNumber, refusal);
+                if (!sinceReport.isValid() || sinceReport.elapsed() >= progressIntervalMs) {
+                    now.record = file.position();
+                    report();
+                    sinceReport.start();
+                }
+            }
+            now.record = file.position();
+            return writer.finish();
+        };
+        SqliteCacheSize cache(db, engine, loadCacheKb);
         Transaction transaction(db);
         dropReestr(db, engine, {});
         std::unique_ptr<StagingWriter> writer = StagingWriter::create(db, engine, refuse);
-        RegisterRow row;
-        QString refusal;
-        QElapsedTimer sinceReport;
-        while (reader.next(row, &refusal)) {
-            ++outcome.toLoad;
-            if (refusal.isEmpty())
-                writer->add(row);
-            else
-                refuse(row.recordNumber, refusal);
-            if (!sinceReport.isValid() || sinceReport.elapsed() >= progressIntervalMs) {
-                now.record = reader.position();
-                report();
-                sinceReport.start();
-            }
+        if (!load(reader, *writer)) {
+            // The file again, each row checked on its own; what the first pass counted goes.
+            outcome.toLoad = 0;
+            outcome.refused = 0;
+            outcome.firstRefusals.clear();
+            writer.reset();
+            writer = StagingWriter::create(db, engine, refuse, StagingWriter::Checking::RowByRow);
+            RegisterFileReader again(path);
+            load(again, *writer);
         }
-        writer->finish();
         outcome.loaded = writer->written();
-        now.record = reader.position();
         if (outcome.loaded == 0) {
             outcome.result = outcome.toLoad == 0 ? ImportOutcome::Result::NothingToLoad
                                                  : ImportOutcome::Result::NoneLoaded;

@@ -104,6 +104,11 @@ QStringList stagingSchemaStatements(data::Engine engine)
         "RAISE EXCEPTION 'Загрузка реестра населения не начата'; END IF; ");
     for (const QString& statement : stagingIndexStatements())
         swap += qualifiedForFunction(statement) + QStringLiteral("; ");
+    // The import gives the keys itself: the key sequence goes on after the last.
+    swap += QStringLiteral(
+        "PERFORM pg_catalog.setval(pg_catalog.pg_get_serial_sequence('public.reestr_load', "
+        "'id'), l.top) FROM (SELECT pg_catalog.max(id) AS top FROM public.reestr_load) l "
+        "WHERE l.top IS NOT NULL; ");
     swap += QStringLiteral(
         "DROP TABLE public.reestr; "
         "ALTER TABLE public.reestr_load RENAME TO reestr; "

@@ -10,20 +10,28 @@
 namespace tavun::db::import {
 
 // Writes register rows into the staging table inside the caller's transaction: on SQLite
-// through one prepared statement of the C API, on PostgreSQL in batches. A row the database
+// through one prepared statement of the C API, on PostgreSQL by COPY. A row the database
 // refuses is passed to the refusal handler with the database's reason; the other rows go on.
+//
+// On PostgreSQL the whole load is first streamed as one COPY, which the server takes or
+// refuses as a whole: when it refuses, finish() takes the load back and returns false, and the
+// caller sends the rows again to a RowByRow writer, which finds the refused rows in batches
+// (BatchCopy.h) at the cost of turns between reading and sending.
 class StagingWriter
 {
 public:
     using RefusalHandler = std::function<void(qint64 recordNumber, const QString& reason)>;
+    enum class Checking { Streamed, RowByRow };
 
     static std::unique_ptr<StagingWriter> create(QSqlDatabase& db, data::Engine engine,
-                                                 RefusalHandler refused);
+                                                 RefusalHandler refused,
+                                                 Checking checking = Checking::Streamed);
     virtual ~StagingWriter() = default;
 
     virtual void add(const RegisterRow& row) = 0;
-    // Writes what is still buffered.
-    virtual void finish() = 0;
+    // Writes what is still buffered. False: the server refused a row of the stream, and none
+    // of the rows added is kept; the rows must go again to a RowByRow writer.
+    virtual bool finish() = 0;
     // Rows stored so far (a buffered row counts once it is written).
     qint64 written() const { return m_written; }
 
