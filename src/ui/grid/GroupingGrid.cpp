@@ -126,21 +126,33 @@ std::vector<int> GroupingGrid::rowsInOrder() const
     return m_model->rowsInOrder();
 }
 
-void GroupingGrid::rowsAppended(int count)
+void GroupingGrid::rowsAppended(int)
 {
     if (m_readingAll)
         return;
     if (!m_model->grouping().isEmpty() || !m_model->sortKeys().isEmpty())
         rebuildKeepingState();
     else
-        m_model->appendRows(count);
+        addRowsRead();
     if (m_columns.isReading())
         m_reading->showReading(m_columns.rowCount());
     m_footer->update();
 }
 
+void GroupingGrid::addRowsRead()
+{
+    // The view lays out every row again for each addition: while reading, the rows go in when
+    // they have doubled, so the additions cost no more than the rows themselves.
+    const int shown = m_model->rowCount(), read = m_columns.rowCount();
+    if (read > shown && (!m_columns.isReading() || read - shown >= shown))
+        m_model->appendRows(read - shown);
+}
+
 void GroupingGrid::readingChanged(const QString& error)
 {
+    // A stop leaves rows read but not yet added.
+    if (m_model->grouping().isEmpty() && m_model->sortKeys().isEmpty())
+        addRowsRead();
     if (!error.isEmpty())
         m_reading->showFailure(error);
     else if (m_columns.isReading())

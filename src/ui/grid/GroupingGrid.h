@@ -119,6 +119,7 @@ private:
     void headerSort(int column, bool add);
     void updatePanel();
     void rowsAppended(int count);
+    void addRowsRead();
     void readingChanged(const QString& error);
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -43,7 +43,7 @@ PackedColumn packColumn(int rows, const std::function<QVariant(int row)>& valueA
     // to case. Numbers and dates are matched by their bits, with no text made for them.
     PackedColumn packed;
     packed.entryOfRow.resize(size_t(rows));
-    QHash<QString, int> byText;
+    QHash<QString, int> byText, byExactText;
     QHash<std::pair<int, qint64>, int> byNumber;
     int nullEntry = -1;
     auto entryFor = [&](auto& hash, const auto& key, const QVariant& v) {
@@ -65,10 +65,15 @@ PackedColumn packColumn(int rows, const std::function<QVariant(int row)>& valueA
             }
             entry = nullEntry;
         } else if (type == QMetaType::QString) {
-            entry = entryFor(byText,
-                             texts == TextRanks::IgnoreCase ? v.toString().toCaseFolded()
-                                                            : v.toString(),
-                             v);
+            // The exact text first: the case-folded copy is made once per distinct text.
+            const QString text = v.toString();
+            auto exact = byExactText.constFind(text);
+            if (exact == byExactText.cend())
+                exact = byExactText.insert(
+                    text,
+                    texts == TextRanks::IgnoreCase ? entryFor(byText, text.toCaseFolded(), v)
+                                                   : entryFor(byText, text, v));
+            entry = *exact;
         } else if (type == QMetaType::Int || type == QMetaType::LongLong
                    || type == QMetaType::Bool) {
             entry = entryFor(byNumber, std::pair<int, qint64>(type, v.toLongLong()), v);
