@@ -1,5 +1,6 @@
-// Grouping grid over 100,000 person rows: time from opening the dataset to the first paint, time
-// to group by a column and to expand every group, and the peak memory of the process.
+// Grouping grid over a million person rows: time from opening the dataset (rows read in
+// portions) to the first paint, time until the event loop has read every row, time to group by
+// a column and to expand every group, and the peak memory of the process.
 // Usage: bench_grid [rows]   (offscreen unless QT_QPA_PLATFORM says otherwise)
 
 #include "common/Bench.h"
@@ -101,7 +102,7 @@ double ms(const QElapsedTimer& t)
 int main(int argc, char** argv)
 {
     tavun::data::readLocalTimeZoneOnce(); // as the programs do at start
-    const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
     if (rows <= 0) {
         std::fprintf(stderr, "nothing to measure: bench_grid [rows > 0]\n");
         return 2;
@@ -125,6 +126,7 @@ int main(int argc, char** argv)
     data::Query query(&connection);
     query.sql().setText(QStringLiteral("SELECT * FROM PEOPLEV ORDER BY ID"));
     query.setReadOnly(true);
+    query.setReadInPortions(true);
     data::DataSource source(&query);
 
     ui::GroupingGrid grid;
@@ -155,6 +157,13 @@ int main(int argc, char** argv)
     grid.show();
     grid.view()->viewport()->repaint();
     const double firstPaintMs = ms(t);
+    const int rowsAtFirstPaint = query.rowsRead();
+
+    t.restart();
+    while (query.isReading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    grid.view()->viewport()->repaint();
+    const double readRestMs = ms(t);
 
     t.restart();
     grid.groupBy(QStringLiteral("UCH_NAME"));
@@ -173,12 +182,14 @@ int main(int argc, char** argv)
     const double secondLevelMs = ms(t);
 
     constexpr bench::Goal stepGoal = bench::underMs(1000);
-    constexpr bench::Goal memoryGoal = bench::under(200, "MB");
+    constexpr bench::Goal memoryGoal = bench::under(300, "MB");
     const double peakMb = peakKilobytes() / 1024.0;
     std::printf("rows: %d, columns: %d\n", query.recordCount(), grid.columnCount());
-    std::printf("open of the dataset:                    %8.1f ms\n", openMs);
-    std::printf("open to first paint:                    %8.1f ms   (%s)\n", firstPaintMs,
-                qPrintable(stepGoal.verdict(firstPaintMs)));
+    std::printf("open of the dataset (first portion):    %8.1f ms\n", openMs);
+    std::printf("open to first paint (%d rows in):  %8.1f ms   (%s)\n", rowsAtFirstPaint,
+                firstPaintMs, qPrintable(stepGoal.verdict(firstPaintMs)));
+    std::printf("the rest read by the event loop:        %8.1f ms   (%s)\n", readRestMs,
+                qPrintable(bench::noGoal().verdict(readRestMs)));
     std::printf("group by a column (%d groups):          %8.1f ms   (%s)\n",
                 grid.model()->rowCount(), groupMs, qPrintable(stepGoal.verdict(groupMs)));
     std::printf("expand all:                             %8.1f ms   (%s)\n", expandMs,

@@ -111,8 +111,35 @@ void Connection::openWith(const ConnectionParams& params)
         afterConnect(*this);
 }
 
+void Connection::holdForRead(const void* holder, ReadRelease release)
+{
+    releaseHold(true);
+    m_holder = holder;
+    m_release = std::move(release);
+}
+
+void Connection::endHold(const void* holder)
+{
+    if (m_holder != holder)
+        return;
+    m_holder = nullptr;
+    m_release = nullptr;
+}
+
+void Connection::releaseHold(bool finish) const
+{
+    if (!m_holder)
+        return;
+    // Cleared first: the holder's read runs statements of its own on nothing but its cursor.
+    const ReadRelease release = std::move(m_release);
+    m_holder = nullptr;
+    m_release = nullptr;
+    release(finish);
+}
+
 void Connection::close()
 {
+    releaseHold(false);
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -129,6 +156,7 @@ bool Connection::isOpen() const
 
 QSqlDatabase Connection::db() const
 {
+    releaseHold(true);
     return QSqlDatabase::database(m_connectionName, false);
 }
 

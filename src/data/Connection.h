@@ -61,8 +61,21 @@ public:
     // Read from the engine's handle: a transaction begun by a routine on db() counts too.
     bool inTransaction() const;
 
+    // A dataset reading its rows in portions keeps the engine's handle busy between portions
+    // (PostgreSQL runs one result at a time on a connection). Before anything else uses the
+    // connection the holder lets go: with finish it reads the rest, without (the connection
+    // closes) it stops where it is.
+    using ReadRelease = std::function<void(bool finish)>;
+    void holdForRead(const void* holder, ReadRelease release);
+    // The holder let go by itself.
+    void endHold(const void* holder);
+
 private:
+    void releaseHold(bool finish) const;
+
     ConnectionParams m_params;
+    mutable const void* m_holder = nullptr;
+    mutable ReadRelease m_release;
     QString m_connectionName;
 };
 

@@ -33,6 +33,8 @@ void DataSource::setDataset(Dataset* dataset)
         m_links << connect(dataset, &Dataset::rowInserted, this, &DataSource::rowInserted);
         m_links << connect(dataset, &Dataset::rowRemoved, this, &DataSource::rowRemoved);
         m_links << connect(dataset, &Dataset::rowChanged, this, &DataSource::rowChanged);
+        m_links << connect(dataset, &Dataset::rowsAppended, this, &DataSource::rowsAppended);
+        m_links << connect(dataset, &Dataset::readingChanged, this, &DataSource::readingChanged);
     }
     Q_EMIT datasetReplaced();
 }

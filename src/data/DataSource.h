@@ -36,6 +36,8 @@ Q_SIGNALS:
     void rowInserted(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
+    void rowsAppended(int first, int count);
+    void readingChanged(const QString& error);
 
 private:
     QPointer<Dataset> m_dataset;

@@ -4,7 +4,29 @@
 #include "data/ResultCursor.h"
 #include "data/RowStore.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 namespace tavun::data {
+
+namespace {
+
+// A portion is what the event loop reads at a time: short enough for the window to answer
+// between portions; the first fills a screen and more.
+constexpr qint64 kPortionMs = 30;
+constexpr qint64 kFirstPortionMs = 100;
+
+} // namespace
+
+struct Dataset::Reader
+{
+    std::unique_ptr<ResultCursor> cursor;
+    std::vector<int> columnOfField;
+    std::vector<FieldType> types;
+    // A portion due from a read given up finds another serial and does nothing.
+    quint64 serial = 0;
+    bool toTheEnd = false; // the next portion is the rest
+};
 
 Dataset::Dataset(Connection* connection, QObject* parent)
     : QObject(parent)
@@ -13,7 +35,11 @@ Dataset::Dataset(Connection* connection, QObject* parent)
 {
 }
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset()
+{
+    if (m_reader)
+        endReading(); // the connection lets go of the cursor; no one is told any more
+}
 
 Connection& Dataset::requireConnection() const
 {
@@ -78,6 +104,7 @@ void Dataset::refresh()
 
 void Dataset::discardRows()
 {
+    stopReading();
     m_store->reset({});
     m_all.clear();
     m_shown.clear();
@@ -122,50 +149,162 @@ void Dataset::buildFields(const ResultCursor& cursor, std::vector<int>& columnOf
 
 void Dataset::loadRows()
 {
-    std::unique_ptr<ResultCursor> cursor = openCursor();
-    std::vector<int> columnOfField;
-    buildFields(*cursor, columnOfField);
-
-    std::vector<FieldType> types;
+    stopReading();
+    auto reader = std::make_unique<Reader>();
+    reader->cursor = openCursor();
+    buildFields(*reader->cursor, reader->columnOfField);
     for (const auto& field : m_fields)
-        types.push_back(field->type());
-    auto store = std::make_unique<RowStore>();
-    store->reset(types);
+        reader->types.push_back(field->type());
+
+    // The rows already shown stay until the first rows of the new read are in: a failing
+    // read leaves them as they were.
+    std::unique_ptr<RowStore> kept = std::move(m_store);
+    std::vector<int> keptAll = std::move(m_all), keptShown = std::move(m_shown);
+    m_store = std::make_unique<RowStore>();
+    m_store->reset(reader->types);
+    m_all.clear();
+    m_shown.clear();
+    m_reader = std::move(reader);
+    bool ended;
+    try {
+        ended = readRows(m_readInPortions ? kFirstPortionMs : -1);
+    } catch (...) {
+        m_reader.reset();
+        m_store = std::move(kept);
+        m_all = std::move(keptAll);
+        m_shown = std::move(keptShown);
+        throw;
+    }
+    std::unique_ptr<Reader> reading = std::move(m_reader);
+    std::unique_ptr<RowStore> fresh = std::move(m_store);
+    std::vector<int> freshAll = std::move(m_all), freshShown = std::move(m_shown);
+    m_store = std::move(kept);
+    discardRows();
+    m_store = std::move(fresh);
+    m_all = std::move(freshAll);
+    m_shown = std::move(freshShown);
+    if (ended)
+        return;
+    m_reader = std::move(reading);
+    requireConnection().holdForRead(this, [this](bool finish) {
+        if (finish)
+            readAll();
+        else
+            stopReading();
+    });
+    static quint64 reads = 0;
+    m_reader->serial = ++reads;
+    readNextPortion();
+    Q_EMIT readingChanged();
+}
+
+bool Dataset::readRows(qint64 msLimit)
+{
+    ResultCursor& cursor = *m_reader->cursor;
+    const std::vector<FieldType>& types = m_reader->types;
+    const std::vector<int>& columnOfField = m_reader->columnOfField;
+    RowStore& store = *m_store;
     const int fieldCount = int(types.size());
-    while (cursor->next()) {
-        const int row = store->appendRow();
+    QElapsedTimer clock;
+    clock.start();
+    const int rowLimit = msLimit >= 0 && m_portionRows > 0 ? m_portionRows : -1;
+    for (int n = 1;; ++n) {
+        // The clock is read every so many rows: reading it costs as much as a short row.
+        if (msLimit >= 0 && (n & 255) == 0 && clock.elapsed() >= msLimit)
+            return false;
+        if (n > rowLimit && rowLimit > 0)
+            return false;
+        if (!cursor.next())
+            return true;
+        const int row = store.appendRow();
         for (int f = 0; f < fieldCount; ++f) {
             const int c = columnOfField[size_t(f)];
-            if (cursor->isNull(c))
+            if (cursor.isNull(c))
                 continue;
             switch (types[size_t(f)]) {
             case FieldType::Integer:
             case FieldType::Int64:
-                store->setInt(row, f, cursor->int64Value(c));
+                store.setInt(row, f, cursor.int64Value(c));
                 break;
             case FieldType::Bool:
-                store->setInt(row, f, cursor->int64Value(c) != 0);
+                store.setInt(row, f, cursor.int64Value(c) != 0);
                 break;
             case FieldType::Float:
-                store->setDouble(row, f, cursor->doubleValue(c));
+                store.setDouble(row, f, cursor.doubleValue(c));
                 break;
             case FieldType::Text:
-                store->setText(row, f, cursor->textValue(c));
+                store.setText(row, f, cursor.textValue(c));
                 break;
             case FieldType::DateTime:
-                store->setDateTimeText(row, f, cursor->textValue(c));
+                store.setDateTimeText(row, f, cursor.textValue(c));
                 break;
             }
         }
+        m_all.push_back(row);
+        if (!m_filter || m_filter->matches(RowView(*this, row)))
+            m_shown.push_back(row);
     }
-    cursor.reset();
+}
 
-    discardRows();
-    m_store = std::move(store);
-    m_all.resize(size_t(m_store->rowCount()));
-    for (int i = 0; i < m_store->rowCount(); ++i)
-        m_all[size_t(i)] = i;
-    rebuildShown();
+// Leaves the next portion to the event loop.
+void Dataset::readNextPortion()
+{
+    QTimer::singleShot(0, this, [this, serial = m_reader->serial] {
+        if (!m_reader || m_reader->serial != serial)
+            return;
+        try {
+            readPortion();
+        } catch (const DataError&) {
+            return; // told by readingChanged: the event loop has no caller to take it
+        }
+        if (m_reader)
+            readNextPortion();
+    });
+}
+
+void Dataset::readPortion()
+{
+    const int first = rowsRead();
+    bool ended;
+    try {
+        ended = readRows(m_reader->toTheEnd ? -1 : kPortionMs);
+    } catch (const DataError& e) {
+        // The rows read so far stay; the rest is given up.
+        endReading();
+        if (rowsRead() > first)
+            Q_EMIT rowsAppended(first, rowsRead() - first);
+        Q_EMIT readingChanged(e.message());
+        throw;
+    }
+    if (ended)
+        endReading();
+    if (rowsRead() > first)
+        Q_EMIT rowsAppended(first, rowsRead() - first);
+    if (ended)
+        Q_EMIT readingChanged();
+}
+
+void Dataset::readAll()
+{
+    if (!m_reader)
+        return;
+    m_reader->toTheEnd = true;
+    readPortion();
+}
+
+void Dataset::stopReading()
+{
+    if (!m_reader)
+        return;
+    endReading();
+    Q_EMIT readingChanged();
+}
+
+void Dataset::endReading()
+{
+    m_reader.reset();
+    if (m_connection)
+        m_connection->endHold(this);
 }
 
 void Dataset::rebuildShown()
@@ -217,13 +356,17 @@ void Dataset::setCurrent(int row, bool bof, bool eof)
 
 int Dataset::recordCount() const
 {
+    // A count of the rows read so far would pass for the total.
+    const_cast<Dataset*>(this)->readAll();
     return int(m_shown.size());
 }
 
 void Dataset::setRecNo(int row)
 {
     requireOpen();
-    if (row < 0 || row >= recordCount())
+    if (row >= rowsRead())
+        readAll();
+    if (row < 0 || row >= rowsRead())
         throw DataError(QStringLiteral("Нет записи с номером %1").arg(row));
     if (row == m_current)
         return;
@@ -249,7 +392,9 @@ void Dataset::next()
 {
     requireOpen();
     postIfEditing();
-    if (m_current + 1 < recordCount())
+    while (m_current + 1 >= rowsRead() && isReading())
+        readPortion();
+    if (m_current + 1 < rowsRead())
         setCurrent(m_current + 1, false, false);
     else
         m_eof = true;
@@ -298,7 +443,7 @@ QList<Field*> Dataset::fields() const
 
 QVariant Dataset::valueAt(int row, int fieldIndex) const
 {
-    if (!isOpen() || row < 0 || row >= recordCount() || fieldIndex < 0
+    if (!isOpen() || row < 0 || row >= rowsRead() || fieldIndex < 0
         || fieldIndex >= fieldCount())
         return QVariant();
     if (isEditing() && row == m_current)

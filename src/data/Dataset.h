@@ -60,10 +60,30 @@ public:
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
+    // Rows read in portions: open() and refresh() read the first portion and the event loop
+    // reads the rest, a portion at a time (rowsAppended tells of each). Whatever needs every
+    // row (recordCount, last, locate, editing, another statement on the connection) reads the
+    // rest first. A portion is what a short time reads, and at most maxRows rows when it is
+    // given. Set before opening; off, open() reads every row.
+    void setReadInPortions(bool inPortions, int maxRows = 0)
+    {
+        m_readInPortions = inPortions;
+        m_portionRows = maxRows;
+    }
+    bool readsInPortions() const { return m_readInPortions; }
+    // True while rows of the last open or refresh are still to be read.
+    bool isReading() const { return m_reader != nullptr; }
+    // Rows that pass the filter among those read so far; every row once the read ended.
+    int rowsRead() const { return int(m_shown.size()); }
+    // Reads the rest of the rows now. Errors are thrown as DataError and keep the rows read.
+    void readAll();
+    // Gives up the rows not read yet; those read stay.
+    void stopReading();
+
     // Navigation over the rows that pass the filter. A move while editing posts the row when a
-    // field was written, else cancels it.
+    // field was written, else cancels it. The count reads every row first.
     int recordCount() const;
-    bool isEmpty() const { return recordCount() == 0; }
+    bool isEmpty() const { return m_shown.empty(); }
     // The current row's position from 0; -1 when there are no rows.
     int recNo() const { return m_current; }
     void setRecNo(int row);
@@ -165,6 +185,11 @@ Q_SIGNALS:
     void rowRemoved(int row);
     // A row's stored values changed (after a post).
     void rowChanged(int row);
+    // Rows read in portions: `count` rows that pass the filter came in at `first`.
+    void rowsAppended(int first, int count);
+    // The read in portions began, ended or stopped (isReading() tells which); `error` is the
+    // engine's message when a portion read by the event loop failed.
+    void readingChanged(const QString& error = QString());
 
 protected:
     // Runs the statement and hands back its rows; called by open() and refresh() with the
@@ -197,7 +222,14 @@ private:
     void writeBuffer(int fieldIndex, const QVariant& value);
     QVariant storageValueByName(int storageRow, const QString& name) const;
 
+    struct Reader;
     void loadRows();
+    // Reads rows until the cursor ends or, in portions, the portion is read; true when it ended.
+    bool readRows(qint64 msLimit);
+    void readNextPortion();
+    // One portion now; the error of a failed read goes on with the rows read kept.
+    void readPortion();
+    void endReading();
     void buildFields(const ResultCursor& cursor, std::vector<int>& columnOfField);
     void requireOpen() const;
     void refuseReadOnly() const;
@@ -226,6 +258,9 @@ private:
     std::vector<FieldDef> m_declared;
     std::vector<std::unique_ptr<Field>> m_fields;
     std::unique_ptr<RowStore> m_store;
+    bool m_readInPortions = false;
+    int m_portionRows = 0;
+    std::unique_ptr<Reader> m_reader;
     std::vector<int> m_all; // the live storage rows in their order; deleted rows left out
     std::vector<int> m_shown; // the storage rows that pass the filter, in order
     std::vector<Pending> m_pending; // in the order the changes were made

@@ -70,6 +70,9 @@ void Dataset::insert()
 {
     requireOpen();
     refuseReadOnly();
+    // An edit adds rows to the store and its save runs statements on the connection: the
+    // rows still to come are read first.
+    readAll();
     postIfEditing();
     const int storage = m_store->appendRow();
     const int position = m_current < 0 ? 0 : m_current;
@@ -108,6 +111,7 @@ void Dataset::edit()
     refuseReadOnly();
     if (isEditing())
         return;
+    readAll(); // as insert() does
     if (m_shown.empty()) {
         insert();
         return;
@@ -217,6 +221,7 @@ void Dataset::deleteRecord()
         cancel();
         return;
     }
+    readAll(); // as insert() does
     cancel();
     if (m_shown.empty())
         throw DataError(QStringLiteral("Нет записи для удаления"));

@@ -164,6 +164,8 @@ void TdmS::declarePersonDatasets()
             listed, true);
     // The register's search runs the same text with each typed name.
     quVk.setKeptPrepared(true);
+    // Listing the whole register shows its first rows while the rest comes in.
+    quVk.setReadInPortions(true);
 
     declare(quVybPeople, "quVybPeople", "VYBPEOPLE;1",
             {{"FIO", data::FieldType::Text}, {"NUMBER", data::FieldType::Int64}},

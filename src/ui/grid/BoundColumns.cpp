@@ -41,6 +41,8 @@ void BoundColumns::setDataSource(data::DataSource* source, QObject* receiver,
     link(&DS::fieldChanged, handlers.fieldChanged);
     link(&DS::stateChanged, handlers.stateChanged);
     link(&DS::currentRowChanged, handlers.currentRowChanged);
+    link(&DS::rowsAppended, handlers.rowsAppended);
+    link(&DS::readingChanged, handlers.readingChanged);
 }
 
 data::Dataset* BoundColumns::openDataset() const
@@ -97,7 +99,19 @@ QString BoundColumns::caption(int column) const
 int BoundColumns::rowCount() const
 {
     data::Dataset* dataset = openDataset();
-    return dataset ? dataset->recordCount() : 0;
+    return dataset ? dataset->rowsRead() : 0;
+}
+
+bool BoundColumns::isReading() const
+{
+    data::Dataset* dataset = openDataset();
+    return dataset && dataset->isReading();
+}
+
+void BoundColumns::readAll() const
+{
+    if (data::Dataset* dataset = openDataset())
+        dataset->readAll();
 }
 
 QVariant BoundColumns::value(int row, int column) const

@@ -27,6 +27,9 @@ struct SourceHandlers
     std::function<void(data::Field* field)> fieldChanged = {};
     std::function<void()> stateChanged = {};
     std::function<void()> currentRowChanged = {};
+    // Rows read in portions came in at the end; the read began, ended or stopped.
+    std::function<void(int first, int count)> rowsAppended = {};
+    std::function<void(const QString& error)> readingChanged = {};
 };
 
 class BoundColumns
@@ -58,7 +61,11 @@ public:
     // The column's caption, else its field's display label, else the field name.
     QString caption(int column) const;
 
+    // The rows read so far (a dataset reading in portions has more to come).
     int rowCount() const;
+    bool isReading() const;
+    // Reads the rest of a dataset reading in portions, for work that needs every row.
+    void readAll() const;
     // The stored value of a cell (the edited values for the current row).
     QVariant value(int row, int column) const;
     // A value as the grid shows it as text.

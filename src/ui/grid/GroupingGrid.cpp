@@ -5,10 +5,12 @@
 #include "ui/grid/GridHeader.h"
 #include "ui/grid/GroupPanel.h"
 #include "ui/grid/GroupingView.h"
+#include "ui/grid/ReadingBar.h"
 #include "ui/grid/WaitCursor.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include <set>
@@ -50,8 +52,15 @@ GroupingGrid::GroupingGrid(QWidget* parent)
     layout->addWidget(m_bands);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_footer);
+    m_reading = new ReadingBar(this);
+    layout->addWidget(m_reading);
     m_bands->setVisible(false);
     m_footer->setVisible(false);
+    m_reading->setVisible(false);
+    connect(m_reading, &ReadingBar::stopRequested, this, &GroupingGrid::stopReading);
+    m_view->installEventFilter(this);
+    // Typing searches every row.
+    m_view->beforeSearch = [this] { readAllRows(); };
 
     // The user's regrouping and sorting read the whole dataset: guarded like any user action.
     connectGuarded(m_header, &GridHeader::sortRequested, this,
@@ -90,8 +99,77 @@ void GroupingGrid::setDataSource(data::DataSource* source)
                              .rowInsertedOrRemoved = [this] { rebuildKeepingState(); },
                              .rowChanged = [this](int) { rebuildKeepingState(); },
                              .fieldChanged = [this](data::Field*) { repaintCurrentRow(); },
-                             .currentRowChanged = [this] { followDataset(); }});
+                             .currentRowChanged = [this] { followDataset(); },
+                             .rowsAppended = [this](int, int count) { rowsAppended(count); },
+                             .readingChanged
+                             = [this](const QString& error) { readingChanged(error); }});
     datasetReset();
+}
+
+void GroupingGrid::readAllRows() const
+{
+    if (!m_columns.isReading())
+        return;
+    WaitCursor wait;
+    m_columns.readAll();
+}
+
+void GroupingGrid::stopReading()
+{
+    if (data::Dataset* d = m_columns.openDataset())
+        d->stopReading();
+}
+
+std::vector<int> GroupingGrid::rowsInOrder() const
+{
+    readAllRows();
+    return m_model->rowsInOrder();
+}
+
+void GroupingGrid::rowsAppended(int)
+{
+    if (m_readingAll)
+        return;
+    if (!m_model->grouping().isEmpty() || !m_model->sortKeys().isEmpty())
+        rebuildKeepingState();
+    else
+        addRowsRead();
+    if (m_columns.isReading())
+        m_reading->showReading(m_columns.rowCount());
+    m_footer->update();
+}
+
+void GroupingGrid::addRowsRead()
+{
+    // The view lays out every row again for each addition: while reading, the rows go in when
+    // they have doubled, so the additions cost no more than the rows themselves.
+    const int shown = m_model->rowCount(), read = m_columns.rowCount();
+    if (read > shown && (!m_columns.isReading() || read - shown >= shown))
+        m_model->appendRows(read - shown);
+}
+
+void GroupingGrid::readingChanged(const QString& error)
+{
+    // A stop leaves rows read but not yet added.
+    if (m_model->grouping().isEmpty() && m_model->sortKeys().isEmpty())
+        addRowsRead();
+    if (!error.isEmpty())
+        m_reading->showFailure(error);
+    else if (m_columns.isReading())
+        m_reading->showReading(m_columns.rowCount());
+    else
+        m_reading->setVisible(false);
+    m_footer->update();
+}
+
+bool GroupingGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress && m_columns.isReading()
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        stopReading();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void GroupingGrid::repaintCurrentRow()
@@ -104,7 +182,19 @@ void GroupingGrid::datasetReset()
 {
     WaitCursor wait;
     m_columns.resolve();
+    // Groups and sorted rows need every row; the plain list grows as the rows come.
+    if (!m_model->grouping().isEmpty() || !m_model->sortKeys().isEmpty()) {
+        m_readingAll = true;
+        try {
+            m_columns.readAll();
+        } catch (...) {
+            m_readingAll = false;
+            throw;
+        }
+        m_readingAll = false;
+    }
     m_model->rebuild();
+    readingChanged({});
     applyColumnVisibility();
     m_footer->update();
     followDataset();
@@ -248,6 +338,7 @@ void GroupingGrid::setGroupPanelVisible(bool visible)
 
 void GroupingGrid::regroup(QList<SortKey> levels)
 {
+    readAllRows();
     WaitCursor wait;
     m_syncing = true;
     m_model->setGrouping(std::move(levels));
@@ -352,6 +443,9 @@ QString GroupingGrid::footerText(int column) const
     auto it = m_footerFormats.constFind(column);
     if (it == m_footerFormats.cend())
         return {};
+    // The total is shown once every row is in.
+    if (m_columns.isReading())
+        return QStringLiteral("(прочитано %1…)").arg(m_columns.rowCount());
     return formatSummary(*it, m_columns.rowCount());
 }
 
@@ -369,6 +463,7 @@ void GroupingGrid::sortBy(const QString& fieldName, Qt::SortOrder order, bool ad
     QList<SortKey> keys = add ? m_model->sortKeys() : QList<SortKey>();
     keys.removeIf([&](const SortKey& k) { return k.column == column; });
     keys.append(SortKey {column, order});
+    readAllRows();
     WaitCursor wait;
     m_syncing = true;
     m_model->setSortKeys(keys);

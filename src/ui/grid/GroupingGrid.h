@@ -20,6 +20,7 @@ class FooterBar;
 class GridHeader;
 class GroupPanel;
 class GroupingView;
+class ReadingBar;
 
 class GroupingGrid : public QWidget
 {
@@ -85,8 +86,13 @@ public:
     // same as a printout needs them.
     QList<int> visibleColumns() const;
     QList<PrintColumn> printColumns() const;
-    // Every dataset row in the grid's order, collapsed groups included.
-    std::vector<int> rowsInOrder() const { return m_model->rowsInOrder(); }
+    // Every dataset row in the grid's order, collapsed groups included; a dataset reading in
+    // portions reads the rest first.
+    std::vector<int> rowsInOrder() const;
+    // A dataset reading in portions: the rest is read now, or given up (the rows read stay).
+    void readAllRows() const;
+    void stopReading();
+    ReadingBar* readingBar() const { return m_reading; }
     // The value of a cell of a dataset row, as stored.
     QVariant cellValue(int datasetRow, int column) const
     {
@@ -114,6 +120,10 @@ private:
     void focusChanged(const QModelIndex& current);
     void headerSort(int column, bool add);
     void updatePanel();
+    void rowsAppended(int count);
+    void addRowsRead();
+    void readingChanged(const QString& error);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     BoundColumns m_columns;
     ColumnSizing m_sizing;
@@ -123,9 +133,12 @@ private:
     GridHeader* m_header;
     GroupingView* m_view;
     FooterBar* m_footer;
+    ReadingBar* m_reading;
     QList<GridBand> m_bandList;
     QHash<int, QString> m_footerFormats; // by column
     bool m_syncing = false;
+    // Rows read to build the model at once come in without being added one portion at a time.
+    mutable bool m_readingAll = false;
 };
 
 } // namespace tavun::ui

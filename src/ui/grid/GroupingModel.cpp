@@ -4,6 +4,7 @@
 #include "data/RussianOrder.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 
 namespace tavun::ui {
@@ -35,57 +36,134 @@ int compareValues(const QVariant& a, const QVariant& b)
     }
 }
 
-std::vector<int> rankValues(const std::vector<QVariant>& values, TextRanks texts)
+PackedColumn packColumn(int rows, const std::function<QVariant(int row)>& valueAt,
+                        TextRanks texts)
 {
     // Values that compare equal share one entry; for a group, text is matched without regard
-    // to case.
-    std::vector<int> entryOf(values.size());
-    std::vector<size_t> entries; // the first row of each distinct value
-    QHash<QString, int> byText;
+    // to case. Numbers and dates are matched by their bits, with no text made for them.
+    PackedColumn packed;
+    packed.entryOfRow.resize(size_t(rows));
+    QHash<QString, int> byText, byExactText;
+    QHash<std::pair<int, qint64>, int> byNumber;
     int nullEntry = -1;
-    for (size_t row = 0; row < values.size(); ++row) {
-        const QVariant& v = values[row];
+    auto entryFor = [&](auto& hash, const auto& key, const QVariant& v) {
+        auto it = hash.constFind(key);
+        if (it == hash.cend()) {
+            it = hash.insert(key, int(packed.entries.size()));
+            packed.entries.push_back(v);
+        }
+        return *it;
+    };
+    for (int row = 0; row < rows; ++row) {
+        const QVariant v = valueAt(row);
         int entry;
+        const int type = v.typeId();
         if (v.isNull()) {
             if (nullEntry < 0) {
-                nullEntry = int(entries.size());
-                entries.push_back(row);
+                nullEntry = int(packed.entries.size());
+                packed.entries.push_back(v);
             }
             entry = nullEntry;
+        } else if (type == QMetaType::QString) {
+            // The exact text first: the case-folded copy is made once per distinct text.
+            const QString text = v.toString();
+            auto exact = byExactText.constFind(text);
+            if (exact == byExactText.cend())
+                exact = byExactText.insert(
+                    text,
+                    texts == TextRanks::IgnoreCase ? entryFor(byText, text.toCaseFolded(), v)
+                                                   : entryFor(byText, text, v));
+            entry = *exact;
+        } else if (type == QMetaType::Int || type == QMetaType::LongLong
+                   || type == QMetaType::Bool) {
+            entry = entryFor(byNumber, std::pair<int, qint64>(type, v.toLongLong()), v);
+        } else if (type == QMetaType::Double) {
+            entry = entryFor(byNumber,
+                             std::pair<int, qint64>(type, std::bit_cast<qint64>(v.toDouble())), v);
+        } else if (type == QMetaType::QDateTime) {
+            const QDateTime dt = v.toDateTime();
+            entry = entryFor(byNumber,
+                             std::pair<int, qint64>(type, dt.date().toJulianDay() * 86400000
+                                                        + dt.time().msecsSinceStartOfDay()),
+                             v);
         } else {
-            const QString text = v.typeId() != QMetaType::QString
-                ? QString::number(v.typeId()) + QLatin1Char(':') + v.toString()
-                : texts == TextRanks::IgnoreCase ? v.toString().toCaseFolded()
-                                                 : v.toString();
-            auto it = byText.constFind(text);
-            if (it == byText.cend()) {
-                it = byText.insert(text, int(entries.size()));
-                entries.push_back(row);
-            }
-            entry = *it;
+            entry = entryFor(byText, QString::number(type) + QLatin1Char(':') + v.toString(), v);
         }
-        entryOf[row] = entry;
+        packed.entryOfRow[size_t(row)] = entry;
     }
+    const std::vector<QVariant>& entries = packed.entries;
     std::vector<int> sorted(entries.size());
     std::iota(sorted.begin(), sorted.end(), 0);
     std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
-        return compareValues(values[entries[size_t(a)]], values[entries[size_t(b)]]) < 0;
+        return compareValues(entries[size_t(a)], entries[size_t(b)]) < 0;
     });
-    std::vector<int> rankOfEntry(entries.size());
+    packed.rankOfEntry.resize(entries.size());
     int rank = 0;
     for (size_t i = 0; i < sorted.size(); ++i) {
-        if (i > 0
-            && compareValues(values[entries[size_t(sorted[i - 1])]],
-                             values[entries[size_t(sorted[i])]])
-                != 0)
+        if (i > 0 && compareValues(entries[size_t(sorted[i - 1])], entries[size_t(sorted[i])]) != 0)
             ++rank;
-        rankOfEntry[size_t(sorted[i])] = rank;
+        packed.rankOfEntry[size_t(sorted[i])] = rank;
     }
-    std::vector<int> ranks(values.size());
-    for (size_t row = 0; row < values.size(); ++row)
-        ranks[row] = rankOfEntry[size_t(entryOf[row])];
-    return ranks;
+    packed.rankCount = sorted.empty() ? 0 : rank + 1;
+    return packed;
 }
+
+namespace {
+
+int bitsFor(quint64 values)
+{
+    int bits = 0;
+    while (bits < 64 && (quint64(1) << bits) < values)
+        ++bits;
+    return bits;
+}
+
+// The rows in the order of the keys, equal keys in row order. When the ranks and the row fit in
+// 64 bits together, each row is one packed integer and a plain sort orders them.
+std::vector<int> orderRows(int n, const std::vector<PackedColumn>& columns,
+                           const QList<SortKey>& keys)
+{
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    if (keys.isEmpty())
+        return order;
+    int bits = bitsFor(quint64(n));
+    for (const PackedColumn& c : columns)
+        bits += bitsFor(quint64(c.rankCount));
+    if (bits > 64) {
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            for (qsizetype k = 0; k < keys.size(); ++k) {
+                const int x = columns[size_t(k)].rank(a), y = columns[size_t(k)].rank(b);
+                if (x != y)
+                    return keys[k].order == Qt::AscendingOrder ? x < y : x > y;
+            }
+            return false;
+        });
+        return order;
+    }
+    const int rowBits = bitsFor(quint64(n));
+    std::vector<quint64> packed(size_t(n), 0);
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        const PackedColumn& c = columns[size_t(k)];
+        const int width = bitsFor(quint64(c.rankCount));
+        const bool descending = keys[k].order == Qt::DescendingOrder;
+        for (int row = 0; row < n; ++row) {
+            const int r = c.rank(row);
+            packed[size_t(row)] = (packed[size_t(row)] << width)
+                | quint64(descending ? c.rankCount - 1 - r : r);
+        }
+    }
+    for (int row = 0; row < n; ++row)
+        packed[size_t(row)] = rowBits == 0 ? packed[size_t(row)]
+                                           : (packed[size_t(row)] << rowBits) | quint64(row);
+    std::sort(packed.begin(), packed.end());
+    const quint64 rowMask = rowBits == 0 ? 0 : (quint64(1) << rowBits) - 1;
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = int(packed[size_t(i)] & rowMask);
+    return order;
+}
+
+} // namespace
 
 GroupingModel::GroupingModel(BoundColumns& columns, QObject* parent)
     : QAbstractItemModel(parent)
@@ -115,6 +193,26 @@ void GroupingModel::rebuild()
     endResetModel();
 }
 
+void GroupingModel::appendRows(int count)
+{
+    Group& root = m_groups.front();
+    if (!m_grouping.isEmpty() || !m_sort.isEmpty() || !root.groups.empty()) {
+        rebuild();
+        return;
+    }
+    const int first = int(root.rows.size());
+    const int last = qMin(first + count, m_columns.rowCount()) - 1;
+    if (last < first)
+        return;
+    beginInsertRows({}, first, last);
+    for (int row = first; row <= last; ++row) {
+        m_placeOfRow.push_back(Place {&root, row});
+        root.rows.push_back(row);
+    }
+    root.total = int(root.rows.size());
+    endInsertRows();
+}
+
 void GroupingModel::build()
 {
     m_groups.clear();
@@ -123,52 +221,37 @@ void GroupingModel::build()
     const int n = m_columns.rowCount();
     m_placeOfRow.assign(size_t(n), Place {root, 0});
 
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
     QList<SortKey> keys = m_grouping;
     for (const SortKey& k : m_sort) {
         if (!std::any_of(keys.cbegin(), keys.cend(),
                          [&](const SortKey& g) { return g.column == k.column; }))
             keys.append(k);
     }
-    // Each key column is read once and turned into ranks (equal values, equal ranks), so the
-    // sort and the grouping compare integers.
-    std::vector<std::vector<int>> ranks(size_t(keys.size()));
-    std::vector<std::vector<QVariant>> levelValues(size_t(m_grouping.size()));
+    // Each key column is read once and packed (an int per row), so the sort and the grouping
+    // compare integers.
+    std::vector<PackedColumn> columns;
     for (qsizetype k = 0; k < keys.size(); ++k) {
-        std::vector<QVariant> column;
-        column.reserve(size_t(n));
-        for (int row = 0; row < n; ++row)
-            column.push_back(m_columns.value(row, keys[k].column));
-        ranks[size_t(k)]
-            = rankValues(column, k < m_grouping.size() ? TextRanks::IgnoreCase : TextRanks::Exact);
-        if (k < m_grouping.size())
-            levelValues[size_t(k)] = std::move(column);
+        const int column = keys[k].column;
+        columns.push_back(packColumn(
+            n, [&](int row) { return m_columns.value(row, column); },
+            k < m_grouping.size() ? TextRanks::IgnoreCase : TextRanks::Exact));
     }
-    if (!keys.isEmpty()) {
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            for (qsizetype k = 0; k < keys.size(); ++k) {
-                const int x = ranks[size_t(k)][size_t(a)], y = ranks[size_t(k)][size_t(b)];
-                if (x != y)
-                    return keys[k].order == Qt::AscendingOrder ? x < y : x > y;
-            }
-            return false;
-        });
-    }
+    const std::vector<int> order = orderRows(n, columns, keys);
 
     const int levels = int(m_grouping.size());
     std::vector<Group*> open(size_t(levels), nullptr);
     for (int row : order) {
         Group* owner = root;
         for (int level = 0; level < levels; ++level) {
-            const int rank = ranks[size_t(level)][size_t(row)];
+            const PackedColumn& packed = columns[size_t(level)];
+            const int rank = packed.rank(row);
             Group*& current = open[size_t(level)];
             if (!current || current->parent != owner || current->rank != rank) {
                 Group& g = m_groups.emplace_back();
                 g.parent = owner;
                 g.level = level;
                 g.rank = rank;
-                g.value = levelValues[size_t(level)][size_t(row)];
+                g.value = packed.entries[size_t(packed.entryOfRow[size_t(row)])];
                 g.indexInParent = int(owner->groups.size());
                 owner->groups.push_back(&g);
                 current = &g;

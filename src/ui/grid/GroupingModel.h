@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace tavun::ui {
@@ -44,6 +45,9 @@ public:
 
     // Reads the rows again from the dataset.
     void rebuild();
+    // Rows the dataset read after the others: added at the end while nothing groups or sorts
+    // them, else everything is built again.
+    void appendRows(int count);
 
     bool isGroup(const QModelIndex& index) const;
     // The dataset row of a data row; -1 for a group row or an invalid index.
@@ -103,11 +107,23 @@ private:
 // Orders two cell values: empty first, numbers and dates by value, texts in Russian
 // alphabetical order (data/RussianOrder.h), as the database orders rows.
 int compareValues(const QVariant& a, const QVariant& b);
-// How rankValues() tells texts apart: a group takes texts that differ only in case together; a
-// sort orders them as the database does.
+// How a packed column tells texts apart: a group takes texts that differ only in case
+// together; a sort orders them as the database does.
 enum class TextRanks { IgnoreCase, Exact };
-// The rank of each value in that order: equal values get equal ranks, from 0 up.
-std::vector<int> rankValues(const std::vector<QVariant>& values,
-                            TextRanks texts = TextRanks::IgnoreCase);
+
+// A column of cell values packed for sorting and grouping: an int per row naming its distinct
+// value, the distinct values once each, and their ranks in compareValues() order (equal values
+// share a rank, from 0 up).
+struct PackedColumn
+{
+    std::vector<int> entryOfRow;
+    std::vector<QVariant> entries; // the first value met of each distinct value
+    std::vector<int> rankOfEntry;
+    int rankCount = 0;
+
+    int rank(int row) const { return rankOfEntry[size_t(entryOfRow[size_t(row)])]; }
+};
+PackedColumn packColumn(int rows, const std::function<QVariant(int row)>& valueAt,
+                        TextRanks texts = TextRanks::IgnoreCase);
 
 } // namespace tavun::ui

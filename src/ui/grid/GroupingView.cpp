@@ -71,6 +71,8 @@ void GroupingView::keyboardSearch(const QString& search)
         = m_lastKey.isValid() && m_lastKey.elapsed() < QApplication::keyboardInputInterval();
     m_lastKey.start();
     m_search = goOn ? m_search + search : search;
+    if (beforeSearch)
+        beforeSearch();
 
     const int column
         = currentIndex().isValid() ? currentIndex().column() : header()->logicalIndex(0);

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QTreeView>
 
+#include <functional>
+
 namespace tavun::ui {
 
 class GroupingModel;
@@ -17,6 +19,8 @@ class GroupingView : public QTreeView
 public:
     explicit GroupingView(QWidget* parent = nullptr);
     void setGroupingModel(GroupingModel* model);
+    // Runs before typing searches the rows (the grid reads the rest of the rows there).
+    std::function<void()> beforeSearch;
 
     // Moves to the first data row, from the focused one on, whose text in the focused column
     // begins with the text typed so far, without regard to case.

@@ -5,6 +5,8 @@
 #include "ui/bars/BarManager.h"
 #include "ui/dialogs/DialogTexts.h"
 
+#include <climits>
+
 namespace tavun::ui {
 
 BarDBNavigator::BarDBNavigator(BarManager* manager, const QString& category)
@@ -98,6 +100,8 @@ void BarDBNavigator::setDataSource(data::DataSource* source)
                            &BarDBNavigator::updateButtons);
         m_links << connect(source, &data::DataSource::rowRemoved, this,
                            &BarDBNavigator::updateButtons);
+        m_links << connect(source, &data::DataSource::readingChanged, this,
+                           &BarDBNavigator::updateButtons);
     }
     updateButtons();
 }
@@ -109,7 +113,8 @@ bool BarDBNavigator::isEnabled(Button button) const
         return false;
     const bool editing = set->isEditing();
     const bool canModify = !set->isReadOnly();
-    const int count = set->recordCount();
+    // Rows still being read count as more to come, without reading them here.
+    const int count = set->isReading() ? INT_MAX : set->rowsRead();
     const int row = set->recNo();
     switch (button) {
     case Button::First:
