@@ -1,8 +1,7 @@
 #include "data/RowStore.h"
 
 #include "data/Errors.h"
-
-#include <QHash>
+#include "data/RowMemory.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -105,6 +104,26 @@ bool isPlainNumber(QByteArrayView text, quint32& value)
     return true;
 }
 
+// A quick hash of a text for finding it again among the texts added lately.
+quint64 hashOf(QByteArrayView text)
+{
+    const char* p = text.data();
+    qsizetype n = text.size();
+    quint64 h = 0x9E3779B97F4A7C15ULL ^ quint64(n);
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
+    }
+    if (n > 0) {
+        quint64 word = 0;
+        std::memcpy(&word, p, size_t(n));
+        h = (h ^ word) * 0xC4CEB9FE1A85EC53ULL;
+    }
+    return h ^ (h >> 29);
+}
+
 // The one-byte Cyrillic code page (Windows-1251) for the letters of the Russian alphabet, written
 // to out (room for utf8's size); its length, or -1 when the text has another character outside
 // ASCII and stays UTF-8.
@@ -168,6 +187,12 @@ public:
         quint32 number;
         if (isPlainNumber(utf8, number))
             return kNumberBit | number;
+        if (!m_recent)
+            m_recent.reset(static_cast<quint64*>(std::calloc(kRecentSlots, sizeof(quint64))));
+        // The slot is asked for while the text is converted: it is seldom in the cache.
+        const quint64 hash = hashOf(utf8);
+        quint64& slot = m_recent[hash & (kRecentSlots - 1)];
+        __builtin_prefetch(&slot);
         bool oneByte = false;
         QByteArrayView bytes = utf8;
         if (!isAscii(utf8)) {
@@ -182,14 +207,11 @@ public:
             }
         }
         const quint32 header = quint32(bytes.size()) << 1 | (oneByte ? 1u : 0u);
-        if (!m_recent)
-            m_recent.reset(static_cast<quint64*>(std::calloc(kRecentSlots, sizeof(quint64))));
-        const size_t hash = qHash(bytes, header);
-        quint64& slot = m_recent[hash & (kRecentSlots - 1)];
-        if (slot && quint32(slot >> 32) == quint32(hash) && sameText(quint32(slot) - 1, header, bytes))
+        const auto check = quint32(hash >> 32);
+        if (slot && quint32(slot >> 32) == check && sameText(quint32(slot) - 1, header, bytes))
             return quint32(slot) - 1;
         const quint32 ref = append(header, bytes);
-        slot = quint64(quint32(hash)) << 32 | (ref + 1);
+        slot = quint64(check) << 32 | (ref + 1);
         return ref;
     }
 
@@ -208,11 +230,18 @@ private:
     static constexpr int kOffsetBits = 22;
     static constexpr size_t kChunkBytes = size_t(1) << kOffsetBits;
     static constexpr size_t kMaxChunks = size_t(1) << (31 - kOffsetBits);
-    static constexpr size_t kRecentSlots = 1 << 16;
+    // Small enough to stay in the processor's cache; the names of reference books, repeated
+    // row after row, keep their slots.
+    static constexpr size_t kRecentSlots = 1 << 14;
+    static constexpr size_t kFirstChunkBytes = size_t(64) << 10;
 
+    struct Free
+    {
+        void operator()(void* p) const { std::free(p); }
+    };
     struct Chunk
     {
-        std::unique_ptr<char[]> bytes;
+        std::unique_ptr<char, Free> bytes;
         size_t size = 0;
         size_t used = 0;
     };
@@ -267,9 +296,13 @@ private:
         if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < need) {
             if (m_chunks.size() >= kMaxChunks)
                 throw DataError(QStringLiteral("Набор данных слишком велик для памяти программы"));
+            // Chunks grow to their full size, so that a few rows take little memory.
+            const size_t grown = m_chunks.empty()
+                ? kFirstChunkBytes
+                : std::min(m_chunks.back().size * 4, kChunkBytes);
             Chunk chunk;
-            chunk.size = std::max(kChunkBytes, need);
-            chunk.bytes.reset(new char[chunk.size]);
+            chunk.size = std::max(grown, need);
+            chunk.bytes.reset(static_cast<char*>(takeRegion(chunk.size)));
             m_chunks.push_back(std::move(chunk));
         }
         Chunk& chunk = m_chunks.back();
@@ -289,11 +322,7 @@ private:
 
     std::vector<Chunk> m_chunks;
     // The texts added lately by their hash, so that a repeated text is kept once.
-    // (allocated zeroed by the system on first use, untouched until a slot is written)
-    struct Free
-    {
-        void operator()(quint64* p) const { std::free(p); }
-    };
+    // (allocated zeroed on first use)
     std::unique_ptr<quint64[], Free> m_recent;
     // The one-byte form of the text being added.
     std::unique_ptr<char[]> m_converted;
@@ -302,21 +331,27 @@ private:
 
 struct RowStore::Column
 {
+    // Parts of the store's memory, taken when the block's first value is written.
     struct Block
     {
-        std::unique_ptr<char[]> values;
-        std::unique_ptr<quint64[]> present;
+        char* values = nullptr;
+        quint64* present = nullptr;
         // Milliseconds of the day, only in blocks of a date column that hold a time.
-        std::unique_ptr<qint32[]> times;
+        qint32* times = nullptr;
     };
 
     FieldType type = FieldType::Text;
     int width = 8;
     std::vector<Block> blocks;
+    // The block written last, as rows are mostly written one after another.
+    int writeBlock = -1;
+    char* writeValues = nullptr;
+    quint64* writePresent = nullptr;
 };
 
 RowStore::RowStore()
     : m_text(std::make_unique<TextArena>())
+    , m_memory(std::make_unique<RowMemory>())
 {
 }
 
@@ -336,6 +371,7 @@ void RowStore::reset(std::vector<FieldType> types)
         m_columns[c].width = widthOf(types[c]);
     }
     m_text = std::make_unique<TextArena>();
+    m_memory = std::make_unique<RowMemory>();
     m_rows = 0;
 }
 
@@ -358,28 +394,42 @@ int RowStore::copyRow(int row)
         const Column& column = m_columns[size_t(c)];
         const Column::Block& from = column.blocks[size_t(row >> kBlockShift)];
         // Text references share the arena bytes: texts are never changed in place.
-        std::memcpy(cells(copy, c),
-                    from.values.get() + size_t(row & (kBlockRows - 1)) * size_t(column.width),
+        std::memcpy(writeCell(copy, c),
+                    from.values + size_t(row & (kBlockRows - 1)) * size_t(column.width),
                     size_t(column.width));
         if (column.type == FieldType::DateTime) {
             const qint32 msecs = from.times ? from.times[row & (kBlockRows - 1)] : 0;
             qint32 day;
-            std::memcpy(&day, cells(copy, c), sizeof day);
+            std::memcpy(&day, writeCell(copy, c), sizeof day);
             setDay(copy, c, day, msecs);
         }
-        setPresent(copy, c, true);
     }
     return copy;
 }
 
-void* RowStore::cells(int row, int column)
+void* RowStore::writeCell(int row, int column)
 {
     Column& c = m_columns[size_t(column)];
-    Column::Block& block = c.blocks[size_t(row >> kBlockShift)];
-    // Left uninitialized: a value is read only once its presence bit is set.
-    if (!block.values)
-        block.values.reset(new char[size_t(kBlockRows) * size_t(c.width)]);
-    return block.values.get() + size_t(row & (kBlockRows - 1)) * size_t(c.width);
+    const int blockIndex = row >> kBlockShift;
+    if (blockIndex != c.writeBlock) {
+        Column::Block& block = c.blocks[size_t(blockIndex)];
+        if (!block.values) {
+            // Presence bits and values in one piece; values left uninitialized, as a value is
+            // read only once its bit is set.
+            const size_t bits = size_t(kBlockWords) * sizeof(quint64);
+            auto* memory = static_cast<char*>(
+                m_memory->take(bits + size_t(kBlockRows) * size_t(c.width)));
+            block.present = reinterpret_cast<quint64*>(memory);
+            std::memset(block.present, 0, bits);
+            block.values = memory + bits;
+        }
+        c.writeBlock = blockIndex;
+        c.writeValues = block.values;
+        c.writePresent = block.present;
+    }
+    const int index = row & (kBlockRows - 1);
+    c.writePresent[index >> 6] |= quint64(1) << (index & 63);
+    return c.writeValues + size_t(index) * size_t(c.width);
 }
 
 bool RowStore::isNull(int row, int column) const
@@ -389,29 +439,18 @@ bool RowStore::isNull(int row, int column) const
     return !block.present || !((block.present[bit >> 6] >> (bit & 63)) & 1u);
 }
 
-void RowStore::setPresent(int row, int column, bool present)
-{
-    Column::Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
-    if (!block.present) {
-        if (!present)
-            return;
-        block.present.reset(new quint64[kBlockWords]());
-    }
-    const int bit = row & (kBlockRows - 1);
-    if (present)
-        block.present[bit >> 6] |= quint64(1) << (bit & 63);
-    else
-        block.present[bit >> 6] &= ~(quint64(1) << (bit & 63));
-}
-
 void RowStore::setNull(int row, int column)
 {
-    setPresent(row, column, false);
+    Column::Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
+    if (!block.present)
+        return;
+    const int bit = row & (kBlockRows - 1);
+    block.present[bit >> 6] &= ~(quint64(1) << (bit & 63));
 }
 
 void RowStore::setInt(int row, int column, qint64 value)
 {
-    void* cell = cells(row, column);
+    void* cell = writeCell(row, column);
     switch (m_columns[size_t(column)].type) {
     case FieldType::Bool:
         *static_cast<char*>(cell) = value != 0;
@@ -429,7 +468,6 @@ void RowStore::setInt(int row, int column, qint64 value)
         std::memcpy(cell, &narrow, sizeof narrow);
     }
     }
-    setPresent(row, column, true);
 }
 
 void RowStore::setDouble(int row, int column, double value)
@@ -438,26 +476,25 @@ void RowStore::setDouble(int row, int column, double value)
         setInt(row, column, qRound64(value));
         return;
     }
-    std::memcpy(cells(row, column), &value, sizeof value);
-    setPresent(row, column, true);
+    std::memcpy(writeCell(row, column), &value, sizeof value);
 }
 
 void RowStore::setText(int row, int column, QByteArrayView utf8)
 {
     const quint32 ref = m_text->add(utf8);
-    std::memcpy(cells(row, column), &ref, sizeof ref);
-    setPresent(row, column, true);
+    std::memcpy(writeCell(row, column), &ref, sizeof ref);
 }
 
 void RowStore::setDay(int row, int column, qint32 day, qint32 msecs)
 {
-    std::memcpy(cells(row, column), &day, sizeof day);
+    std::memcpy(writeCell(row, column), &day, sizeof day);
     Column::Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
-    if (msecs && !block.times)
-        block.times.reset(new qint32[kBlockRows]());
+    if (msecs && !block.times) {
+        block.times = static_cast<qint32*>(m_memory->take(sizeof(qint32) * kBlockRows));
+        std::memset(block.times, 0, sizeof(qint32) * kBlockRows);
+    }
     if (block.times)
         block.times[row & (kBlockRows - 1)] = msecs;
-    setPresent(row, column, true);
 }
 
 void RowStore::setDateTimeText(int row, int column, QByteArrayView text)
@@ -487,7 +524,7 @@ QVariant RowStore::value(int row, int column) const
     const Column& c = m_columns[size_t(column)];
     const Column::Block& block = c.blocks[size_t(row >> kBlockShift)];
     const int index = row & (kBlockRows - 1);
-    const char* cell = block.values.get() + size_t(index) * size_t(c.width);
+    const char* cell = block.values + size_t(index) * size_t(c.width);
     switch (c.type) {
     case FieldType::Integer: {
         qint32 v;

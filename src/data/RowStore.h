@@ -19,6 +19,8 @@
 
 namespace tavun::data {
 
+class RowMemory;
+
 class RowStore
 {
 public:
@@ -57,13 +59,14 @@ private:
     struct Column;
     class TextArena;
 
-    void setPresent(int row, int column, bool present);
-    // The column's storage for the row's block, allocated on first use.
-    void* cells(int row, int column);
+    // The cell of the row in the column, marked as holding a value; the block's storage is
+    // taken on first use.
+    void* writeCell(int row, int column);
     void setDay(int row, int column, qint32 day, qint32 msecs);
 
     std::vector<Column> m_columns;
     std::unique_ptr<TextArena> m_text;
+    std::unique_ptr<RowMemory> m_memory;
     int m_rows = 0;
 };
 
