@@ -176,9 +176,11 @@ QString fromOneByteCyrillic(const char* bytes, qsizetype size)
 
 } // namespace
 
-// Texts in chunks of a few megabytes, each behind a header of its length and code page. A
-// reference is the chunk and offset of the text, or, with the top bit set, the number the
-// text spells.
+// Texts in chunks of a few megabytes, each behind a header of its length and form: UTF-8, the
+// one-byte code page, or a text ending in a number kept as the reference of the text before the
+// number and the number (the flats of a house, the numbers of one series of documents share the
+// text before it). A reference is the chunk and offset of the text, or, with the top bit set, the
+// number the text spells.
 class RowStore::TextArena
 {
 public:
@@ -193,20 +195,27 @@ public:
         const quint64 hash = hashOf(utf8);
         quint64& slot = m_recent[hash & (kRecentSlots - 1)];
         __builtin_prefetch(&slot);
-        bool oneByte = false;
         QByteArrayView bytes = utf8;
-        if (!isAscii(utf8)) {
+        quint32 form = kUtf8;
+        quint32 parts[2];
+        const qsizetype numberAt = trailingNumber(utf8, number);
+        if (numberAt > 0) {
+            parts[0] = add(utf8.first(numberAt));
+            parts[1] = number;
+            bytes = QByteArrayView(reinterpret_cast<const char*>(parts), sizeof parts);
+            form = kWithNumber;
+        } else if (!isAscii(utf8)) {
             if (m_convertedSize < size_t(utf8.size())) {
                 m_convertedSize = std::max(size_t(utf8.size()) * 2, size_t(256));
                 m_converted.reset(new char[m_convertedSize]);
             }
             const qsizetype size = toOneByteCyrillic(utf8, m_converted.get());
             if (size >= 0) {
-                oneByte = true;
+                form = kOneByte;
                 bytes = QByteArrayView(m_converted.get(), size);
             }
         }
-        const quint32 header = quint32(bytes.size()) << 1 | (oneByte ? 1u : 0u);
+        const quint32 header = quint32(bytes.size()) << 2 | form;
         const auto check = quint32(hash >> 32);
         if (slot && quint32(slot >> 32) == check && sameText(quint32(slot) - 1, header, bytes))
             return quint32(slot) - 1;
@@ -221,8 +230,18 @@ public:
             return QString::number(ref & ~kNumberBit);
         quint32 header;
         const char* bytes = entry(ref, header);
-        const qsizetype size = qsizetype(header >> 1);
-        return header & 1 ? fromOneByteCyrillic(bytes, size) : QString::fromUtf8(bytes, size);
+        const qsizetype size = qsizetype(header >> 2);
+        switch (header & 3) {
+        case kOneByte:
+            return fromOneByteCyrillic(bytes, size);
+        case kWithNumber: {
+            quint32 parts[2];
+            std::memcpy(parts, bytes, sizeof parts);
+            return text(parts[0]) + QString::number(parts[1]);
+        }
+        default:
+            return QString::fromUtf8(bytes, size);
+        }
     }
 
 private:
@@ -234,6 +253,27 @@ private:
     // row after row, keep their slots.
     static constexpr size_t kRecentSlots = 1 << 14;
     static constexpr size_t kFirstChunkBytes = size_t(64) << 10;
+    enum Form : quint32 { kUtf8 = 0, kOneByte = 1, kWithNumber = 2 };
+
+    // Where the number a text ends with starts, when keeping the text before it apart saves
+    // memory and the number reads back the same (no leading zero, small enough); 0 otherwise.
+    static qsizetype trailingNumber(QByteArrayView text, quint32& number)
+    {
+        constexpr qsizetype kShortest = 12;
+        if (text.size() < kShortest)
+            return 0;
+        qsizetype at = text.size();
+        while (at > 0 && text[at - 1] >= '0' && text[at - 1] <= '9')
+            --at;
+        const qsizetype digits = text.size() - at;
+        if (digits == 0 || digits > 9 || at == 0 || (text[at] == '0' && digits > 1))
+            return 0;
+        quint32 value = 0;
+        for (qsizetype i = at; i < text.size(); ++i)
+            value = value * 10 + quint32(text[i] - '0');
+        number = value;
+        return at;
+    }
 
     struct Free
     {

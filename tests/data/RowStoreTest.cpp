@@ -23,6 +23,17 @@ private Q_SLOTS:
             QStringLiteral("Ёлка ёж ЯЗЬ"), // again: kept once, read back the same
             QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"), // every letter
             QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя"),
+            // texts ending in a number: the number must read back digit for digit
+            QStringLiteral("ул. Ленина, д. 12, кв. 7"), QStringLiteral("ул. Ленина, д. 12, кв. 8"),
+            QStringLiteral("ул. Ленина, д. 12, кв. 07"), QStringLiteral("ул. Ленина, д. 12, кв. 0"),
+            QStringLiteral("Иванов Иван Иванович 123456789"),
+            QStringLiteral("Иванов Иван Иванович 1234567890"),
+            QStringLiteral("Иванов Иван Иванович 4294967295"),
+            QStringLiteral("Иванов Иван Иванович 123456"), // the same text before the number
+            QStringLiteral("Иванов Иван Иванович 123456"), // the same text again
+            QStringLiteral("Иванов Иван Иванович -5"), QStringLiteral("Policy No 99"),
+            QStringLiteral("short 12"),  QStringLiteral("日本語のテキスト 42"),
+            QStringLiteral("000000000001"), QStringLiteral("12 апреля 2024"),
         };
         RowStore store;
         store.reset({FieldType::Text});
