@@ -369,17 +369,22 @@ private:
     size_t m_convertedSize = 0;
 };
 
+// Parts of the store's memory, taken when the block's first value is written.
+struct RowStore::Block
+{
+    char* values = nullptr;
+    quint64* present = nullptr;
+    // Milliseconds of the day, only in blocks of a date column that hold a time.
+    qint32* times = nullptr;
+    // A packed block keeps each value as its distance from the least, in `packedWidth`
+    // bytes (none when every value is the same).
+    quint32 least = 0;
+    quint8 packedWidth = 0;
+    bool packed = false;
+};
+
 struct RowStore::Column
 {
-    // Parts of the store's memory, taken when the block's first value is written.
-    struct Block
-    {
-        char* values = nullptr;
-        quint64* present = nullptr;
-        // Milliseconds of the day, only in blocks of a date column that hold a time.
-        qint32* times = nullptr;
-    };
-
     FieldType type = FieldType::Text;
     int width = 8;
     std::vector<Block> blocks;
@@ -387,6 +392,8 @@ struct RowStore::Column
     int writeBlock = -1;
     char* writeValues = nullptr;
     quint64* writePresent = nullptr;
+    // Where the last block of a packable column is written in full width until it is packed.
+    char* staging = nullptr;
 };
 
 RowStore::RowStore()
@@ -418,11 +425,116 @@ void RowStore::reset(std::vector<FieldType> types)
 int RowStore::appendRow()
 {
     const int row = m_rows;
-    if ((row & (kBlockRows - 1)) == 0)
-        for (Column& column : m_columns)
+    if ((row & (kBlockRows - 1)) == 0) {
+        for (Column& column : m_columns) {
+            if (!column.blocks.empty())
+                pack(column, int(column.blocks.size()) - 1);
             column.blocks.emplace_back();
+        }
+    }
     ++m_rows;
     return row;
+}
+
+namespace {
+
+// Integers, day numbers and text references are packed in four bytes or fewer.
+bool packable(FieldType type)
+{
+    return type == FieldType::Integer || type == FieldType::DateTime || type == FieldType::Text;
+}
+
+// A value's four bytes as a number whose order is the value's, so that close values are close.
+quint32 orderKey(FieldType type, quint32 bits)
+{
+    return type == FieldType::Text ? bits : bits ^ 0x80000000u;
+}
+
+quint32 loadPacked(const char* p, int width)
+{
+    const auto* b = reinterpret_cast<const uchar*>(p);
+    switch (width) {
+    case 0:
+        return 0;
+    case 1:
+        return b[0];
+    case 2:
+        return quint32(b[0]) | quint32(b[1]) << 8;
+    case 3:
+        return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16;
+    default:
+        return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+    }
+}
+
+bool isSet(const quint64* present, int index)
+{
+    return (present[index >> 6] >> (index & 63)) & 1u;
+}
+
+} // namespace
+
+quint32 RowStore::cellBits(const Column& column, const Block& block, int index)
+{
+    if (!block.packed) {
+        quint32 bits;
+        std::memcpy(&bits, block.values + size_t(index) * 4, sizeof bits);
+        return bits;
+    }
+    const quint32 key
+        = block.least + loadPacked(block.values + size_t(index) * block.packedWidth, block.packedWidth);
+    return orderKey(column.type, key); // the mapping is its own inverse
+}
+
+void RowStore::pack(Column& column, int blockIndex)
+{
+    Block& block = column.blocks[size_t(blockIndex)];
+    if (!packable(column.type) || !block.values || block.values != column.staging)
+        return;
+    quint32 least = 0xFFFFFFFFu;
+    quint32 most = 0;
+    for (int i = 0; i < kBlockRows; ++i) {
+        if (!isSet(block.present, i))
+            continue;
+        const quint32 key = orderKey(column.type, cellBits(column, block, i));
+        least = std::min(least, key);
+        most = std::max(most, key);
+    }
+    if (least > most) { // no value at all
+        block.values = nullptr;
+        return;
+    }
+    const quint32 range = most - least;
+    const int width = range == 0 ? 0 : range < 0x100u ? 1 : range < 0x10000u ? 2 : range < 0x1000000u ? 3 : 4;
+    char* packed = width ? static_cast<char*>(m_memory->take(size_t(kBlockRows) * size_t(width)))
+                         : column.staging; // nothing is read from it
+    for (int i = 0; width && i < kBlockRows; ++i) {
+        if (!isSet(block.present, i))
+            continue;
+        quint32 distance = orderKey(column.type, cellBits(column, block, i)) - least;
+        char* p = packed + size_t(i) * size_t(width);
+        for (int b = 0; b < width; ++b, distance >>= 8)
+            p[b] = char(distance & 0xFF);
+    }
+    block.values = width ? packed : nullptr;
+    block.least = least;
+    block.packedWidth = quint8(width);
+    block.packed = true;
+    if (column.writeBlock == blockIndex)
+        column.writeBlock = -1;
+}
+
+void RowStore::unpack(Column& column, Block& block)
+{
+    auto* values = static_cast<char*>(m_memory->take(size_t(kBlockRows) * 4));
+    for (int i = 0; i < kBlockRows; ++i) {
+        if (isSet(block.present, i)) {
+            const quint32 bits = cellBits(column, block, i);
+            std::memcpy(values + size_t(i) * 4, &bits, sizeof bits);
+        }
+    }
+    block.values = values;
+    block.packed = false;
 }
 
 int RowStore::copyRow(int row)
@@ -432,11 +544,16 @@ int RowStore::copyRow(int row)
         if (isNull(row, c))
             continue;
         const Column& column = m_columns[size_t(c)];
-        const Column::Block& from = column.blocks[size_t(row >> kBlockShift)];
+        const Block& from = column.blocks[size_t(row >> kBlockShift)];
+        const int index = row & (kBlockRows - 1);
         // Text references share the arena bytes: texts are never changed in place.
-        std::memcpy(writeCell(copy, c),
-                    from.values + size_t(row & (kBlockRows - 1)) * size_t(column.width),
-                    size_t(column.width));
+        if (packable(column.type)) {
+            const quint32 bits = cellBits(column, from, index);
+            std::memcpy(writeCell(copy, c), &bits, sizeof bits);
+        } else {
+            std::memcpy(writeCell(copy, c), from.values + size_t(index) * size_t(column.width),
+                        size_t(column.width));
+        }
         if (column.type == FieldType::DateTime) {
             const qint32 msecs = from.times ? from.times[row & (kBlockRows - 1)] : 0;
             qint32 day;
@@ -452,16 +569,22 @@ void* RowStore::writeCell(int row, int column)
     Column& c = m_columns[size_t(column)];
     const int blockIndex = row >> kBlockShift;
     if (blockIndex != c.writeBlock) {
-        Column::Block& block = c.blocks[size_t(blockIndex)];
-        if (!block.values) {
-            // Presence bits and values in one piece; values left uninitialized, as a value is
-            // read only once its bit is set.
-            const size_t bits = size_t(kBlockWords) * sizeof(quint64);
-            auto* memory = static_cast<char*>(
-                m_memory->take(bits + size_t(kBlockRows) * size_t(c.width)));
-            block.present = reinterpret_cast<quint64*>(memory);
-            std::memset(block.present, 0, bits);
-            block.values = memory + bits;
+        Block& block = c.blocks[size_t(blockIndex)];
+        if (!block.present) {
+            block.present = static_cast<quint64*>(m_memory->take(kBlockWords * sizeof(quint64)));
+            std::memset(block.present, 0, kBlockWords * sizeof(quint64));
+        }
+        // Values are left uninitialized: a value is read only once its bit is set.
+        const bool last = blockIndex == int(c.blocks.size()) - 1;
+        if (block.packed) {
+            unpack(c, block);
+        } else if (!block.values && packable(c.type) && last) {
+            if (!c.staging)
+                c.staging = static_cast<char*>(m_memory->take(size_t(kBlockRows) * 4));
+            block.values = c.staging;
+        } else if (!block.values) {
+            block.values
+                = static_cast<char*>(m_memory->take(size_t(kBlockRows) * size_t(c.width)));
         }
         c.writeBlock = blockIndex;
         c.writeValues = block.values;
@@ -474,14 +597,14 @@ void* RowStore::writeCell(int row, int column)
 
 bool RowStore::isNull(int row, int column) const
 {
-    const Column::Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
+    const Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
     const int bit = row & (kBlockRows - 1);
     return !block.present || !((block.present[bit >> 6] >> (bit & 63)) & 1u);
 }
 
 void RowStore::setNull(int row, int column)
 {
-    Column::Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
+    Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
     if (!block.present)
         return;
     const int bit = row & (kBlockRows - 1);
@@ -528,7 +651,7 @@ void RowStore::setText(int row, int column, QByteArrayView utf8)
 void RowStore::setDay(int row, int column, qint32 day, qint32 msecs)
 {
     std::memcpy(writeCell(row, column), &day, sizeof day);
-    Column::Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
+    Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
     if (msecs && !block.times) {
         block.times = static_cast<qint32*>(m_memory->take(sizeof(qint32) * kBlockRows));
         std::memset(block.times, 0, sizeof(qint32) * kBlockRows);
@@ -562,38 +685,30 @@ QVariant RowStore::value(int row, int column) const
     if (isNull(row, column))
         return QVariant();
     const Column& c = m_columns[size_t(column)];
-    const Column::Block& block = c.blocks[size_t(row >> kBlockShift)];
+    const Block& block = c.blocks[size_t(row >> kBlockShift)];
     const int index = row & (kBlockRows - 1);
-    const char* cell = block.values + size_t(index) * size_t(c.width);
     switch (c.type) {
-    case FieldType::Integer: {
-        qint32 v;
-        std::memcpy(&v, cell, sizeof v);
-        return int(v);
-    }
+    case FieldType::Integer:
+        return int(qint32(cellBits(c, block, index)));
     case FieldType::Int64: {
         qint64 v;
-        std::memcpy(&v, cell, sizeof v);
+        std::memcpy(&v, block.values + size_t(index) * sizeof v, sizeof v);
         return qlonglong(v);
     }
     case FieldType::Bool:
-        return *cell != 0;
+        return block.values[index] != 0;
     case FieldType::Float: {
         double v;
-        std::memcpy(&v, cell, sizeof v);
+        std::memcpy(&v, block.values + size_t(index) * sizeof v, sizeof v);
         return v;
     }
     case FieldType::DateTime: {
-        qint32 day;
-        std::memcpy(&day, cell, sizeof day);
+        const auto day = qint32(cellBits(c, block, index));
         const int msecs = block.times ? block.times[index] : 0;
         return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(msecs));
     }
-    case FieldType::Text: {
-        quint32 ref;
-        std::memcpy(&ref, cell, sizeof ref);
-        return m_text->text(ref);
-    }
+    case FieldType::Text:
+        return m_text->text(cellBits(c, block, index));
     }
     return QVariant();
 }

@@ -56,12 +56,18 @@ public:
     void setValue(int row, int column, const QVariant& value);
 
 private:
+    struct Block;
     struct Column;
     class TextArena;
 
     // The cell of the row in the column, marked as holding a value; the block's storage is
     // taken on first use.
     void* writeCell(int row, int column);
+    // Four-byte values of a block written in full are packed once the block is complete;
+    // a packed block written again is unpacked for good.
+    void pack(Column& column, int blockIndex);
+    void unpack(Column& column, Block& block);
+    static quint32 cellBits(const Column& column, const Block& block, int index);
     void setDay(int row, int column, qint32 day, qint32 msecs);
 
     std::vector<Column> m_columns;
