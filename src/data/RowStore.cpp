@@ -491,32 +491,47 @@ void RowStore::pack(Column& column, int blockIndex)
     Block& block = column.blocks[size_t(blockIndex)];
     if (!packable(column.type) || !block.values || block.values != column.staging)
         return;
+    // The block is still in full width here: its values are read as they were written.
+    const auto key = [&](int i) {
+        quint32 bits;
+        std::memcpy(&bits, column.staging + size_t(i) * 4, sizeof bits);
+        return orderKey(column.type, bits);
+    };
     quint32 least = 0xFFFFFFFFu;
     quint32 most = 0;
-    for (int i = 0; i < kBlockRows; ++i) {
-        if (!isSet(block.present, i))
-            continue;
-        const quint32 key = orderKey(column.type, cellBits(column, block, i));
-        least = std::min(least, key);
-        most = std::max(most, key);
+    for (int w = 0; w < kBlockWords; ++w) {
+        for (quint64 bits = block.present[w]; bits; bits &= bits - 1) {
+            const quint32 k = key(w * 64 + qCountTrailingZeroBits(bits));
+            least = std::min(least, k);
+            most = std::max(most, k);
+        }
     }
     if (least > most) { // no value at all
         block.values = nullptr;
+        if (column.writeBlock == blockIndex)
+            column.writeBlock = -1;
         return;
     }
     const quint32 range = most - least;
-    const int width = range == 0 ? 0 : range < 0x100u ? 1 : range < 0x10000u ? 2 : range < 0x1000000u ? 3 : 4;
-    char* packed = width ? static_cast<char*>(m_memory->take(size_t(kBlockRows) * size_t(width)))
-                         : column.staging; // nothing is read from it
-    for (int i = 0; width && i < kBlockRows; ++i) {
-        if (!isSet(block.present, i))
-            continue;
-        quint32 distance = orderKey(column.type, cellBits(column, block, i)) - least;
-        char* p = packed + size_t(i) * size_t(width);
-        for (int b = 0; b < width; ++b, distance >>= 8)
-            p[b] = char(distance & 0xFF);
+    const int width = range == 0 ? 0
+        : range < 0x100u         ? 1
+        : range < 0x10000u       ? 2
+        : range < 0x1000000u     ? 3
+                                 : 4;
+    char* packed = nullptr;
+    if (width) {
+        packed = static_cast<char*>(m_memory->take(size_t(kBlockRows) * size_t(width)));
+        for (int w = 0; w < kBlockWords; ++w) {
+            for (quint64 bits = block.present[w]; bits; bits &= bits - 1) {
+                const int i = w * 64 + qCountTrailingZeroBits(bits);
+                quint32 distance = key(i) - least;
+                char* p = packed + size_t(i) * size_t(width);
+                for (int b = 0; b < width; ++b, distance >>= 8)
+                    p[b] = char(distance & 0xFF);
+            }
+        }
     }
-    block.values = width ? packed : nullptr;
+    block.values = packed;
     block.least = least;
     block.packedWidth = quint8(width);
     block.packed = true;
