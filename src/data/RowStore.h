@@ -1,12 +1,13 @@
 #pragma once
 
 // The rows of a dataset held lean, column by column in blocks of rows: each column's values
-// packed by its type (flags in a byte, integers in four bytes, dates as day numbers with the
-// time of day kept only in blocks that have one), a presence bit per value, and text in an
-// arena of large chunks. Text that is a plain number is kept in the cell itself, one-byte
-// Cyrillic text in a one-byte code page, and a text repeated in the store (the names that
-// reference books give many rows) is kept once. Nothing is allocated for a column of a block
-// before a value is written to it. No QVariant is kept per cell.
+// packed by its type (flags in a byte, integers, dates as day numbers and text references in as
+// few bytes as the spread of a complete block's values needs, the time of day kept only in
+// blocks that have one), a presence bit per value, and text in an arena of large chunks. Text
+// that is a plain number is kept in the cell itself, one-byte Cyrillic text in a one-byte code
+// page, a text ending in a number as the text before it and the number, and a text repeated in
+// the store (the names that reference books give many rows) is kept once. Nothing is allocated
+// for a column of a block before a value is written to it. No QVariant is kept per cell.
 
 #include "data/DatasetTypes.h"
 
