@@ -1,11 +1,12 @@
 // Opens rows of 58 columns of a person-like view in a query dataset, on SQLite and on a private
 // PostgreSQL server it starts, and reports the time and the memory the rows take beside the
-// engine's own client (the sqlite3 shell, psql) running the same SELECT.
+// engine's own client running the same SELECT: the sqlite3 shell printing every row, psql's own
+// timing of the statement (every row received, nothing printed).
 //
 //   bench_dataset_open [rows] [--sqlite-only | --pg-only]     (default 1,000,000 rows;
 //   the sqlite3 shell and psql must be on the PATH)
 //
-// Goals: at most 1.5x the engine's client, and under 500 MB for 1,000,000 rows.
+// Goals: at most 1.5x the engine's client, and under 300 MB for 1,000,000 rows.
 
 #include "common/Bench.h"
 #include "common/PgServer.h"
@@ -29,6 +30,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <iterator>
 
 using namespace tavun::data;
@@ -226,7 +228,8 @@ struct OpenFigures
     long peakKb = 0;
 };
 
-// The median of three opens of the SELECT in a query dataset, and the memory the rows take.
+// The median of three opens of the SELECT in a query dataset, and the memory the rows take in
+// the first (later runs reuse what the process already holds).
 OpenFigures openDataset(const ConnectionParams& params, int rows)
 {
     Connection connection(params);
@@ -236,14 +239,18 @@ OpenFigures openDataset(const ConnectionParams& params, int rows)
     for (int run = 0; run < 3; ++run) {
         Query query(&connection);
         query.sql().setText(QString::fromLatin1(kSelect));
+        // memory the process freed before is given back, so that the rows are not counted in it
+        malloc_trim(0);
         const long before = bench::statusKb("VmRSS:");
         bench::resetPeak();
         QElapsedTimer timer;
         timer.start();
         query.open();
         times << timer.nsecsElapsed() / 1e9;
-        figures.rowsKb = bench::statusKb("VmRSS:") - before;
-        figures.peakKb = bench::statusKb("VmHWM:") - before;
+        if (run == 0) {
+            figures.rowsKb = bench::statusKb("VmRSS:") - before;
+            figures.peakKb = bench::statusKb("VmHWM:") - before;
+        }
         if (query.fieldCount() != kColumns || query.recordCount() != rows) {
             std::fprintf(stderr, "read %d rows of %d columns\n", query.recordCount(),
                          query.fieldCount());
@@ -258,8 +265,8 @@ void report(const char* engine, const char* client, int rows, const OpenFigures&
             double clientSeconds)
 {
     constexpr bench::Goal ratioGoal = bench::atMostTimes(1.5);
-    // 500 MB for 1,000,000 rows, in proportion for other sizes.
-    const bench::Goal memoryGoal = bench::under(500.0 * rows / 1e6, "MB");
+    // 300 MB for 1,000,000 rows, in proportion for other sizes.
+    const bench::Goal memoryGoal = bench::under(300.0 * rows / 1e6, "MB");
     std::printf("\n%s: %d rows x %d columns\n", engine, rows, kColumns);
     std::printf("dataset open: %.3f s (median of 3)\n", figures.seconds);
     std::printf("%s, same SELECT: %.3f s (median of 3)\n", client, clientSeconds);
@@ -326,8 +333,10 @@ int main(int argc, char* argv[])
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
-        const double psql = server.psqlSeconds(params.databaseName, QString::fromLatin1(kSelect));
-        report("PostgreSQL", "psql", rows, openDataset(params, rows), psql);
+        const double psqlMs
+            = server.psqlMedianMs(params.databaseName, QString::fromLatin1(kSelect), {}, 3);
+        report("PostgreSQL", "psql \\timing", rows, openDataset(params, rows),
+               psqlMs > 0 ? psqlMs / 1000 : -1);
     }
     return 0;
 }

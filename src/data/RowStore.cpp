@@ -1,8 +1,7 @@
 #include "data/RowStore.h"
 
 #include "data/Errors.h"
-
-#include <QHash>
+#include "data/RowMemory.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -105,6 +104,26 @@ bool isPlainNumber(QByteArrayView text, quint32& value)
     return true;
 }
 
+// A quick hash of a text for finding it again among the texts added lately.
+quint64 hashOf(QByteArrayView text)
+{
+    const char* p = text.data();
+    qsizetype n = text.size();
+    quint64 h = 0x9E3779B97F4A7C15ULL ^ quint64(n);
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
+    }
+    if (n > 0) {
+        quint64 word = 0;
+        std::memcpy(&word, p, size_t(n));
+        h = (h ^ word) * 0xC4CEB9FE1A85EC53ULL;
+    }
+    return h ^ (h >> 29);
+}
+
 // The one-byte Cyrillic code page (Windows-1251) for the letters of the Russian alphabet, written
 // to out (room for utf8's size); its length, or -1 when the text has another character outside
 // ASCII and stays UTF-8.
@@ -157,9 +176,11 @@ QString fromOneByteCyrillic(const char* bytes, qsizetype size)
 
 } // namespace
 
-// Texts in chunks of a few megabytes, each behind a header of its length and code page. A
-// reference is the chunk and offset of the text, or, with the top bit set, the number the
-// text spells.
+// Texts in chunks of a few megabytes, each behind a header of its length and form: UTF-8, the
+// one-byte code page, or a text ending in a number kept as the reference of the text before the
+// number and the number (the flats of a house, the numbers of one series of documents share the
+// text before it). A reference is the chunk and offset of the text, or, with the top bit set, the
+// number the text spells.
 class RowStore::TextArena
 {
 public:
@@ -168,28 +189,38 @@ public:
         quint32 number;
         if (isPlainNumber(utf8, number))
             return kNumberBit | number;
-        bool oneByte = false;
+        if (!m_recent)
+            m_recent.reset(static_cast<quint64*>(std::calloc(kRecentSlots, sizeof(quint64))));
+        // The slot is asked for while the text is converted: it is seldom in the cache.
+        const quint64 hash = hashOf(utf8);
+        quint64& slot = m_recent[hash & (kRecentSlots - 1)];
+        __builtin_prefetch(&slot);
         QByteArrayView bytes = utf8;
-        if (!isAscii(utf8)) {
+        quint32 form = kUtf8;
+        quint32 parts[2];
+        const qsizetype numberAt = trailingNumber(utf8, number);
+        if (numberAt > 0) {
+            parts[0] = add(utf8.first(numberAt));
+            parts[1] = number;
+            bytes = QByteArrayView(reinterpret_cast<const char*>(parts), sizeof parts);
+            form = kWithNumber;
+        } else if (!isAscii(utf8)) {
             if (m_convertedSize < size_t(utf8.size())) {
                 m_convertedSize = std::max(size_t(utf8.size()) * 2, size_t(256));
                 m_converted.reset(new char[m_convertedSize]);
             }
             const qsizetype size = toOneByteCyrillic(utf8, m_converted.get());
             if (size >= 0) {
-                oneByte = true;
+                form = kOneByte;
                 bytes = QByteArrayView(m_converted.get(), size);
             }
         }
-        const quint32 header = quint32(bytes.size()) << 1 | (oneByte ? 1u : 0u);
-        if (!m_recent)
-            m_recent.reset(static_cast<quint64*>(std::calloc(kRecentSlots, sizeof(quint64))));
-        const size_t hash = qHash(bytes, header);
-        quint64& slot = m_recent[hash & (kRecentSlots - 1)];
-        if (slot && quint32(slot >> 32) == quint32(hash) && sameText(quint32(slot) - 1, header, bytes))
+        const quint32 header = quint32(bytes.size()) << 2 | form;
+        const auto check = quint32(hash >> 32);
+        if (slot && quint32(slot >> 32) == check && sameText(quint32(slot) - 1, header, bytes))
             return quint32(slot) - 1;
         const quint32 ref = append(header, bytes);
-        slot = quint64(quint32(hash)) << 32 | (ref + 1);
+        slot = quint64(check) << 32 | (ref + 1);
         return ref;
     }
 
@@ -199,8 +230,18 @@ public:
             return QString::number(ref & ~kNumberBit);
         quint32 header;
         const char* bytes = entry(ref, header);
-        const qsizetype size = qsizetype(header >> 1);
-        return header & 1 ? fromOneByteCyrillic(bytes, size) : QString::fromUtf8(bytes, size);
+        const qsizetype size = qsizetype(header >> 2);
+        switch (header & 3) {
+        case kOneByte:
+            return fromOneByteCyrillic(bytes, size);
+        case kWithNumber: {
+            quint32 parts[2];
+            std::memcpy(parts, bytes, sizeof parts);
+            return text(parts[0]) + QString::number(parts[1]);
+        }
+        default:
+            return QString::fromUtf8(bytes, size);
+        }
     }
 
 private:
@@ -208,11 +249,39 @@ private:
     static constexpr int kOffsetBits = 22;
     static constexpr size_t kChunkBytes = size_t(1) << kOffsetBits;
     static constexpr size_t kMaxChunks = size_t(1) << (31 - kOffsetBits);
-    static constexpr size_t kRecentSlots = 1 << 16;
+    // Small enough to stay in the processor's cache; the names of reference books, repeated
+    // row after row, keep their slots.
+    static constexpr size_t kRecentSlots = 1 << 14;
+    static constexpr size_t kFirstChunkBytes = size_t(64) << 10;
+    enum Form : quint32 { kUtf8 = 0, kOneByte = 1, kWithNumber = 2 };
 
+    // Where the number a text ends with starts, when keeping the text before it apart saves
+    // memory and the number reads back the same (no leading zero, small enough); 0 otherwise.
+    static qsizetype trailingNumber(QByteArrayView text, quint32& number)
+    {
+        constexpr qsizetype kShortest = 12;
+        if (text.size() < kShortest)
+            return 0;
+        qsizetype at = text.size();
+        while (at > 0 && text[at - 1] >= '0' && text[at - 1] <= '9')
+            --at;
+        const qsizetype digits = text.size() - at;
+        if (digits == 0 || digits > 9 || at == 0 || (text[at] == '0' && digits > 1))
+            return 0;
+        quint32 value = 0;
+        for (qsizetype i = at; i < text.size(); ++i)
+            value = value * 10 + quint32(text[i] - '0');
+        number = value;
+        return at;
+    }
+
+    struct Free
+    {
+        void operator()(void* p) const { std::free(p); }
+    };
     struct Chunk
     {
-        std::unique_ptr<char[]> bytes;
+        std::unique_ptr<char, Free> bytes;
         size_t size = 0;
         size_t used = 0;
     };
@@ -267,9 +336,13 @@ private:
         if (m_chunks.empty() || m_chunks.back().size - m_chunks.back().used < need) {
             if (m_chunks.size() >= kMaxChunks)
                 throw DataError(QStringLiteral("Набор данных слишком велик для памяти программы"));
+            // Chunks grow to their full size, so that a few rows take little memory.
+            const size_t grown = m_chunks.empty()
+                ? kFirstChunkBytes
+                : std::min(m_chunks.back().size * 4, kChunkBytes);
             Chunk chunk;
-            chunk.size = std::max(kChunkBytes, need);
-            chunk.bytes.reset(new char[chunk.size]);
+            chunk.size = std::max(grown, need);
+            chunk.bytes.reset(static_cast<char*>(takeRegion(chunk.size)));
             m_chunks.push_back(std::move(chunk));
         }
         Chunk& chunk = m_chunks.back();
@@ -289,34 +362,43 @@ private:
 
     std::vector<Chunk> m_chunks;
     // The texts added lately by their hash, so that a repeated text is kept once.
-    // (allocated zeroed by the system on first use, untouched until a slot is written)
-    struct Free
-    {
-        void operator()(quint64* p) const { std::free(p); }
-    };
+    // (allocated zeroed on first use)
     std::unique_ptr<quint64[], Free> m_recent;
     // The one-byte form of the text being added.
     std::unique_ptr<char[]> m_converted;
     size_t m_convertedSize = 0;
 };
 
+// Parts of the store's memory, taken when the block's first value is written.
+struct RowStore::Block
+{
+    char* values = nullptr;
+    quint64* present = nullptr;
+    // Milliseconds of the day, only in blocks of a date column that hold a time.
+    qint32* times = nullptr;
+    // A packed block keeps each value as its distance from the least, in `packedWidth`
+    // bytes (none when every value is the same).
+    quint32 least = 0;
+    quint8 packedWidth = 0;
+    bool packed = false;
+};
+
 struct RowStore::Column
 {
-    struct Block
-    {
-        std::unique_ptr<char[]> values;
-        std::unique_ptr<quint64[]> present;
-        // Milliseconds of the day, only in blocks of a date column that hold a time.
-        std::unique_ptr<qint32[]> times;
-    };
-
     FieldType type = FieldType::Text;
     int width = 8;
     std::vector<Block> blocks;
+    // The block written last, as rows are mostly written one after another.
+    int writeBlock = -1;
+    char* writeValues = nullptr;
+    quint64* writePresent = nullptr;
+    // Where the last block of a packable column is written in full width until it is packed.
+    char* staging = nullptr;
 };
 
 RowStore::RowStore()
     : m_text(std::make_unique<TextArena>())
+    , m_memory(std::make_unique<RowMemory>())
 {
 }
 
@@ -336,17 +418,138 @@ void RowStore::reset(std::vector<FieldType> types)
         m_columns[c].width = widthOf(types[c]);
     }
     m_text = std::make_unique<TextArena>();
+    m_memory = std::make_unique<RowMemory>();
     m_rows = 0;
 }
 
 int RowStore::appendRow()
 {
     const int row = m_rows;
-    if ((row & (kBlockRows - 1)) == 0)
-        for (Column& column : m_columns)
+    if ((row & (kBlockRows - 1)) == 0) {
+        for (Column& column : m_columns) {
+            if (!column.blocks.empty())
+                pack(column, int(column.blocks.size()) - 1);
             column.blocks.emplace_back();
+        }
+    }
     ++m_rows;
     return row;
+}
+
+namespace {
+
+// Integers, day numbers and text references are packed in four bytes or fewer.
+bool packable(FieldType type)
+{
+    return type == FieldType::Integer || type == FieldType::DateTime || type == FieldType::Text;
+}
+
+// A value's four bytes as a number whose order is the value's, so that close values are close.
+quint32 orderKey(FieldType type, quint32 bits)
+{
+    return type == FieldType::Text ? bits : bits ^ 0x80000000u;
+}
+
+quint32 loadPacked(const char* p, int width)
+{
+    const auto* b = reinterpret_cast<const uchar*>(p);
+    switch (width) {
+    case 0:
+        return 0;
+    case 1:
+        return b[0];
+    case 2:
+        return quint32(b[0]) | quint32(b[1]) << 8;
+    case 3:
+        return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16;
+    default:
+        return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+    }
+}
+
+bool isSet(const quint64* present, int index)
+{
+    return (present[index >> 6] >> (index & 63)) & 1u;
+}
+
+} // namespace
+
+quint32 RowStore::cellBits(const Column& column, const Block& block, int index)
+{
+    if (!block.packed) {
+        quint32 bits;
+        std::memcpy(&bits, block.values + size_t(index) * 4, sizeof bits);
+        return bits;
+    }
+    const quint32 key
+        = block.least + loadPacked(block.values + size_t(index) * block.packedWidth, block.packedWidth);
+    return orderKey(column.type, key); // the mapping is its own inverse
+}
+
+void RowStore::pack(Column& column, int blockIndex)
+{
+    Block& block = column.blocks[size_t(blockIndex)];
+    if (!packable(column.type) || !block.values || block.values != column.staging)
+        return;
+    // The block is still in full width here: its values are read as they were written.
+    const auto key = [&](int i) {
+        quint32 bits;
+        std::memcpy(&bits, column.staging + size_t(i) * 4, sizeof bits);
+        return orderKey(column.type, bits);
+    };
+    quint32 least = 0xFFFFFFFFu;
+    quint32 most = 0;
+    for (int w = 0; w < kBlockWords; ++w) {
+        for (quint64 bits = block.present[w]; bits; bits &= bits - 1) {
+            const quint32 k = key(w * 64 + qCountTrailingZeroBits(bits));
+            least = std::min(least, k);
+            most = std::max(most, k);
+        }
+    }
+    if (least > most) { // no value at all
+        block.values = nullptr;
+        if (column.writeBlock == blockIndex)
+            column.writeBlock = -1;
+        return;
+    }
+    const quint32 range = most - least;
+    const int width = range == 0 ? 0
+        : range < 0x100u         ? 1
+        : range < 0x10000u       ? 2
+        : range < 0x1000000u     ? 3
+                                 : 4;
+    char* packed = nullptr;
+    if (width) {
+        packed = static_cast<char*>(m_memory->take(size_t(kBlockRows) * size_t(width)));
+        for (int w = 0; w < kBlockWords; ++w) {
+            for (quint64 bits = block.present[w]; bits; bits &= bits - 1) {
+                const int i = w * 64 + qCountTrailingZeroBits(bits);
+                quint32 distance = key(i) - least;
+                char* p = packed + size_t(i) * size_t(width);
+                for (int b = 0; b < width; ++b, distance >>= 8)
+                    p[b] = char(distance & 0xFF);
+            }
+        }
+    }
+    block.values = packed;
+    block.least = least;
+    block.packedWidth = quint8(width);
+    block.packed = true;
+    if (column.writeBlock == blockIndex)
+        column.writeBlock = -1;
+}
+
+void RowStore::unpack(Column& column, Block& block)
+{
+    auto* values = static_cast<char*>(m_memory->take(size_t(kBlockRows) * 4));
+    for (int i = 0; i < kBlockRows; ++i) {
+        if (isSet(block.present, i)) {
+            const quint32 bits = cellBits(column, block, i);
+            std::memcpy(values + size_t(i) * 4, &bits, sizeof bits);
+        }
+    }
+    block.values = values;
+    block.packed = false;
 }
 
 int RowStore::copyRow(int row)
@@ -356,62 +559,76 @@ int RowStore::copyRow(int row)
         if (isNull(row, c))
             continue;
         const Column& column = m_columns[size_t(c)];
-        const Column::Block& from = column.blocks[size_t(row >> kBlockShift)];
+        const Block& from = column.blocks[size_t(row >> kBlockShift)];
+        const int index = row & (kBlockRows - 1);
         // Text references share the arena bytes: texts are never changed in place.
-        std::memcpy(cells(copy, c),
-                    from.values.get() + size_t(row & (kBlockRows - 1)) * size_t(column.width),
-                    size_t(column.width));
+        if (packable(column.type)) {
+            const quint32 bits = cellBits(column, from, index);
+            std::memcpy(writeCell(copy, c), &bits, sizeof bits);
+        } else {
+            std::memcpy(writeCell(copy, c), from.values + size_t(index) * size_t(column.width),
+                        size_t(column.width));
+        }
         if (column.type == FieldType::DateTime) {
             const qint32 msecs = from.times ? from.times[row & (kBlockRows - 1)] : 0;
             qint32 day;
-            std::memcpy(&day, cells(copy, c), sizeof day);
+            std::memcpy(&day, writeCell(copy, c), sizeof day);
             setDay(copy, c, day, msecs);
         }
-        setPresent(copy, c, true);
     }
     return copy;
 }
 
-void* RowStore::cells(int row, int column)
+void* RowStore::writeCell(int row, int column)
 {
     Column& c = m_columns[size_t(column)];
-    Column::Block& block = c.blocks[size_t(row >> kBlockShift)];
-    // Left uninitialized: a value is read only once its presence bit is set.
-    if (!block.values)
-        block.values.reset(new char[size_t(kBlockRows) * size_t(c.width)]);
-    return block.values.get() + size_t(row & (kBlockRows - 1)) * size_t(c.width);
+    const int blockIndex = row >> kBlockShift;
+    if (blockIndex != c.writeBlock) {
+        Block& block = c.blocks[size_t(blockIndex)];
+        if (!block.present) {
+            block.present = static_cast<quint64*>(m_memory->take(kBlockWords * sizeof(quint64)));
+            std::memset(block.present, 0, kBlockWords * sizeof(quint64));
+        }
+        // Values are left uninitialized: a value is read only once its bit is set.
+        const bool last = blockIndex == int(c.blocks.size()) - 1;
+        if (block.packed) {
+            unpack(c, block);
+        } else if (!block.values && packable(c.type) && last) {
+            if (!c.staging)
+                c.staging = static_cast<char*>(m_memory->take(size_t(kBlockRows) * 4));
+            block.values = c.staging;
+        } else if (!block.values) {
+            block.values
+                = static_cast<char*>(m_memory->take(size_t(kBlockRows) * size_t(c.width)));
+        }
+        c.writeBlock = blockIndex;
+        c.writeValues = block.values;
+        c.writePresent = block.present;
+    }
+    const int index = row & (kBlockRows - 1);
+    c.writePresent[index >> 6] |= quint64(1) << (index & 63);
+    return c.writeValues + size_t(index) * size_t(c.width);
 }
 
 bool RowStore::isNull(int row, int column) const
 {
-    const Column::Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
+    const Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
     const int bit = row & (kBlockRows - 1);
     return !block.present || !((block.present[bit >> 6] >> (bit & 63)) & 1u);
 }
 
-void RowStore::setPresent(int row, int column, bool present)
-{
-    Column::Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
-    if (!block.present) {
-        if (!present)
-            return;
-        block.present.reset(new quint64[kBlockWords]());
-    }
-    const int bit = row & (kBlockRows - 1);
-    if (present)
-        block.present[bit >> 6] |= quint64(1) << (bit & 63);
-    else
-        block.present[bit >> 6] &= ~(quint64(1) << (bit & 63));
-}
-
 void RowStore::setNull(int row, int column)
 {
-    setPresent(row, column, false);
+    Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
+    if (!block.present)
+        return;
+    const int bit = row & (kBlockRows - 1);
+    block.present[bit >> 6] &= ~(quint64(1) << (bit & 63));
 }
 
 void RowStore::setInt(int row, int column, qint64 value)
 {
-    void* cell = cells(row, column);
+    void* cell = writeCell(row, column);
     switch (m_columns[size_t(column)].type) {
     case FieldType::Bool:
         *static_cast<char*>(cell) = value != 0;
@@ -429,7 +646,6 @@ void RowStore::setInt(int row, int column, qint64 value)
         std::memcpy(cell, &narrow, sizeof narrow);
     }
     }
-    setPresent(row, column, true);
 }
 
 void RowStore::setDouble(int row, int column, double value)
@@ -438,26 +654,25 @@ void RowStore::setDouble(int row, int column, double value)
         setInt(row, column, qRound64(value));
         return;
     }
-    std::memcpy(cells(row, column), &value, sizeof value);
-    setPresent(row, column, true);
+    std::memcpy(writeCell(row, column), &value, sizeof value);
 }
 
 void RowStore::setText(int row, int column, QByteArrayView utf8)
 {
     const quint32 ref = m_text->add(utf8);
-    std::memcpy(cells(row, column), &ref, sizeof ref);
-    setPresent(row, column, true);
+    std::memcpy(writeCell(row, column), &ref, sizeof ref);
 }
 
 void RowStore::setDay(int row, int column, qint32 day, qint32 msecs)
 {
-    std::memcpy(cells(row, column), &day, sizeof day);
-    Column::Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
-    if (msecs && !block.times)
-        block.times.reset(new qint32[kBlockRows]());
+    std::memcpy(writeCell(row, column), &day, sizeof day);
+    Block& block = m_columns[size_t(column)].blocks[size_t(row >> kBlockShift)];
+    if (msecs && !block.times) {
+        block.times = static_cast<qint32*>(m_memory->take(sizeof(qint32) * kBlockRows));
+        std::memset(block.times, 0, sizeof(qint32) * kBlockRows);
+    }
     if (block.times)
         block.times[row & (kBlockRows - 1)] = msecs;
-    setPresent(row, column, true);
 }
 
 void RowStore::setDateTimeText(int row, int column, QByteArrayView text)
@@ -485,38 +700,30 @@ QVariant RowStore::value(int row, int column) const
     if (isNull(row, column))
         return QVariant();
     const Column& c = m_columns[size_t(column)];
-    const Column::Block& block = c.blocks[size_t(row >> kBlockShift)];
+    const Block& block = c.blocks[size_t(row >> kBlockShift)];
     const int index = row & (kBlockRows - 1);
-    const char* cell = block.values.get() + size_t(index) * size_t(c.width);
     switch (c.type) {
-    case FieldType::Integer: {
-        qint32 v;
-        std::memcpy(&v, cell, sizeof v);
-        return int(v);
-    }
+    case FieldType::Integer:
+        return int(qint32(cellBits(c, block, index)));
     case FieldType::Int64: {
         qint64 v;
-        std::memcpy(&v, cell, sizeof v);
+        std::memcpy(&v, block.values + size_t(index) * sizeof v, sizeof v);
         return qlonglong(v);
     }
     case FieldType::Bool:
-        return *cell != 0;
+        return block.values[index] != 0;
     case FieldType::Float: {
         double v;
-        std::memcpy(&v, cell, sizeof v);
+        std::memcpy(&v, block.values + size_t(index) * sizeof v, sizeof v);
         return v;
     }
     case FieldType::DateTime: {
-        qint32 day;
-        std::memcpy(&day, cell, sizeof day);
+        const auto day = qint32(cellBits(c, block, index));
         const int msecs = block.times ? block.times[index] : 0;
         return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(msecs));
     }
-    case FieldType::Text: {
-        quint32 ref;
-        std::memcpy(&ref, cell, sizeof ref);
-        return m_text->text(ref);
-    }
+    case FieldType::Text:
+        return m_text->text(cellBits(c, block, index));
     }
     return QVariant();
 }

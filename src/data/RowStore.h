@@ -1,12 +1,13 @@
 #pragma once
 
 // The rows of a dataset held lean, column by column in blocks of rows: each column's values
-// packed by its type (flags in a byte, integers in four bytes, dates as day numbers with the
-// time of day kept only in blocks that have one), a presence bit per value, and text in an
-// arena of large chunks. Text that is a plain number is kept in the cell itself, one-byte
-// Cyrillic text in a one-byte code page, and a text repeated in the store (the names that
-// reference books give many rows) is kept once. Nothing is allocated for a column of a block
-// before a value is written to it. No QVariant is kept per cell.
+// packed by its type (flags in a byte, integers, dates as day numbers and text references in as
+// few bytes as the spread of a complete block's values needs, the time of day kept only in
+// blocks that have one), a presence bit per value, and text in an arena of large chunks. Text
+// that is a plain number is kept in the cell itself, one-byte Cyrillic text in a one-byte code
+// page, a text ending in a number as the text before it and the number, and a text repeated in
+// the store (the names that reference books give many rows) is kept once. Nothing is allocated
+// for a column of a block before a value is written to it. No QVariant is kept per cell.
 
 #include "data/DatasetTypes.h"
 
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace tavun::data {
+
+class RowMemory;
 
 class RowStore
 {
@@ -54,16 +57,23 @@ public:
     void setValue(int row, int column, const QVariant& value);
 
 private:
+    struct Block;
     struct Column;
     class TextArena;
 
-    void setPresent(int row, int column, bool present);
-    // The column's storage for the row's block, allocated on first use.
-    void* cells(int row, int column);
+    // The cell of the row in the column, marked as holding a value; the block's storage is
+    // taken on first use.
+    void* writeCell(int row, int column);
+    // Four-byte values of a block written in full are packed once the block is complete;
+    // a packed block written again is unpacked for good.
+    void pack(Column& column, int blockIndex);
+    void unpack(Column& column, Block& block);
+    static quint32 cellBits(const Column& column, const Block& block, int index);
     void setDay(int row, int column, qint32 day, qint32 msecs);
 
     std::vector<Column> m_columns;
     std::unique_ptr<TextArena> m_text;
+    std::unique_ptr<RowMemory> m_memory;
     int m_rows = 0;
 };
 

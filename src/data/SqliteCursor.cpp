@@ -111,6 +111,7 @@ public:
 
     bool next() override
     {
+        m_valueColumn = -1;
         if (m_buffered)
             return ++m_bufferRow < bufferedRowCount();
         if (m_done)
@@ -120,25 +121,17 @@ public:
     bool isNull(int column) const override { return storageOf(column) == SQLITE_NULL; }
     qint64 int64Value(int column) const override
     {
-        if (storageOf(column) == SQLITE_FLOAT)
-            return qRound64(doubleValue(column));
-        return m_buffered ? sqlite3_value_int64(buffered(column))
-                          : sqlite3_column_int64(m_stmt, column);
+        sqlite3_value* v = value(column);
+        if (sqlite3_value_type(v) == SQLITE_FLOAT)
+            return qRound64(sqlite3_value_double(v));
+        return sqlite3_value_int64(v);
     }
-    double doubleValue(int column) const override
-    {
-        return m_buffered ? sqlite3_value_double(buffered(column))
-                          : sqlite3_column_double(m_stmt, column);
-    }
+    double doubleValue(int column) const override { return sqlite3_value_double(value(column)); }
     QByteArrayView textValue(int column) const override
     {
-        if (m_buffered) {
-            sqlite3_value* v = buffered(column);
-            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-            return QByteArrayView(text, sqlite3_value_bytes(v));
-        }
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-        return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
+        sqlite3_value* v = value(column);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QByteArrayView(text, sqlite3_value_bytes(v));
     }
     QVariant variantValue(int column) const override
     {
@@ -166,10 +159,19 @@ private:
         return false;
     }
 
-    int storageOf(int column) const
+    int storageOf(int column) const { return sqlite3_value_type(value(column)); }
+
+    // The value of the column in the current row. A dataset asks each column for its storage
+    // and then its value: the value is looked up once for both, as every sqlite3_column_ call
+    // looks it up again. (The connection is used by one thread at a time, as the unprotected
+    // value this gives requires.)
+    sqlite3_value* value(int column) const
     {
-        return m_buffered ? sqlite3_value_type(buffered(column))
-                          : sqlite3_column_type(m_stmt, column);
+        if (column != m_valueColumn) {
+            m_value = m_buffered ? buffered(column) : sqlite3_column_value(m_stmt, column);
+            m_valueColumn = column;
+        }
+        return m_value;
     }
     sqlite3_value* buffered(int column) const
     {
@@ -199,6 +201,7 @@ private:
         }
         m_buffered = true;
         m_bufferRow = -1;
+        m_valueColumn = -1;
     }
 
     sqlite3* m_db;
@@ -210,6 +213,8 @@ private:
     mutable qsizetype m_bufferRow = -1;
     mutable bool m_buffered = false;
     mutable bool m_done = false;
+    mutable int m_valueColumn = -1;
+    mutable sqlite3_value* m_value = nullptr;
 };
 
 void bindAll(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& values)

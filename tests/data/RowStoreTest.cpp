@@ -25,6 +25,17 @@ private Q_SLOTS:
             QStringLiteral("Ёлка ёж ЯЗЬ"), // again: kept once, read back the same
             QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"), // every letter
             QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя"),
+            // texts ending in a number: the number must read back digit for digit
+            QStringLiteral("ул. Ленина, д. 12, кв. 7"), QStringLiteral("ул. Ленина, д. 12, кв. 8"),
+            QStringLiteral("ул. Ленина, д. 12, кв. 07"), QStringLiteral("ул. Ленина, д. 12, кв. 0"),
+            QStringLiteral("Иванов Иван Иванович 123456789"),
+            QStringLiteral("Иванов Иван Иванович 1234567890"),
+            QStringLiteral("Иванов Иван Иванович 4294967295"),
+            QStringLiteral("Иванов Иван Иванович 123456"), // the same text before the number
+            QStringLiteral("Иванов Иван Иванович 123456"), // the same text again
+            QStringLiteral("Иванов Иван Иванович -5"), QStringLiteral("Policy No 99"),
+            QStringLiteral("short 12"),  QStringLiteral("日本語のテキスト 42"),
+            QStringLiteral("000000000001"), QStringLiteral("12 апреля 2024"),
         };
         RowStore store;
         store.reset({FieldType::Text});
@@ -73,6 +84,78 @@ private Q_SLOTS:
             QCOMPARE(store.value(row, 4).toDateTime(), dateOf(row));
             QCOMPARE(store.value(row, 5).toString(), QString::number(row % 7 == 0 ? row : -row));
         }
+    }
+
+    // Values of a complete block are packed by the spread of the block's values; a packed value
+    // written again, emptied or copied reads back as written.
+    void packedBlocksKeepValues_data()
+    {
+        QTest::addColumn<qint64>("least");
+        QTest::addColumn<qint64>("spread");
+        QTest::newRow("all the same") << qint64(42) << qint64(0);
+        QTest::newRow("all the same, negative") << qint64(-7) << qint64(0);
+        QTest::newRow("a byte") << qint64(-100) << qint64(255);
+        QTest::newRow("two bytes") << qint64(1000) << qint64(65535);
+        QTest::newRow("three bytes") << qint64(-8000000) << qint64(16000000);
+        QTest::newRow("four bytes, both ends") << qint64(INT_MIN) << qint64(UINT_MAX);
+        QTest::newRow("near the top") << qint64(INT_MAX - 300) << qint64(300);
+    }
+    void packedBlocksKeepValues()
+    {
+        QFETCH(qint64, least);
+        QFETCH(qint64, spread);
+        RowStore store;
+        store.reset({FieldType::Integer, FieldType::DateTime, FieldType::Text, FieldType::Text});
+        const int rows = 10000;
+        auto number = [&](int row) { return qint32(least + qint64(row) * 7919 % (spread + 1)); };
+        auto day = [&](int row) {
+            const qint64 days = std::min(spread, qint64(3000000));
+            return QDate::fromJulianDay(2000000 + qint64(row) * 7919 % (days + 1));
+        };
+        auto text = [&](int row) { return QByteArray::number(number(row)); };
+        auto named = [&](int row) {
+            return QByteArray(QByteArray("Улица Садовая, д. ") + QByteArray::number(number(row) & 0xFFFFF));
+        };
+        auto isEmpty = [](int row) { return row % 11 == 3; };
+        for (int row = 0; row < rows; ++row) {
+            const int r = store.appendRow();
+            if (isEmpty(r))
+                continue;
+            store.setInt(r, 0, number(r));
+            store.setDateTime(r, 1, QDateTime(day(r), QTime(0, 0)));
+            store.setText(r, 2, text(r));
+            store.setText(r, 3, named(r));
+        }
+        // writes into complete blocks, beyond their spread
+        store.setValue(5, 0, INT_MIN);
+        store.setValue(4100, 0, INT_MAX);
+        store.setValue(6, 2, QStringLiteral("другой текст"));
+        store.setNull(7, 0);
+        store.setValue(14, 0, 1); // a row that was empty
+        const int copy = store.copyRow(8);
+        for (int row = 0; row < rows; ++row) {
+            if (isEmpty(row) && row != 14) {
+                for (int c = 0; c < store.columnCount(); ++c)
+                    QVERIFY(store.isNull(row, c));
+                continue;
+            }
+            const QVariant expected = row == 5 ? QVariant(INT_MIN)
+                : row == 4100                  ? QVariant(INT_MAX)
+                : row == 7                     ? QVariant()
+                : row == 14                    ? QVariant(1)
+                                               : QVariant(int(number(row)));
+            QCOMPARE(store.value(row, 0), expected);
+            if (row == 14)
+                continue;
+            QCOMPARE(store.value(row, 1).toDateTime(), QDateTime(day(row), QTime(0, 0)));
+            QCOMPARE(store.value(row, 2).toString(),
+                     row == 6 ? QStringLiteral("другой текст") : QString::fromUtf8(text(row)));
+            QCOMPARE(store.value(row, 3).toString(), QString::fromUtf8(named(row)));
+        }
+        QCOMPARE(store.value(copy, 0), QVariant(int(number(8))));
+        QCOMPARE(store.value(copy, 1).toDateTime(), QDateTime(day(8), QTime(0, 0)));
+        QCOMPARE(store.value(copy, 2).toString(), QString::fromUtf8(text(8)));
+        QCOMPARE(store.value(copy, 3).toString(), QString::fromUtf8(named(8)));
     }
 
     void copiesAndEmptiedCells()
