@@ -16,4 +16,8 @@ function(tavun_layer name folder)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${L_DEPS})
   target_precompile_headers(${name} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+  # A fresh build compiles each layer's files in batches: a few times less work than one
+  # compiler run per file, which is what a build on a small machine waits for.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${TAVUN_UNITY_BUILD}
+                        UNITY_BUILD_BATCH_SIZE 16)
 endfunction()

@@ -132,3 +132,6 @@ qsizetype textLength(const QString& text);
 QString overLongTextMessage(const QString& fieldLabel, int size);
 
 } // namespace tavun::data
+
+// A field type travels in a QVariant (tables of cases, queued values).
+Q_DECLARE_METATYPE(tavun::data::FieldType)

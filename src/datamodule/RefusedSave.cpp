@@ -32,16 +32,21 @@ void RefusedSave::takeBack(data::Dataset& D, const data::DataError& refusal) con
     const bool found = !m_key.isNull() && D.locate(m_keyField, m_key);
     if (dynamic_cast<const data::RowConflict*>(&refusal))
         return;
-    if (m_posted == data::UpdateStatus::Inserted)
-        D.insert();
-    else if (m_posted == data::UpdateStatus::Modified && found)
-        D.edit();
-    else
-        return;
-    for (int f = 0; f < D.fieldCount() && f < m_typed.size(); ++f) {
-        data::Field* field = D.fieldAt(f);
-        if (!field->isReadOnly() && !field->isIdentity() && field->value() != m_typed[f])
-            field->setValue(m_typed[f]);
+    // Putting the typed values back runs the row's handlers and field checks: whatever they
+    // raise, the user sees the error that refused the save.
+    try {
+        if (m_posted == data::UpdateStatus::Inserted)
+            D.insert();
+        else if (m_posted == data::UpdateStatus::Modified && found)
+            D.edit();
+        else
+            return;
+        for (int f = 0; f < D.fieldCount() && f < m_typed.size(); ++f) {
+            data::Field* field = D.fieldAt(f);
+            if (!field->isReadOnly() && !field->isIdentity() && field->value() != m_typed[f])
+                field->setValue(m_typed[f]);
+        }
+    } catch (const data::DataError&) {
     }
 }
 

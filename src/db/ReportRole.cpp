@@ -1,34 +1,51 @@
 #include "db/ReportRole.h"
 
+#include "db/SchemaText.h"
+#include "db/ServerRights.h"
 #include "db/SqlExec.h"
 
 namespace tavun::db {
 
+namespace {
+
+QString roleExists(const QString& role)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = '%1')")
+        .arg(role);
+}
+
+} // namespace
+
 void createReportRole(QSqlDatabase& db)
 {
-    // Roles live in a catalog the whole server shares: two databases built at once may both
-    // find the role missing, and the later CREATE then fails on the duplicate. The role is
-    // looked for again after such a failure.
-    execSql(db, QStringLiteral(
-                    "DO $$ BEGIN "
-                    "FOR attempt IN 1..20 LOOP "
-                    "IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN RETURN; END IF; "
-                    "BEGIN CREATE ROLE %1 NOLOGIN; RETURN; "
-                    "EXCEPTION WHEN duplicate_object OR unique_violation OR internal_error THEN "
-                    "PERFORM pg_sleep(0.05); END; "
-                    "END LOOP; "
-                    "EXCEPTION WHEN insufficient_privilege THEN NULL; END $$")
-                    .arg(QLatin1String(reportRoleName)));
+    const QString role = QLatin1String(reportRoleName);
+    execSql(db, sharedCatalogChange(roleExists(role),
+                                    QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(role), true));
+    // The user role's members run reports as the windows do: through the report role.
+    execSql(db, sharedCatalogChange(
+                    QStringLiteral("NOT (%1 AND %2) OR pg_catalog.pg_has_role('%3', '%4', "
+                                   "'MEMBER')")
+                        .arg(roleExists(role), roleExists(kUserRole), kUserRole, role),
+                    QStringLiteral("GRANT %1 TO %2").arg(role, kUserRole), true));
 }
 
 void grantReportRole(QSqlDatabase& db)
 {
+    // The users' own tables that reports made before they ran under the report role belong to
+    // each user's login; the role takes them over, or a report could not replace its table.
     execSql(db, QStringLiteral(
-                    "DO $$ BEGIN "
-                    "IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN "
+                    "DO $$ DECLARE own record; BEGIN "
+                    "IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = '%1') THEN "
                     "GRANT USAGE, CREATE ON SCHEMA public TO %1; "
                     "GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1; "
                     "ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO %1; "
+                    "FOR own IN SELECT tablename FROM pg_catalog.pg_tables "
+                    "WHERE schemaname = 'public' AND tablename LIKE 'obt%' "
+                    "AND tableowner <> '%1' LOOP "
+                    "BEGIN EXECUTE pg_catalog.format('ALTER TABLE public.%I OWNER TO %1', "
+                    "own.tablename); "
+                    "EXCEPTION WHEN insufficient_privilege THEN NULL; END; "
+                    "END LOOP; "
                     "END IF; END $$")
                     .arg(QLatin1String(reportRoleName)));
 }

@@ -63,7 +63,7 @@ private:
     std::vector<int> m_order;
 };
 
-const data::Dataset* datasetOf(data::DataSource* source)
+const data::Dataset* requireDataset(data::DataSource* source)
 {
     if (!source || !source->dataset())
         throw reporting::ReportError(QStringLiteral("У списка нет набора данных"));
@@ -105,7 +105,7 @@ void showPreview(const std::function<reporting::PreparedReport()>& prepare, QWid
 
 reporting::PreparedReport prepareGridPrintout(const ui::GroupingGrid& grid)
 {
-    const data::Dataset* dataset = datasetOf(grid.dataSource());
+    const data::Dataset* dataset = requireDataset(grid.dataSource());
     const QStringList grouped = grid.groupedFields();
     QList<ui::PrintColumn> shown;
     QList<ui::PrintColumn> groups;
@@ -137,7 +137,7 @@ reporting::PreparedReport prepareGridPrintout(const ui::GroupingGrid& grid)
 
 reporting::PreparedReport prepareGridList(const ui::PlainGrid& grid)
 {
-    const data::Dataset* dataset = datasetOf(grid.dataSource());
+    const data::Dataset* dataset = requireDataset(grid.dataSource());
     reporting::DatasetReportData rows(*dataset);
     return prepareFitted(listColumns(grid.printColumns()), rows, reporting::gridListPaper(), {},
                          [&](const auto& part, auto orientation) {

@@ -18,7 +18,7 @@ namespace {
 constexpr int kFieldColumn = 0;
 constexpr int kVisibleColumn = 1;
 
-const bool registered = [] {
+const bool tfmDispToolRegistered = [] {
     registerWindow(windows::TfmDispTool, [](QWidget* parent, const WindowRequest&) -> WindowChoice {
         auto* grid
             = parent ? parent->findChild<ui::GroupingGrid*>(QStringLiteral("DBGrid1")) : nullptr;

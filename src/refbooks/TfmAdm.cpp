@@ -9,12 +9,12 @@ TfmAdm* fmAdm = nullptr;
 
 namespace {
 
-const bool registered = [] {
+const bool tfmAdmRegistered = [] {
     app::registerModalWindow(app::windows::TfmAdm, fmAdm);
     return true;
 }();
 
-TreeBookDesign design()
+TreeBookDesign admDesign()
 {
     TreeBookDesign d;
     d.objectName = QStringLiteral("fmAdm");
@@ -33,7 +33,7 @@ TreeBookDesign design()
 } // namespace
 
 TfmAdm::TfmAdm(QWidget* parent)
-    : TreeBookWindow(design(), parent)
+    : TreeBookWindow(admDesign(), parent)
 {
 }
 

@@ -28,7 +28,7 @@ TfmDrug* fmDrug = nullptr;
 
 namespace {
 
-const bool registered = [] {
+const bool tfmDrugRegistered = [] {
     app::registerModalWindow(app::windows::TfmDrug, fmDrug);
     return true;
 }();

@@ -28,7 +28,7 @@ const QString kStreetCode = QStringLiteral("STREET_CODE");
 const QString kStreetId = QStringLiteral("STREET_ID");
 
 // Answers whether the dialog ended with OK (the row was posted).
-const bool registered = [] {
+const bool tfmEditsiteRegistered = [] {
     app::registerWindow(app::windows::TfmEditsite,
                         [](QWidget* parent, const app::WindowRequest&) -> app::WindowChoice {
                             TfmEditsite dialog(parent);

@@ -33,7 +33,7 @@ TfmGr* fmGr = nullptr;
 
 namespace {
 
-const bool registered = [] {
+const bool tfmGrRegistered = [] {
     app::registerModalWindow(app::windows::TfmGr, fmGr);
     return true;
 }();

@@ -36,7 +36,7 @@ TfmImport* fmImport = nullptr;
 
 namespace {
 
-const bool registered = [] {
+const bool tfmImportRegistered = [] {
     app::registerModalWindow(app::windows::TfmImport, fmImport);
     return true;
 }();

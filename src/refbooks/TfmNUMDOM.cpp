@@ -15,7 +15,7 @@ TfmNUMDOM* fmNUMDOM = nullptr;
 namespace {
 
 // Answers the text as it stands when the dialog ends with OK.
-const bool registered = [] {
+const bool tfmNUMDOMRegistered = [] {
     app::registerWindow(app::windows::TfmNUMDOM,
                         [](QWidget* parent, const app::WindowRequest&) -> app::WindowChoice {
                             TfmNUMDOM dialog(parent);

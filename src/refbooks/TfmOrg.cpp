@@ -34,7 +34,7 @@ ui::DBLookupCombo* lookupEditor(const QString& name, data::Dataset& lookup, cons
     return combo;
 }
 
-const bool registered = [] {
+const bool tfmOrgRegistered = [] {
     app::registerModalWindow(app::windows::TfmOrg, fmOrg);
     return true;
 }();

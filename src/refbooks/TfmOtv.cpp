@@ -10,12 +10,12 @@ TfmOtv* fmOtv = nullptr;
 
 namespace {
 
-const bool registered = [] {
+const bool tfmOtvRegistered = [] {
     app::registerModalWindow(app::windows::TfmOtv, fmOtv);
     return true;
 }();
 
-TreeBookDesign design()
+TreeBookDesign otvDesign()
 {
     TreeBookDesign d;
     d.objectName = QStringLiteral("fmOtv");
@@ -38,7 +38,7 @@ TreeBookDesign design()
 } // namespace
 
 TfmOtv::TfmOtv(QWidget* parent)
-    : TreeBookWindow(design(), parent)
+    : TreeBookWindow(otvDesign(), parent)
     , OTVNAMEEDIT(new ui::DBEdit(this))
 {
     OTVNAMEEDIT->setObjectName(QStringLiteral("OTVNAMEEDIT"));

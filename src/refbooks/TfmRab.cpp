@@ -14,12 +14,12 @@ TfmRab* fmRab = nullptr;
 
 namespace {
 
-const bool registered = [] {
+const bool tfmRabRegistered = [] {
     app::registerModalWindow(app::windows::TfmRab, fmRab);
     return true;
 }();
 
-TreeBookDesign design()
+TreeBookDesign rabDesign()
 {
     TreeBookDesign d;
     d.objectName = QStringLiteral("fmRab");
@@ -42,7 +42,7 @@ TreeBookDesign design()
 } // namespace
 
 TfmRab::TfmRab(QWidget* parent)
-    : TreeBookWindow(design(), parent)
+    : TreeBookWindow(rabDesign(), parent)
     , VybBtn(addItemBeforeExit(QStringLiteral("VybBtn"), QStringLiteral("Выбор из справочника")))
     , RABEDIT(new ui::DBEdit(this))
     , ORGTYPE_IDEDIT(new ui::DBLookupCombo(this))

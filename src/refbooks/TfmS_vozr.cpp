@@ -13,7 +13,7 @@ TfmS_vozr* fmS_vozr = nullptr;
 
 namespace {
 
-const bool registered = [] {
+const bool tfmS_vozrRegistered = [] {
     app::registerModalWindow(app::windows::TfmS_vozr, fmS_vozr);
     return true;
 }();

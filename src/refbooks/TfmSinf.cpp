@@ -35,12 +35,12 @@ TfmSinf* fmSinf = nullptr;
 
 namespace {
 
-const bool registered = [] {
+const bool tfmSinfRegistered = [] {
     app::registerModalWindow(app::windows::TfmSinf, fmSinf);
     return true;
 }();
 
-const QString kFile = QStringLiteral("Файл");
+const QString kFileCategory = QStringLiteral("Файл");
 const QString kEdit = QStringLiteral("Редактирование");
 const QString kView = QStringLiteral("Вид");
 const QString kNavigator = QStringLiteral("Навигатор");
@@ -338,8 +338,8 @@ void TfmSinf::buildBars()
                                         QStringLiteral("Обновить"));
     FEBtn = BM->addButton(QStringLiteral("FEBtn"), QStringLiteral("Раскрыть список"), kView);
     FCBtn = BM->addButton(QStringLiteral("FCBtn"), QStringLiteral("Свернуть список"), kView);
-    VybBtn = BM->addButton(QStringLiteral("VybBtn"), QStringLiteral("Выбор процедур"), kFile);
-    ExitBtn = BM->addButton(QStringLiteral("ExitBtn"), QStringLiteral("Выход"), kFile);
+    VybBtn = BM->addButton(QStringLiteral("VybBtn"), QStringLiteral("Выбор процедур"), kFileCategory);
+    ExitBtn = BM->addButton(QStringLiteral("ExitBtn"), QStringLiteral("Выход"), kFileCategory);
 
     NewNozBtn->setShortcut(QKeySequence(Qt::Key_F6));
     NewPrivBtn->setShortcut(QKeySequence(Qt::Key_Insert));
@@ -358,7 +358,7 @@ void TfmSinf::buildBars()
     nav->setConfirmDelete(true);
 
     ui::BarItem* fileMenu
-        = BM->addSubmenu(QStringLiteral("dxBarSubItem1"), QStringLiteral("&1 - Файл"), kFile);
+        = BM->addSubmenu(QStringLiteral("dxBarSubItem1"), QStringLiteral("&1 - Файл"), kFileCategory);
     ui::BarItem* editMenu = BM->addSubmenu(QStringLiteral("dxBarSubItem2"),
                                            QStringLiteral("&2 - Редактирование"), kEdit);
     ui::BarItem* viewMenu
@@ -385,12 +385,12 @@ void TfmSinf::buildBars()
         tools->addLink(item, item == NewNozBtn);
     for (ui::BarItem* item : {dxBarBDBNavPost, dxBarBDBNavCancel, dxBarBDBNavRefresh})
         tools->addLink(item, item == dxBarBDBNavPost);
-    ui::Bar* file = BM->addBar(kFile, ui::Bar::Kind::Toolbar);
+    ui::Bar* file = BM->addBar(kFileCategory, ui::Bar::Kind::Toolbar);
     file->addLink(FEBtn);
     file->addLink(FCBtn);
     file->addLink(VybBtn, true);
     file->addLink(ExitBtn);
-    BM->setCategoryOrder({kFile, kEdit, kView, kNavigator});
+    BM->setCategoryOrder({kFileCategory, kEdit, kView, kNavigator});
 }
 
 int TfmSinf::focusedLevel() const

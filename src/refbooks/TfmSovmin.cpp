@@ -21,7 +21,7 @@ TfmSovmin* fmSovmin = nullptr;
 
 namespace {
 
-const bool registered = [] {
+const bool tfmSovminRegistered = [] {
     app::registerModalWindow(app::windows::TfmSovmin, fmSovmin);
     return true;
 }();

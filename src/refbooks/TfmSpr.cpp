@@ -15,7 +15,7 @@ TfmSpr* fmSpr = nullptr;
 namespace {
 
 // The reference-book list hands the book's name over in the request.
-const bool registered = [] {
+const bool tfmSprRegistered = [] {
     app::registerWindow(app::windows::TfmSpr,
                         [](QWidget* parent, const app::WindowRequest& request) {
                             return app::showModalInto(fmSpr, parent, request,

@@ -21,7 +21,7 @@ TfmSprav* fmSprav = nullptr;
 
 namespace {
 
-const bool registered = [] {
+const bool tfmSpravRegistered = [] {
     app::registerModalWindow(app::windows::TfmSprav, fmSprav);
     return true;
 }();

@@ -22,7 +22,7 @@ TfmSser* fmSser = nullptr;
 
 namespace {
 
-const bool registered = [] {
+const bool tfmSserRegistered = [] {
     app::registerModalWindow(app::windows::TfmSser, fmSser);
     return true;
 }();

@@ -29,7 +29,7 @@ namespace {
 
 const QString kCode = QStringLiteral("UCH_ID");
 
-const bool registered = [] {
+const bool tfmUchRegistered = [] {
     app::registerModalWindow(app::windows::TfmUch, fmUch);
     return true;
 }();

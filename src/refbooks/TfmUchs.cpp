@@ -32,7 +32,7 @@ const QString kStreetCode = QStringLiteral("STREET_CODE");
 const QString kStreetId = QStringLiteral("STREET_ID");
 const QString kHouses = QStringLiteral("HOUSES");
 
-const bool registered = [] {
+const bool tfmUchsRegistered = [] {
     app::registerModalWindow(app::windows::TfmUchs, fmUchs);
     return true;
 }();

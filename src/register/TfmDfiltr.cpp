@@ -34,7 +34,7 @@ const QString kDialogName = QString::fromLatin1(app::windows::TfmDfiltr.text);
 
 // The register window keeps its own filter dialog: made at the first use, shown at each, and
 // released with the window.
-const bool registered = [] {
+const bool tfmDfiltrRegistered = [] {
     app::registerWindow(app::windows::TfmDfiltr,
                         [](QWidget* parent, const app::WindowRequest&) -> app::WindowChoice {
                             auto* dialog = parent ? parent->findChild<TfmDfiltr*>(

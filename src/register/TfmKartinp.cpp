@@ -83,11 +83,10 @@ const ui::ConfirmDialog IDlg {
     QStringLiteral("Завести новую карту?")};
 
 // The criteria a search by the other one sets: they match nothing.
-const QString kNoName = QStringLiteral("111");
 constexpr qint64 kNoPolicy = -111;
 constexpr qint64 kNoFundPolicy = -11111;
 
-const bool registered = [] {
+const bool tfmKartinpRegistered = [] {
     app::registerModalWindow(app::windows::TfmKartinp, fmKartinp);
     return true;
 }();
@@ -352,11 +351,11 @@ void TfmKartinp::SPNUMBEREDITButtonClick()
     const std::optional<int> policy = searchNumber(SPNUMBEREDIT->text());
     if (!policy)
         return;
-    if (const std::optional<int> person = searchRegister(kNoName, *policy)) {
+    if (const std::optional<int> person = searchRegister(QString::fromLatin1(kNoName), *policy)) {
         OpenCardForEdit(*person);
         return;
     }
-    if (searchFund(kNoName, *policy))
+    if (searchFund(QString::fromLatin1(kNoName), *policy))
         return;
     NKARTEDIT->setFocus();
 }

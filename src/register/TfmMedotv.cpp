@@ -16,7 +16,7 @@ TfmMedotv* fmMedotv = nullptr;
 
 namespace {
 
-const bool registered = [] {
+const bool tfmMedotvRegistered = [] {
     app::registerModalWindow(app::windows::TfmMedotv, fmMedotv);
     return true;
 }();

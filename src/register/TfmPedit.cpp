@@ -18,7 +18,7 @@ TfmPedit* fmPedit = nullptr;
 
 namespace {
 
-const bool registered = [] {
+const bool tfmPeditRegistered = [] {
     app::registerModalWindow(app::windows::TfmPedit, fmPedit);
     return true;
 }();

@@ -38,7 +38,7 @@ const QString kCountFormat = QStringLiteral("(Всего: 0.## чел.)");
 // The policy number that matches no one in a name pick from the fund's register.
 constexpr qint64 kNoRegisterNumber = -11111;
 
-const bool registered = [] {
+const bool tfmPeopleRegistered = [] {
     app::registerModalWindow(windows::TfmPeople, fmPeople);
     return true;
 }();

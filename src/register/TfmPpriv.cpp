@@ -18,7 +18,7 @@ namespace {
 
 const QString kKindsOnly = QStringLiteral("WHERE PARENT>-1");
 
-const bool registered = [] {
+const bool tfmPprivRegistered = [] {
     app::registerModalWindow(app::windows::TfmPpriv, fmPpriv);
     return true;
 }();

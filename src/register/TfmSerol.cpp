@@ -19,7 +19,7 @@ TfmSerol* fmSerol = nullptr;
 
 namespace {
 
-const bool registered = [] {
+const bool tfmSerolRegistered = [] {
     app::registerModalWindow(app::windows::TfmSerol, fmSerol);
     return true;
 }();

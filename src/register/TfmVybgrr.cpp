@@ -18,7 +18,7 @@ namespace {
 const QString kCode = QStringLiteral("GRR_CODE");
 const QString kId = QStringLiteral("ID");
 
-const bool registered = [] {
+const bool tfmVybgrrRegistered = [] {
     app::registerModalWindow(app::windows::TfmVybgrr, fmVybgrr);
     return true;
 }();

@@ -6,7 +6,7 @@ namespace tavun::reporting {
 
 namespace {
 
-bool isText(const QVariant& v)
+bool holdsString(const QVariant& v)
 {
     return v.typeId() == QMetaType::QString;
 }
@@ -39,7 +39,7 @@ PreparedChart ChartData::build(ExpressionContext& context, int first, int last) 
         chart.categories.append(displayText(m_category.evaluate(context)));
         for (size_t s = 0; s < m_series.size(); ++s) {
             const QVariant v = m_series[s].evaluate(context);
-            const bool empty = v.isNull() || (isText(v) && v.toString().trimmed().isEmpty());
+            const bool empty = v.isNull() || (holdsString(v) && v.toString().trimmed().isEmpty());
             chart.values[s].append(empty ? QVariant() : QVariant(toNumber(v)));
         }
     }

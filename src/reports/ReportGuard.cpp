@@ -16,7 +16,7 @@ struct Token
     QString name; // a word or quoted name as written
 };
 
-bool isWordChar(QChar c)
+bool isIdentifierChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
@@ -42,7 +42,7 @@ QList<Token> tokens(const QString& s)
             i = skipped;
         } else if (c.isLetter() || c == QLatin1Char('_')) {
             qsizetype j = i;
-            while (j < n && isWordChar(s.at(j)))
+            while (j < n && isIdentifierChar(s.at(j)))
                 ++j;
             const QString word = s.mid(i, j - i);
             out.append({Token::Word, word.toUpper(), word});

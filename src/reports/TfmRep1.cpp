@@ -45,7 +45,7 @@ const QString kView = QStringLiteral("Вид");
 // The top level of the tree.
 constexpr int kRootParent = -1;
 
-const bool registered = [] {
+const bool tfmRep1Registered = [] {
     app::registerModalWindow(app::windows::TfmRep1, fmRep1);
     return true;
 }();

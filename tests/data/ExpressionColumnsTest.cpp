@@ -5,8 +5,6 @@
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(tavun::data::FieldType)
-
 using namespace tavun;
 using namespace tavun::data;
 using namespace tavun::test;

@@ -7,8 +7,6 @@
 
 using namespace tavun::data;
 
-Q_DECLARE_METATYPE(tavun::data::FieldType)
-
 class FieldTest : public QObject
 {
     Q_OBJECT

@@ -118,6 +118,7 @@ private Q_SLOTS:
     void functionsBelongToNoSuperuser();
     void olderDatabaseIsHardenedByItsUpgrade_data();
     void olderDatabaseIsHardenedByItsUpgrade();
+    void ownerWithoutSuperuserRemakesTheImportFunctions();
     void administratorIsRecognised_data();
     void administratorIsRecognised();
 };
@@ -317,6 +318,39 @@ void ServerRightsTest::olderDatabaseIsHardenedByItsUpgrade()
     QVERIFY2(warnings.first().contains(QStringLiteral("tavun-db upgrade")),
              qPrintable(warnings.first()));
     QCOMPARE(state(), before);
+}
+
+// The step that makes the import's functions again runs for a login that owns them and is no
+// superuser (an older database's owner): their owner and rights stay the rights step's.
+void ServerRightsTest::ownerWithoutSuperuserRemakesTheImportFunctions()
+{
+    TavunDb t(Engine::Postgres);
+    ServerLogin owner(t.scratch(), {});
+    for (const QString& sql :
+         {QStringLiteral("DELETE FROM TAVUN_DATABASE WHERE VERSION = 31"),
+          QStringLiteral("ALTER FUNCTION public.reestr_stage_open() OWNER TO %1"),
+          QStringLiteral("ALTER FUNCTION public.reestr_stage_swap() OWNER TO %1"),
+          QStringLiteral("GRANT CREATE ON SCHEMA public TO %1"),
+          QStringLiteral("GRANT SELECT ON TAVUN_DATABASE TO %1"),
+          QStringLiteral("GRANT INSERT ON TAVUN_DATABASE TO %1")})
+        t.scratch().exec(sql.arg(owner.name()));
+    {
+        LoginSession session(owner.params());
+        QVERIFY2(session.isOpen(), qPrintable(session.openError()));
+        try {
+            QVERIFY(db::upgradeSchema(session.db(), Engine::Postgres, QStringLiteral("tavun"))
+                        .isEmpty());
+        } catch (const data::DataError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(t.scalar(QStringLiteral("SELECT string_agg(pg_get_userbyid(proowner), ',') FROM "
+                                     "pg_proc WHERE proname LIKE 'reestr_stage_%'"))
+                 .toString(),
+             QStringLiteral("%1,%1").arg(owner.name()));
+    QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(*) FROM TAVUN_DATABASE WHERE VERSION = 31"))
+                 .toInt(),
+             1);
 }
 
 void ServerRightsTest::administratorIsRecognised_data()

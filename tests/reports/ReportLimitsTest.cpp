@@ -11,7 +11,9 @@
 #include "reports/ReportGuard.h"
 #include "reports/ReportQuery.h"
 #include "reports/SqliteReportGuard.h"
+#include "db/ServerRights.h"
 #include "support/TestRegistry.h"
+#include "support/db/ServerLogin.h"
 
 #include <QDir>
 #include <QFile>
@@ -334,8 +336,31 @@ private Q_SLOTS:
         clerk.close();
     }
 
+    // A login the administrator gave the user role (all the windows need) runs reports too.
+    void memberOfTheUserRoleRunsReports()
+    {
+        if (!engines().contains(Engine::Postgres))
+            QSKIP("PostgreSQL is off");
+        ReportsDesk desk(Engine::Postgres);
+        ServerLogin nurse(desk.db, {db::kUserRole});
+        data::Connection connection(nurse.params());
+        connection.open();
+        ReportQuery query(&connection);
+        reports::ReportValues values = reports::currentReportValues();
+        values.userName = nurse.name();
+        query.build(QStringLiteral("DROP TABLE IF EXISTS &Oborot; "
+                                   "CREATE TABLE &Oborot AS SELECT COUNT(*) AS N FROM UCH_ALL; "
+                                   "SELECT N FROM &Oborot"),
+                    values);
+        QCOMPARE(query.fieldAt(0)->asString(),
+                 desk.scalar(QStringLiteral("SELECT COUNT(*) FROM UCH_ALL")).toString());
+        query.close();
+        connection.close();
+    }
+
     // A PostgreSQL database of an earlier version, without the report role's rights: reports
-    // are refused until the database is upgraded, then they run.
+    // are refused until the database is upgraded, then they run, and replace the user's table
+    // that an earlier report made under the user's own login.
     void olderDatabaseGetsTheReportRoleWhenUpgraded()
     {
         if (!engines().contains(Engine::Postgres))
@@ -344,6 +369,9 @@ private Q_SLOTS:
         const QString role = QLatin1String(db::reportRoleName);
         desk.db.exec(QStringLiteral("REVOKE SELECT ON ALL TABLES IN SCHEMA public FROM %1").arg(role));
         desk.db.exec(QStringLiteral("DELETE FROM TAVUN_DATABASE WHERE VERSION = 50"));
+        ServerLogin earlier(desk.db, {});
+        desk.db.exec(QStringLiteral("CREATE TABLE ObtEarlier (N INTEGER)"));
+        desk.db.exec(QStringLiteral("ALTER TABLE ObtEarlier OWNER TO %1").arg(earlier.name()));
         const QString sql = QStringLiteral("SELECT COUNT(*) AS N FROM UCH_ALL");
         ReportQuery query(&desk.dm.dbS);
         try {
@@ -358,6 +386,13 @@ private Q_SLOTS:
         query.build(sql, reports::currentReportValues());
         QCOMPARE(query.fieldAt(0)->asString(),
                  desk.scalar(QStringLiteral("SELECT COUNT(*) FROM UCH_ALL")).toString());
+        query.close();
+        reports::ReportValues values = reports::currentReportValues();
+        values.userName = QStringLiteral("Earlier");
+        query.build(QStringLiteral("DROP TABLE IF EXISTS &Oborot; "
+                                   "CREATE TABLE &Oborot AS SELECT 7 AS N; SELECT N FROM &Oborot"),
+                    values);
+        QCOMPARE(query.fieldAt(0)->asString(), QStringLiteral("7"));
         query.close();
     }
 

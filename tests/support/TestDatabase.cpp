@@ -6,7 +6,9 @@
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -66,11 +68,12 @@ void adminExec(const QString& sql)
     QSqlDatabase::removeDatabase(name);
 }
 
-// The per-process template for each kind of contents: a PostgreSQL database or a SQLite file.
+// The template for each kind of contents: a PostgreSQL database or a SQLite file.
 struct Template
 {
     QString postgresName;
     QString sqliteFile;
+    bool shared = false; // the run's, not this program's to drop
 };
 
 std::map<std::pair<Engine, Contents>, Template>& templates()
@@ -98,28 +101,118 @@ QTemporaryDir& templateFolder()
     return dir;
 }
 
+// Builds a template under a name of its own: a new PostgreSQL database or a new SQLite file.
+void buildTemplate(Engine engine, Contents contents, const QString& name)
+{
+    data::ConnectionParams p;
+    if (engine == Engine::Postgres) {
+        adminExec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name));
+        p = postgresPasswordLogin(name);
+    } else {
+        p.engine = Engine::Sqlite;
+        p.databaseName = name;
+        QFile(name).open(QIODevice::WriteOnly); // an empty file is an empty SQLite database
+    }
+    if (contents == Contents::Tavun)
+        installTavunSchema(p);
+}
+
+QString contentsName(Contents contents)
+{
+    return contents == Contents::Tavun ? QStringLiteral("tavun") : QStringLiteral("empty");
+}
+
+// When CTest runs the programs (one per test class, several at once), the templates are built
+// once for the whole run by the first program that needs each and kept in this folder, and on
+// the server under names derived from it; a fixture drops them before and after the run.
+QString sharedTemplatesFolder()
+{
+    return qEnvironmentVariable("TAVUN_TEST_SHARED_TEMPLATES");
+}
+
+QString sharedPostgresName(Contents contents)
+{
+    const QByteArray folderHash = QCryptographicHash::hash(sharedTemplatesFolder().toUtf8(),
+                                                           QCryptographicHash::Md5)
+                                      .toHex()
+                                      .left(10);
+    return QStringLiteral("tavun_tpl_shared_%1_%2")
+        .arg(QString::fromLatin1(folderHash), contentsName(contents));
+}
+
+bool postgresDatabaseExists(const QString& name)
+{
+    const QString connection = uniqueName(QStringLiteral("admin"));
+    bool exists = false;
+    {
+        QSqlDatabase db = openQtConnection(postgresPasswordLogin(), connection);
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+        query.addBindValue(name);
+        if (!query.exec())
+            qFatal("cannot read the server's databases: %s", qPrintable(query.lastError().text()));
+        exists = query.next();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return exists;
+}
+
+// The run's shared template, built under the folder's lock when no program has built it yet.
+// It is built under a temporary name and renamed when whole, so a program killed while building
+// leaves no half-built template behind.
+Template sharedTemplate(Engine engine, Contents contents)
+{
+    const QDir folder(sharedTemplatesFolder());
+    folder.mkpath(QStringLiteral("."));
+    QLockFile lock(folder.filePath(QStringLiteral("templates.lock")));
+    lock.setStaleLockTime(0); // a lock is stale only when its holder has ended
+    if (!lock.lock())
+        qFatal("cannot lock the shared test templates in %s", qPrintable(folder.path()));
+    Template t;
+    t.shared = true;
+    if (engine == Engine::Postgres) {
+        t.postgresName = sharedPostgresName(contents);
+        if (!postgresDatabaseExists(t.postgresName)) {
+            const QString building = uniqueName(QStringLiteral("tavun_tpl_building"));
+            buildTemplate(engine, contents, building);
+            adminExec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, t.postgresName));
+        }
+    } else {
+        t.sqliteFile = folder.filePath(contentsName(contents) + QStringLiteral(".db"));
+        if (!QFile::exists(t.sqliteFile)) {
+            const QString building = folder.filePath(uniqueName(QStringLiteral("building")));
+            buildTemplate(engine, contents, building);
+            if (!QFile::rename(building, t.sqliteFile))
+                qFatal("cannot keep the shared test template %s", qPrintable(t.sqliteFile));
+        }
+    }
+    return t;
+}
+
+// A template of this program's own, dropped when the program ends.
+Template privateTemplate(Engine engine, Contents contents)
+{
+    Template t;
+    if (engine == Engine::Postgres) {
+        t.postgresName = uniqueName(QStringLiteral("tavun_tpl"));
+        buildTemplate(engine, contents, t.postgresName);
+    } else {
+        t.sqliteFile
+            = templateFolder().filePath(uniqueName(QStringLiteral("tpl")) + QStringLiteral(".db"));
+        buildTemplate(engine, contents, t.sqliteFile);
+    }
+    return t;
+}
+
 const Template& templateFor(Engine engine, Contents contents)
 {
     auto& all = templates();
     auto it = all.find({engine, contents});
     if (it != all.end())
         return it->second;
-    Template t;
-    if (engine == Engine::Postgres) {
-        t.postgresName = uniqueName(QStringLiteral("tavun_tpl"));
-        adminExec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
-                      .arg(t.postgresName));
-        if (contents == Contents::Tavun)
-            installTavunSchema(postgresPasswordLogin(t.postgresName));
-    } else {
-        t.sqliteFile
-            = templateFolder().filePath(uniqueName(QStringLiteral("tpl")) + QStringLiteral(".db"));
-        data::ConnectionParams p;
-        p.engine = Engine::Sqlite;
-        p.databaseName = t.sqliteFile;
-        if (contents == Contents::Tavun)
-            installTavunSchema(p);
-    }
+    const Template t = sharedTemplatesFolder().isEmpty() ? privateTemplate(engine, contents)
+                                                         : sharedTemplate(engine, contents);
     return all.emplace(std::make_pair(engine, contents), t).first->second;
 }
 
@@ -128,11 +221,23 @@ const Template& templateFor(Engine engine, Contents contents)
 void dropTemplateDatabases()
 {
     for (auto& [key, t] : templates()) {
-        if (!t.postgresName.isEmpty())
+        if (!t.postgresName.isEmpty() && !t.shared)
             adminExec(
                 QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(t.postgresName));
     }
     templates().clear();
+}
+
+void dropSharedTemplates()
+{
+    if (sharedTemplatesFolder().isEmpty())
+        return;
+    if (!sqliteOnly()) {
+        for (Contents contents : {Contents::Empty, Contents::Tavun})
+            adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)")
+                          .arg(sharedPostgresName(contents)));
+    }
+    QDir(sharedTemplatesFolder()).removeRecursively();
 }
 
 void setTavunSchemaInstaller(SchemaInstaller installer)
@@ -187,7 +292,9 @@ ScratchDatabase::ScratchDatabase(Engine engine, Contents contents)
     const Template& t = templateFor(engine, contents);
     if (engine == Engine::Postgres) {
         m_params = postgresPasswordLogin(uniqueName(QStringLiteral("tavun_t")));
-        adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+        // A file copy of the small template is several times faster than the default WAL-logged
+        // copy (the test server runs without fsync, so its checkpoint is cheap).
+        adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY")
                       .arg(m_params.databaseName, t.postgresName));
     } else {
         QTemporaryDir dir;

@@ -57,6 +57,9 @@ private:
 
 // Drops the PostgreSQL template databases this process made; the runner calls it at the end.
 void dropTemplateDatabases();
+// Drops the templates a CTest run shares between its programs (TAVUN_TEST_SHARED_TEMPLATES): the
+// run's fixture calls it before the first program and after the last.
+void dropSharedTemplates();
 
 // Opens a Qt connection with these parameters under the given connection name and runs the
 // connection initializers on it, as the system's own connections do.

@@ -1,7 +1,7 @@
 // Runs every test class registered in one test program.
 // Arguments: [ClassName] followed by the usual Qt Test arguments (test functions, -v2, ...);
 // or --child-step NAME [ARGUMENTS...] to run one registered child step (a second process a test
-// starts).
+// starts); or --drop-shared-templates (the CTest run's fixture).
 //
 // Several classes run in one process, so Qt Test's own crash handler (which waits and loops on
 // a second signal) is switched off: a crash, an escaping exception or a fatal message ends the
@@ -119,6 +119,10 @@ int main(int argc, char* argv[])
     for (const auto& setUp : tavun::test::programSetUps())
         setUp();
     QStringList args = QCoreApplication::arguments();
+    if (args.size() == 2 && args[1] == QLatin1String("--drop-shared-templates")) {
+        tavun::test::dropSharedTemplates();
+        return 0;
+    }
     if (args.size() > 2 && args[1] == QLatin1String("--child-step")) {
         const auto step = tavun::test::childSteps().find(args[2].toStdString());
         if (step == tavun::test::childSteps().end()) {

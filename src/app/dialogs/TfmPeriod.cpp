@@ -16,7 +16,7 @@ TfmPeriod* fmPeriod = nullptr;
 
 namespace {
 
-const bool registered = [] {
+const bool tfmPeriodRegistered = [] {
     registerModalWindow(windows::TfmPeriod, fmPeriod);
     return true;
 }();

@@ -20,7 +20,7 @@ TfmPodkl* fmPodkl = nullptr;
 
 namespace {
 
-const bool registered = [] {
+const bool tfmPodklRegistered = [] {
     registerModalWindow(windows::TfmPodkl, fmPodkl);
     return true;
 }();

@@ -33,7 +33,7 @@ ui::DBEdit* boundEdit(const char* name, const char* field, QWidget* parent)
     return edit;
 }
 
-const bool registered = [] {
+const bool tfmSetupRegistered = [] {
     registerWindow(windows::TfmSetup, [](QWidget*, const WindowRequest&) {
         showOwnerSettingsDialog();
         return WindowChoice();

@@ -53,7 +53,7 @@ void probeLogin(const data::ConnectionParams& params)
 
 // Start-up gives the network edition's data module this prompt; it logs in the data module's
 // connection.
-const bool registered = [] {
+const bool tfmMyConnectRegistered = [] {
     registerLoginPrompt([](const data::ConnectionParams& last) {
         return dmS ? promptLogin(dmS->dbS, fmMain) : promptLogin(last, fmMain);
     });

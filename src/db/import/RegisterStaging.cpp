@@ -86,7 +86,11 @@ QString stagingTable()
     return QStringLiteral("REESTR_LOAD");
 }
 
-QStringList stagingSchemaStatements(data::Engine engine)
+namespace {
+
+// PostgreSQL's two functions, made again as the program has them; an existing function keeps
+// its owner and rights.
+QStringList stagingFunctionStatements(data::Engine engine)
 {
     if (engine != data::Engine::Postgres)
         return {};
@@ -123,8 +127,17 @@ QStringList stagingSchemaStatements(data::Engine engine)
         "EXECUTE pg_catalog.format('ALTER SEQUENCE %s RENAME TO reestr_id_seq', "
         "pg_catalog.pg_get_serial_sequence('public.reestr', 'id')); "
         "ANALYZE public.reestr;");
-    return QStringList {postgresFunction(QStringLiteral("reestr_stage_open"), open),
-                        postgresFunction(QStringLiteral("reestr_stage_swap"), swap)}
+    return {postgresFunction(QStringLiteral("reestr_stage_open"), open),
+            postgresFunction(QStringLiteral("reestr_stage_swap"), swap)};
+}
+
+} // namespace
+
+QStringList stagingSchemaStatements(data::Engine engine)
+{
+    if (engine != data::Engine::Postgres)
+        return {};
+    return stagingFunctionStatements(engine)
         + definerFunctionRights(QStringLiteral("public.reestr_stage_open()"), kImportRole)
         + definerFunctionRights(QStringLiteral("public.reestr_stage_swap()"), kImportRole);
 }
@@ -246,7 +259,9 @@ void swapInStaging(QSqlDatabase& db, data::Engine engine)
 
 QString recreateStagingFunctions(QSqlDatabase& db, data::Engine engine)
 {
-    for (const QString& statement : stagingSchemaStatements(engine))
+    // Their owner and rights are the server-rights step's: on an older database the site's
+    // roles may not exist yet, and only a superuser may hand the functions over.
+    for (const QString& statement : stagingFunctionStatements(engine))
         execSql(db, renderForEngine(statement, engine));
     return {};
 }
