@@ -5,6 +5,8 @@
 #include "db/Admin.h"
 #include "db/Database.h"
 
+#include "data/FreedMemory.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -83,6 +85,7 @@ DatabaseArgs::DatabaseArgs(int defaultRuns, bool offersPrivateServer)
 void DatabaseArgs::parse(const QCoreApplication& app)
 {
     m_parser.process(app);
+    data::keepFreedMemoryForReuse(); // as the programs do at start
     db::registerWithDataLayer();
 }
 
