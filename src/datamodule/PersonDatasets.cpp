@@ -168,8 +168,6 @@ void TdmS::declarePersonDatasets()
             {select.constData(), "where (ID>0)",
              "AND ((FIO LIKE :FIO) OR (NUMBER=:NUMBER) OR (NKART=:NKART))", "ORDER BY FIO", ""},
             listed, true);
-    // The register's search runs the same text with each typed name.
-    quVk.setKeptPrepared(true);
 
     declare(quVybPeople, "quVybPeople", "VYBPEOPLE;1",
             {{"FIO", data::FieldType::Text}, {"NUMBER", data::FieldType::Int64}},
