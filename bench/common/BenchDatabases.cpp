@@ -5,6 +5,8 @@
 #include "db/Admin.h"
 #include "db/Database.h"
 
+#include "data/FreedMemory.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -20,6 +22,7 @@ const QString kSqlite = QStringLiteral("sqlite");
 const QString kPgDatabase = QStringLiteral("pg-database");
 const QString kPrivateServer = QStringLiteral("pg");
 const QString kRuns = QStringLiteral("runs");
+const QString kServerLog = QStringLiteral("pg-log");
 
 int run(const QCoreApplication& app, int defaultRuns, bool offersPrivateServer,
         const db::DemoOptions& demo, const BenchSteps& steps)
@@ -28,14 +31,15 @@ int run(const QCoreApplication& app, int defaultRuns, bool offersPrivateServer,
     args.parse(app);
     if (args.empty())
         return args.nothingToMeasure();
-    const auto measure = [&](const data::ConnectionParams& p, const BenchPgServer* server) {
+    const auto measure = [&](const data::ConnectionParams& p, const QString& serverLog) {
         if (steps.prepare)
             steps.prepare(p);
-        steps.measure(p, args.runs(), server);
+        steps.measure(p, args.runs(), serverLog);
     };
     try {
-        measureNamedDatabases(args, demo,
-                              [&](const data::ConnectionParams& p) { measure(p, nullptr); });
+        measureNamedDatabases(args, demo, [&](const data::ConnectionParams& p) {
+            measure(p, p.engine == data::Engine::Postgres ? args.serverLog() : QString());
+        });
         if (args.privateServer()) {
             BenchPgServer server;
             if (server.params().port <= 0)
@@ -46,7 +50,7 @@ int run(const QCoreApplication& app, int defaultRuns, bool offersPrivateServer,
                 steps.buildPrivate(server, p);
             else
                 ensureDemoDatabase(p, demo);
-            measure(p, &server);
+            measure(p, server.logPath());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "error: %s\n", e.what());
@@ -71,6 +75,7 @@ DatabaseArgs::DatabaseArgs(int defaultRuns, bool offersPrivateServer)
         {QStringLiteral("user"), QStringLiteral("user"), QStringLiteral("user")},
         {kRuns, QStringLiteral("runs of each median"), QStringLiteral("n"),
          QString::number(defaultRuns)},
+        {kServerLog, QStringLiteral("the PostgreSQL server's log"), QStringLiteral("file")},
     });
     if (offersPrivateServer)
         m_parser.addOption({kPrivateServer, QStringLiteral("a private PostgreSQL server of the "
@@ -80,6 +85,7 @@ DatabaseArgs::DatabaseArgs(int defaultRuns, bool offersPrivateServer)
 void DatabaseArgs::parse(const QCoreApplication& app)
 {
     m_parser.process(app);
+    data::keepFreedMemoryForReuse(); // as the programs do at start
     db::registerWithDataLayer();
 }
 
@@ -115,6 +121,11 @@ std::optional<data::ConnectionParams> DatabaseArgs::postgres() const
 bool DatabaseArgs::privateServer() const
 {
     return m_offersPrivateServer && m_parser.isSet(kPrivateServer);
+}
+
+QString DatabaseArgs::serverLog() const
+{
+    return m_parser.value(kServerLog);
 }
 
 bool DatabaseArgs::empty() const
@@ -181,7 +192,7 @@ int runOnNamedDatabases(const QCoreApplication& app, int defaultRuns, bool offer
                         const std::function<void(const data::ConnectionParams&, int runs)>& measure)
 {
     BenchSteps steps;
-    steps.measure = [&](const data::ConnectionParams& p, int runs, const BenchPgServer*) {
+    steps.measure = [&](const data::ConnectionParams& p, int runs, const QString&) {
         measure(p, runs);
     };
     return run(app, defaultRuns, offersPrivateServer, demo, steps);

@@ -8,6 +8,8 @@
 //                                                        (the password from PGPASSWORD)
 //   --pg                                                 a private server of the benchmark's own
 //                                                        (where the benchmark offers it)
+//   --pg-log FILE                                        the named server's log, where the
+//                                                        benchmark finds the statements it ran
 //   --runs N                                             runs of each figure's median
 
 #include "data/ConnectionParams.h"
@@ -35,6 +37,8 @@ public:
     std::optional<data::ConnectionParams> sqlite() const;
     std::optional<data::ConnectionParams> postgres() const;
     bool privateServer() const;
+    // The named server's log (--pg-log), empty when not given.
+    QString serverLog() const;
     // No database named: the benchmark has nothing to measure.
     bool empty() const;
     // Says so on stderr with the usage; the benchmark's exit code.
@@ -65,8 +69,9 @@ struct BenchSteps
     std::function<void(const BenchPgServer&, const data::ConnectionParams&)> buildPrivate;
     // Adds the benchmark's own rows to each database before it is measured (may be empty).
     std::function<void(const data::ConnectionParams&)> prepare;
-    // Measures one database; the private server is given for its database, nullptr otherwise.
-    std::function<void(const data::ConnectionParams&, int runs, const BenchPgServer*)> measure;
+    // Measures one database; `serverLog` is the log of its PostgreSQL server when known (the
+    // private server's, or --pg-log), where statements the connection runs can be found.
+    std::function<void(const data::ConnectionParams&, int runs, const QString& serverLog)> measure;
 };
 
 // runOnNamedDatabases() with the steps above; a private server is always offered.

@@ -58,48 +58,6 @@ public:
         qputenv("PGOPTIONS", "-c log_min_duration_statement=0");
     }
 
-    // The median time psql reports (\timing) for running a statement `runs` times as a prepared
-    // statement with the given parameter literals, after one run to warm up; -1 on failure.
-    double psqlMedianMs(const QString& database, const QString& sql, const QStringList& literals,
-                        int runs) const
-    {
-        QString script = QStringLiteral("\\timing on\nPREPARE bench_q AS ") + sql
-            + QStringLiteral(";\n");
-        const QString execute = QStringLiteral("EXECUTE bench_q") +
-            (literals.isEmpty() ? QString() : QStringLiteral("(") + literals.join(u',') + u')')
-            + QStringLiteral(";\n");
-        for (int i = 0; i <= runs; ++i)
-            script += execute;
-        QProcess psql;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGPASSWORD"), m_params.password);
-        env.remove(QStringLiteral("PGOPTIONS"));
-        psql.setProcessEnvironment(env);
-        psql.start(QStringLiteral("psql"),
-                   {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
-                    QStringLiteral("-t"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                    QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                    QStringLiteral("-h"), m_params.host, QStringLiteral("-p"),
-                    QString::number(m_params.port), QStringLiteral("-U"), m_params.userName,
-                    QStringLiteral("-d"), database});
-        psql.write(script.toUtf8());
-        psql.closeWriteChannel();
-        if (!psql.waitForFinished(-1) || psql.exitCode() != 0) {
-            std::fprintf(stderr, "psql failed: %s\n", psql.readAllStandardError().constData());
-            return -1;
-        }
-        QList<double> times;
-        static const QRegularExpression time(QStringLiteral("^Time: ([0-9.]+) ms"));
-        for (const QString& line : QString::fromUtf8(psql.readAllStandardOutput()).split(u'\n')) {
-            const QRegularExpressionMatch m = time.match(line);
-            if (m.hasMatch())
-                times << m.captured(1).toDouble();
-        }
-        if (times.size() < 3)
-            return -1;
-        return tavun::bench::median(times.mid(2)); // without the PREPARE and the warm-up run
-    }
-
     // Seconds psql takes to run the statements of a script (unaligned output, thrown away),
     // process start and login included; the median of `runs`.
     double psqlSeconds(const QString& database, const QString& script, int runs = 3) const

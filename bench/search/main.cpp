@@ -1,19 +1,23 @@
 // Search latency over 1,000,000 generated persons and 1,000,000 rows of the fund's register, and
 // over 100,000 generated medications, on SQLite and PostgreSQL: the median of 20 runs of each
-// search. With --pg the benchmark starts a private PostgreSQL server of its own, builds the
-// database there (the time of the demo data is printed beside psql's \copy of the same rows into
-// empty tables), and beside each search prints psql's
-// median for the same statement with the same values (taken from the server's log) and the ratio.
+// search. Beside each search, the engine's own client runs the same statement with the same
+// values, the two taking turns: psql with the statement prepared (the statement a routine runs
+// is taken from the server's log), or SQLite's C API on the program's connection (the statement
+// from SQLite's trace). With --pg the benchmark starts a private PostgreSQL server of its own and
+// builds the database there (the time of the demo data is printed beside psql's \copy of the
+// same rows into empty tables); a server of one's own gives psql its statements through
+// --pg-log, the file its log goes to.
 //
-//   bench_search [--sqlite FILE] [--pg | --pg-database NAME --host H --port P --user U]
-//                [--runs N]
+//   bench_search [--sqlite FILE] [--pg | --pg-database NAME --host H --port P --user U
+//                [--pg-log FILE]] [--runs N]
 //
 // A database that does not exist yet is built first with the demo-data generator (seed 7).
 // The PostgreSQL password comes from PGPASSWORD. Each search has its goal beside it: under 50 ms;
-// on PostgreSQL the name search under 30 ms and every routine at most 1.5x psql, which only --pg
-// can measure (psql's statement is taken from the server's log).
+// on PostgreSQL the name search under 30 ms, it and the medication book's search at most 1.2x
+// psql, every other routine at most 1.5x.
 #include "CopyReference.h"
 #include "common/Bench.h"
+#include "common/ClientFigure.h"
 #include "common/BenchDatabases.h"
 #include "common/PgServer.h"
 
@@ -26,11 +30,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using namespace tavun;
 
@@ -48,8 +54,8 @@ struct Search
     std::function<int(QSqlDatabase&, data::Engine)> run; // returns the rows found
     enum class Kind {
         Routine, // under 50 ms; on PostgreSQL at most 1.5x psql
-        NameRoutine, // the same, and under 30 ms on PostgreSQL
-        BookRoutine, // its median reported; on PostgreSQL at most 1.5x psql
+        NameRoutine, // under 50 ms, on PostgreSQL under 30 ms and at most 1.2x psql
+        BookRoutine, // its median reported; on PostgreSQL at most 1.2x psql
         Reported, // its median reported, with no goal
     };
     Kind kind = Kind::Routine;
@@ -67,11 +73,13 @@ bench::Goal timeGoal(Search::Kind kind, data::Engine engine)
     return bench::underMs(50);
 }
 
-bench::Goal psqlRatioGoal(Search::Kind kind, data::Engine engine)
+// Over psql's figure for the same statement: the name search and the medication book's search
+// at most 1.2x, the other routines 1.5x. SQLite's C API figure is shown with no goal.
+bench::Goal clientRatioGoal(Search::Kind kind, data::Engine engine)
 {
-    return kind != Search::Kind::Reported && engine == data::Engine::Postgres
-        ? bench::atMostTimes(1.5)
-        : bench::noGoal();
+    if (kind == Search::Kind::Reported || engine != data::Engine::Postgres)
+        return bench::noGoal();
+    return kind == Search::Kind::Routine ? bench::atMostTimes(1.5) : bench::atMostTimes(1.2);
 }
 
 // A statement the server ran, as its log shows it.
@@ -241,60 +249,63 @@ void fillDrugs(const data::ConnectionParams& params)
     QSqlDatabase::removeDatabase(name);
 }
 
-void measure(const data::ConnectionParams& params, int runs, const BenchPgServer* server)
+// The statement the search runs for its rows, as the engine's client is given it: its own, or
+// the slowest the routine ran (from the server's log, or from SQLite's trace).
+bench::ClientStatement clientStatement(const Search& s, data::Engine engine, const QString& log,
+                                       qint64 logStart, bench::SqliteStatementLog* sqliteLog)
+{
+    if (engine == data::Engine::Sqlite)
+        return sqliteLog->slowest();
+    LoggedStatement logged {s.sql, s.literals};
+    if (logged.sql.isEmpty() && !log.isEmpty()) {
+        QFile file(log);
+        if (file.open(QIODevice::ReadOnly)) {
+            file.seek(logStart);
+            logged = slowestExecute(QString::fromUtf8(file.readAll()));
+        }
+    }
+    bench::ClientStatement statement {logged.sql, {}};
+    for (const QString& literal : logged.literals)
+        statement.values << (literal == QLatin1String("NULL")
+                                 ? QVariant()
+                                 : QVariant(literal.mid(1, literal.size() - 2)
+                                                .replace(QStringLiteral("''"), QStringLiteral("'"))));
+    return statement;
+}
+
+void measure(const data::ConnectionParams& params, int runs, const QString& serverLog)
 {
     const QString name = QStringLiteral("bench_search");
-    if (server)
+    const bool postgres = params.engine == data::Engine::Postgres;
+    if (postgres && !serverLog.isEmpty())
         BenchPgServer::logStatements(); // for the connection made below
     {
         QSqlDatabase db = db::openDatabase(params, name);
         std::printf("\n%s (%s)\n", qPrintable(data::engineName(params.engine)),
                     qPrintable(params.databaseName));
-        const bool postgres = params.engine == data::Engine::Postgres;
-        std::printf("%-40s %8s %12s %-22s%s\n", "search", "rows", "median ms", "",
-                    postgres ? " psql ms   ratio" : "");
+        std::printf("%-40s %8s %10s %-22s  %s\n", "search", "rows", "median ms", "",
+                    "engine's client");
+        std::optional<bench::SqliteStatementLog> sqliteLog;
+        if (!postgres)
+            sqliteLog.emplace(db);
         for (const Search& s : searches()) {
             int rows = 0;
-            QFile log(server ? server->logPath() : QString());
-            const qint64 logStart = server && log.open(QIODevice::ReadOnly) ? log.size() : 0;
+            const qint64 logStart = QFileInfo(serverLog).size();
+            if (sqliteLog)
+                sqliteLog->slowest(); // forgets what ran before
             s.run(db, params.engine); // the statement the routine runs reaches the log
-            LoggedStatement statement {s.sql, s.literals};
-            if (server) {
-                if (statement.sql.isEmpty() && log.isOpen()) {
-                    log.seek(logStart);
-                    statement = slowestExecute(QString::fromUtf8(log.readAll()));
-                }
-                if (statement.sql.isEmpty())
-                    std::fprintf(stderr, "%s: no statement in the server's log\n", s.title);
-            } else {
-                statement = {};
-            }
-            // psql and the program take turns, so that a change in the machine's load falls on
-            // both: the median of each one's round medians.
-            QList<double> psqlRounds;
-            QList<double> programRounds;
-            for (int round = 0; round < kRounds; ++round) {
-                if (!statement.sql.isEmpty())
-                    psqlRounds << server->psqlMedianMs(params.databaseName, statement.sql,
-                                                       statement.literals, runs);
-                programRounds << bench::medianMs(runs, [&] { rows = s.run(db, params.engine); });
-            }
-            const double median = bench::median(programRounds);
-            const double psql
-                = psqlRounds.contains(-1) || psqlRounds.isEmpty() ? -1 : bench::median(psqlRounds);
+            const bench::ClientStatement statement = clientStatement(
+                s, params.engine, serverLog, logStart, sqliteLog ? &*sqliteLog : nullptr);
+            if (statement.isEmpty() && postgres)
+                std::fprintf(stderr, "%s: no statement in the server's log (--pg-log)\n",
+                             s.title);
+            const bench::SideBySide figures = bench::besideClient(
+                params, db, statement, runs, [&] { rows = s.run(db, params.engine); }, kRounds);
             const bench::Goal goal = timeGoal(s.kind, params.engine);
-            std::printf("%-40s %8d %12.2f %-22s", s.title, rows, median,
-                        qPrintable(goal.verdict(median)));
-            if (postgres) {
-                const bench::Goal ratioGoal = psqlRatioGoal(s.kind, params.engine);
-                if (psql > 0)
-                    std::printf(" %8.2f %7.2f %s", psql, median / psql,
-                                qPrintable(ratioGoal.verdict(median / psql)));
-                else if (ratioGoal.isSet())
-                    std::printf(" %8s %7s goal %s: needs --pg", "-", "-",
-                                qPrintable(ratioGoal.text()));
-            }
-            std::printf("\n");
+            std::printf("%-40s %8d %10.2f %-22s  %s\n", s.title, rows, figures.program,
+                        qPrintable(goal.verdict(figures.program)),
+                        qPrintable(bench::clientText(params.engine, figures,
+                                                     clientRatioGoal(s.kind, params.engine))));
             std::fflush(stdout);
         }
         db.close();

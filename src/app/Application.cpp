@@ -3,6 +3,7 @@
 #include "datamodule/TdmS.h"
 #include "app/dialogs/TfmSetup.h"
 #include "app/main/TfmMain.h"
+#include "data/FreedMemory.h"
 #include "data/LocalTimeZone.h"
 #include "data/RussianTranslation.h"
 #include "ui/DialogPlacement.h"
@@ -55,6 +56,7 @@ int runApplication(QApplication& application, Edition edition,
                    const DataModuleCreateStep& createDataModule)
 {
     data::readLocalTimeZoneOnce();
+    data::keepFreedMemoryForReuse();
     // No display name: the platform would append it to every window's caption.
     QApplication::setApplicationName(kAppTitle);
     data::installRussianTranslation();

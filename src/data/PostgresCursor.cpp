@@ -163,11 +163,15 @@ public:
             m_pending = false;
             return true;
         }
+        if (m_index + 1 < m_count) {
+            ++m_index;
+            return true;
+        }
         if (m_done)
             return false;
         return fetch();
     }
-    bool isNull(int column) const override { return PQgetisnull(m_row.get(), 0, column); }
+    bool isNull(int column) const override { return PQgetisnull(m_row.get(), m_index, column); }
     qint64 int64Value(int column) const override
     {
         if (m_types[size_t(column)] == kBool)
@@ -211,17 +215,23 @@ public:
 private:
     QByteArrayView text(int column) const
     {
-        return QByteArrayView(PQgetvalue(m_row.get(), 0, column),
-                              PQgetlength(m_row.get(), 0, column));
+        return QByteArrayView(PQgetvalue(m_row.get(), m_index, column),
+                              PQgetlength(m_row.get(), m_index, column));
     }
 
-    // Takes the next result: true with a row, false at the end.
+    // Takes the next result: true with a row, false at the end. A result read whole holds every
+    // row; one read row by row, a row each.
     bool fetch()
     {
         PgResult result(PQgetResult(m_conn));
         const ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_TUPLES_OK;
-        if (status == PGRES_SINGLE_TUPLE) {
+        const bool rows = status == PGRES_SINGLE_TUPLE
+            || (status == PGRES_TUPLES_OK && result && PQntuples(result.get()) > 0 && !m_done);
+        if (rows) {
             m_row = std::move(result);
+            m_index = 0;
+            m_count = PQntuples(m_row.get());
+            m_done = status == PGRES_TUPLES_OK;
             return true;
         }
         m_done = true;
@@ -240,6 +250,8 @@ private:
 
     PGconn* m_conn;
     PgResult m_row;
+    int m_index = 0; // the current row's in m_row
+    int m_count = 0; // the rows m_row holds
     QStringList m_names;
     std::vector<Oid> m_types;
     bool m_pending = false;
@@ -301,7 +313,7 @@ QString numberedPlaceholders(const QString& sql)
 
 std::unique_ptr<ResultCursor> openPostgresSelect(const QSqlDatabase& db, const QString& sql,
                                                  const QVariantList& values,
-                                                 PostgresStatement statement)
+                                                 PostgresStatement statement, PostgresRows rows)
 {
     PGconn* conn = postgresHandle(db);
     if (!conn)
@@ -331,7 +343,8 @@ std::unique_ptr<ResultCursor> openPostgresSelect(const QSqlDatabase& db, const Q
                                                               pointers.data(), nullptr, nullptr, 0);
         if (!sent)
             throw postgresError(conn);
-        PQsetSingleRowMode(conn);
+        if (rows == PostgresRows::OneByOne)
+            PQsetSingleRowMode(conn);
         try {
             return std::make_unique<PostgresCursor>(conn);
         } catch (const DataError& e) {

@@ -19,13 +19,19 @@ enum class PostgresStatement {
     Kept, // prepared under a name once per connection and text, run by name after that
 };
 
+enum class PostgresRows {
+    OneByOne, // each row as it comes (libpq's single-row mode)
+    AllAtOnce, // every row in one result, as psql reads them: no result made for each row
+};
+
 // Starts the select with the values bound in order to its '?' marks (dates already as ISO
 // text). Kept suits a select run again and again with other values (the routines' searches):
-// the server parses and plans it once per connection. Throws DataError with the server's
-// message.
+// the server parses and plans it once per connection. AllAtOnce suits a reader that takes every
+// row before it goes on. Throws DataError with the server's message.
 std::unique_ptr<ResultCursor>
 openPostgresSelect(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                   PostgresStatement statement = PostgresStatement::Once);
+                   PostgresStatement statement = PostgresStatement::Once,
+                   PostgresRows rows = PostgresRows::OneByOne);
 
 // The statement with each '?' outside quotes and comments numbered as libpq wants it: $1, $2...
 QString numberedPlaceholders(const QString& sql);

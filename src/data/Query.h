@@ -45,9 +45,10 @@ public:
     void setKeyFields(const QString& names) { m_keyFields = names; }
     const QString& keyFields() const { return m_keyFields; }
 
-    // For a query opened again and again with other values (a search): PostgreSQL parses and
-    // plans each of its texts once per connection and runs it by name after that, sparing the
-    // planning of every open.
+    // PostgreSQL parses and plans each text of the query once per connection and runs it by name
+    // after that, sparing the planning of every open (a dataset is opened again and again with
+    // other values). Off, each open sends the text anew: for a query whose text is made anew at
+    // each open.
     void setKeptPrepared(bool kept) { m_keptPrepared = kept; }
     bool keptPrepared() const { return m_keptPrepared; }
 
@@ -69,7 +70,7 @@ private:
     UpdateStatements m_update;
     QString m_updateTable;
     QString m_keyFields;
-    bool m_keptPrepared = false;
+    bool m_keptPrepared = true;
 };
 
 } // namespace tavun::data

@@ -3,6 +3,7 @@
 
 #include "datamodule/DatasetDecl.h"
 #include "datamodule/TdmS.h"
+#include "db/SchemaText.h"
 
 namespace tavun::app {
 
@@ -103,8 +104,7 @@ QList<data::FieldDef> personFields(bool card)
 }
 
 // The columns the register list reads: those its grid shows (register/TfmPeople.cpp) and the
-// key. The rest of PEOPLEV's columns stay on the server, where the list's conditions still reach
-// them: each would cost every listed person a value read and kept.
+// key. Each other column would cost every listed person a value read and kept, and a lookup.
 QList<data::FieldDef> listFields()
 {
     static const QStringList shown {
@@ -156,14 +156,18 @@ void TdmS::declarePersonDatasets()
     QStringList names;
     for (const data::FieldDef& f : listed)
         names << f.name;
+    // The list reads PEOPLEV's rows through a select that looks up only the books of the columns
+    // it shows; RAB_TYPE too, which the register filter's conditions name. The search's
+    // condition then picks the persons from PEOPLE before any lookup.
     const QByteArray select
-        = QStringLiteral("select %1 from PEOPLEV").arg(names.join(QStringLiteral(", "))).toUtf8();
+        = QStringLiteral("select %1 from (%2) L")
+              .arg(names.join(QStringLiteral(", ")),
+                   db::personSelect(names + QStringList {QStringLiteral("RAB_TYPE")}))
+              .toUtf8();
     declare(quVk, "quVk",
             {select.constData(), "where (ID>0)",
              "AND ((FIO LIKE :FIO) OR (NUMBER=:NUMBER) OR (NKART=:NKART))", "ORDER BY FIO", ""},
             listed, true);
-    // The register's search runs the same text with each typed name.
-    quVk.setKeptPrepared(true);
     // Listing the whole register shows its first rows while the rest comes in.
     quVk.setReadInPortions(true);
 

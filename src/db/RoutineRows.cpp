@@ -43,9 +43,11 @@ RoutineResult selectRows(QSqlDatabase& db, const QString& sql, const QVariantLis
         return sqliteRows(handle, data::withRowOrder(sql, Engine::Sqlite), values, columns);
     // PostgreSQL rows are read through libpq on the same connection, as the datasets read them.
     // A routine runs the same few statements again and again: the connection keeps them
-    // prepared.
+    // prepared. It takes every row before it returns, so they come in one result: a result made
+    // for each row was most of the program's time over a search of thousands.
     auto cursor = data::openPostgresSelect(db, data::withRowOrder(sql, Engine::Postgres), values,
-                                           data::PostgresStatement::Kept);
+                                           data::PostgresStatement::Kept,
+                                           data::PostgresRows::AllAtOnce);
     RoutineResult result;
     result.columns = columns;
     const int count = int(columns.size());

@@ -25,6 +25,10 @@ QStringList engineStatements(Engine engine);
 // A person's address as one line ("г СВЕТЛОГОРСК, ул ЛЕНИНА, д.5А, кв.12"), over PEOPLE P,
 // CITY C and STREET S: the ADDRESS column of PEOPLEV and of the person searches.
 QString personAddressExpression();
+// PEOPLEV's select. Given the names of the columns a reader wants, it keeps every column of PEOPLE
+// and, of the lookups of the person's codes, only those the wanted columns come from, with the
+// same expressions: its rows are the view's rows with fewer columns, for less work per person.
+QString personSelect(const QStringList& wanted = {});
 
 // Replaces the engine tokens of a statement with the engine's own words.
 QString renderForEngine(const QString& sql, Engine engine);

@@ -71,6 +71,52 @@ const char* const orgColumns
     = "O.ORG_ID, O.RN_ID, O.ORG_NAME, O.ORG_FULLNAME, O.AGE, O.FIO, O.ADRESS, O.PHONE, O.OKPO, "
       "O.INN, O.OKONX, O.FAX, O.OKATO, O.OGRN, O.OKVED, O.OKOGU, O.KPP, O.ORGTYPE_ID, O.ORG_ID1";
 
+// The books PEOPLEV looks a person's codes up in, in the view's order: the columns each gives
+// and the lookup it goes through (a lookup named by `after` must come before it).
+struct PersonLookup
+{
+    const char* columns;
+    const char* join;
+    const char* after = nullptr;
+};
+
+const PersonLookup personLookups[] = {
+    {"SMO.SMO_NAME", "LEFT JOIN SMO ON SMO.SMO_ID = P.COD_SMO"},
+    {"C.CITY_NAME, C.CITY_SOCR", "LEFT JOIN CITY C ON C.CITY_CODE = P.CITY_CODE"},
+    {"S.STREET_NAME, S.STREET_SOCR, S.STREET_CODE",
+     "LEFT JOIN STREET S ON S.STREET_ID = P.STREET_ID"},
+    {"O.RN_ID, O.ORG_NAME, O.ORGTYPE_ID", "LEFT JOIN SPRORG O ON O.ORG_ID = P.ORG_ID"},
+    {"R.RN_NAME", "LEFT JOIN SPRRN R ON R.RN_ID = O.RN_ID", "O"},
+    {"OT.ORGTYPE_NAME", "LEFT JOIN ORGTYPE OT ON OT.ORGTYPE_ID = O.ORGTYPE_ID", "O"},
+    {"ST.STATUS_NAME", "LEFT JOIN Status ST ON ST.STATUS_CODE = P.STATUS"},
+    {"SN.SNAT_NAME", "LEFT JOIN SPRSNAT SN ON SN.SNAT_CODE = P.PRICHINA"},
+    {"SV.ST_NAME", "LEFT JOIN SPRST SV ON SV.ST_CODE = P.V_OBS"},
+    {"GZ.GRZ_NAME", "LEFT JOIN SPRGRZ GZ ON GZ.GRZ_CODE = P.GRZ"},
+    {"U.UCH_NAME", "LEFT JOIN UCH U ON U.UCH_ID = P.UCH_ID"},
+    {"GO.SPRGRORG_NAME", "LEFT JOIN SPRGRORG GO ON GO.SPRGRORG_ID = P.PGR"},
+    {"RB.SPRRAB_NAME, RB.PARENT AS RAB_PARENT, RB.ORGTYPE_ID AS RAB_TYPE",
+     "LEFT JOIN SPRRAB RB ON RB.SPRRAB_ID = P.RAB_ID"},
+    {"RT.ORGTYPE_NAME AS RABTYPENAME", "LEFT JOIN ORGTYPE RT ON RT.ORGTYPE_ID = RB.ORGTYPE_ID",
+     "RB"},
+    {"RP.SPRRAB_NAME AS RABPARENTNAME", "LEFT JOIN SPRRAB RP ON RP.SPRRAB_ID = RB.PARENT", "RB"},
+};
+
+// The name a select column is known by: its alias, or its own name after the table's.
+QString columnName(const QString& expression)
+{
+    const qsizetype alias = expression.lastIndexOf(QLatin1String(" AS "));
+    if (alias >= 0)
+        return expression.mid(alias + 4).trimmed();
+    return expression.section(u'.', -1).trimmed();
+}
+
+// The alias a lookup's join gives its book ("LEFT JOIN CITY C ON" gives C).
+QString joinAlias(const PersonLookup& lookup)
+{
+    const QStringList words = QString::fromLatin1(lookup.join).split(u' ');
+    return words.at(3) == QLatin1String("ON") ? words.at(2) : words.at(3);
+}
+
 } // namespace
 
 QString personAddressExpression()
@@ -80,6 +126,46 @@ QString personAddressExpression()
         " || COALESCE(', ' || COALESCE(S.STREET_SOCR || ' ', '') || S.STREET_NAME, '')"
         " || COALESCE(', д.' || CAST(P.HOUSE AS VARCHAR(11)) || COALESCE(P.IND_HOUSE, ''), '')"
         " || COALESCE(', кв.' || CAST(P.ROOM AS VARCHAR(11)) || COALESCE(P.IND_ROOM, ''), '')");
+}
+
+QString personSelect(const QStringList& wanted)
+{
+    // ADDRESS is made of the settlement's and the street's names.
+    const bool all = wanted.isEmpty();
+    const bool address = all || wanted.contains(QLatin1String("ADDRESS"));
+    QStringList needed; // the aliases of the lookups kept
+    for (const PersonLookup& lookup : personLookups) {
+        bool keep = all;
+        for (const QString& column : QString::fromLatin1(lookup.columns).split(u','))
+            keep = keep || wanted.contains(columnName(column));
+        const QString alias = joinAlias(lookup);
+        keep = keep || (address && (alias == u'C' || alias == u'S'));
+        if (keep)
+            needed << alias;
+    }
+    // A lookup kept keeps the one it goes through.
+    for (const PersonLookup& lookup : personLookups)
+        if (lookup.after && needed.contains(joinAlias(lookup)))
+            needed << QString::fromLatin1(lookup.after);
+    QStringList columns {QString::fromLatin1(peopleColumns)};
+    QStringList joins;
+    for (const PersonLookup& lookup : personLookups) {
+        if (!needed.contains(joinAlias(lookup)))
+            continue;
+        QStringList given;
+        for (const QString& column : QString::fromLatin1(lookup.columns).split(u','))
+            if (all || wanted.contains(columnName(column)))
+                given << column.trimmed();
+        if (!given.isEmpty())
+            columns << given.join(QStringLiteral(", "));
+        joins << QString::fromLatin1(lookup.join);
+    }
+    if (address)
+        columns << personAddressExpression() + QStringLiteral(" AS ADDRESS");
+    if (all || wanted.contains(QLatin1String("GRISK")))
+        columns << QStringLiteral("EXISTS (SELECT 1 FROM GRISK G WHERE G.ID = P.ID) AS GRISK");
+    return QStringLiteral("SELECT %1 FROM PEOPLE P %2")
+        .arg(columns.join(QStringLiteral(", ")), joins.join(u' '));
 }
 
 QStringList viewStatements()
@@ -112,30 +198,7 @@ QStringList viewStatements()
         "LEFT JOIN STREET S ON S.STREET_ID = A.STREET_ID "
         "LEFT JOIN CITY C ON C.CITY_CODE = A.STREET_CODE");
 
-    views << QStringLiteral(
-                 "CREATE VIEW PEOPLEV AS SELECT %1, SMO.SMO_NAME, C.CITY_NAME, C.CITY_SOCR, "
-                 "S.STREET_NAME, S.STREET_SOCR, S.STREET_CODE, O.RN_ID, O.ORG_NAME, "
-                 "O.ORGTYPE_ID, R.RN_NAME, OT.ORGTYPE_NAME, ST.STATUS_NAME, SN.SNAT_NAME, "
-                 "SV.ST_NAME, GZ.GRZ_NAME, U.UCH_NAME, GO.SPRGRORG_NAME, RB.SPRRAB_NAME, "
-                 "RB.PARENT AS RAB_PARENT, RB.ORGTYPE_ID AS RAB_TYPE, RT.ORGTYPE_NAME AS "
-                 "RABTYPENAME, RP.SPRRAB_NAME AS RABPARENTNAME, %2 AS ADDRESS, "
-                 "EXISTS (SELECT 1 FROM GRISK G WHERE G.ID = P.ID) AS GRISK "
-                 "FROM PEOPLE P LEFT JOIN SMO ON SMO.SMO_ID = P.COD_SMO "
-                 "LEFT JOIN CITY C ON C.CITY_CODE = P.CITY_CODE "
-                 "LEFT JOIN STREET S ON S.STREET_ID = P.STREET_ID "
-                 "LEFT JOIN SPRORG O ON O.ORG_ID = P.ORG_ID "
-                 "LEFT JOIN SPRRN R ON R.RN_ID = O.RN_ID "
-                 "LEFT JOIN ORGTYPE OT ON OT.ORGTYPE_ID = O.ORGTYPE_ID "
-                 "LEFT JOIN Status ST ON ST.STATUS_CODE = P.STATUS "
-                 "LEFT JOIN SPRSNAT SN ON SN.SNAT_CODE = P.PRICHINA "
-                 "LEFT JOIN SPRST SV ON SV.ST_CODE = P.V_OBS "
-                 "LEFT JOIN SPRGRZ GZ ON GZ.GRZ_CODE = P.GRZ "
-                 "LEFT JOIN UCH U ON U.UCH_ID = P.UCH_ID "
-                 "LEFT JOIN SPRGRORG GO ON GO.SPRGRORG_ID = P.PGR "
-                 "LEFT JOIN SPRRAB RB ON RB.SPRRAB_ID = P.RAB_ID "
-                 "LEFT JOIN ORGTYPE RT ON RT.ORGTYPE_ID = RB.ORGTYPE_ID "
-                 "LEFT JOIN SPRRAB RP ON RP.SPRRAB_ID = RB.PARENT")
-                 .arg(QLatin1String(peopleColumns), personAddressExpression());
+    views << QStringLiteral("CREATE VIEW PEOPLEV AS ") + personSelect();
 
     // The vaccination book. PR_NAME is the nosology's name (a nosology's own name on its row).
     views << QStringLiteral(

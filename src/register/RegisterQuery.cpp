@@ -32,14 +32,15 @@ QString nameCondition(data::Engine engine)
 }
 
 // The persons a search lists, picked by key from PEOPLE itself through its name, policy and
-// card indexes, before the view's joins: a union of the three arms' keys. The name arm reads the
-// name index alone (it holds the name and the key) and checks the LIKE there. Combined as an OR,
+// card indexes, before the lookups of the list's books: a union of the three arms' keys. The
+// name arm reads the name index alone (it holds the name and the key) and checks the LIKE there.
+// Combined as an OR,
 // the engines would do worse: PostgreSQL as a bitmap reads every person of the name's prefix
 // from the table before the LIKE drops most of them, and SQLite runs the name arm twice, once
 // to gather the keys and once more to test each row. SQLite looks the union's keys up one by one.
 // PostgreSQL is given them as an array, which it gathers first and then looks up by the primary
-// key: as "ID IN (...)" it would join the union to the whole view, every person joined to the
-// view's books before the match.
+// key: as "ID IN (...)" it would join the union to the whole register, every person joined to the
+// list's books before the match.
 QString searchLine(const data::Query& quVk)
 {
     const data::Engine engine = engineOf(quVk);

@@ -1,8 +1,9 @@
 #pragma once
 
-// The register list quVk read by line number: lines 0 "select <the grid's columns> from PEOPLEV"
-// and 1 "where (ID>0)" never change; a search puts its criterion back as line 2 and "ORDER BY FIO" as
-// line 3; the register filter replaces everything from line 2 on. The last one wins.
+// The register list quVk read by line number: lines 0 "select <the grid's columns> from (<PEOPLEV's
+// select with the lookups of those columns>) L" and 1 "where (ID>0)" never change; a search puts
+// its criterion back as line 2 and "ORDER BY FIO" as line 3; the register filter replaces
+// everything from line 2 on. The last one wins.
 //
 // The search line reaches the name, policy and card indexes: the name pattern bounds a range of
 // the upper-case name index (db::NameSearch) besides its LIKE, so that it lists the LIKE's rows,

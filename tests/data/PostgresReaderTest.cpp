@@ -125,21 +125,45 @@ private Q_SLOTS:
         }
         QCOMPARE(qtRows.size(), 4);
 
-        // The values routines hand out: the same types and values as the driver's.
-        auto cursor = openPostgresSelect(scratch.db(), select, {0});
-        QCOMPARE(cursor->columnCount(), columns);
-        for (const QVariantList& want : std::as_const(qtRows)) {
-            QVERIFY(cursor->next());
-            for (int c = 0; c < columns; ++c) {
-                const QVariant got = cursor->variantValue(c);
-                const QByteArray where = describe(cursor->columnName(c), want.at(0), got, want.at(c));
-                QVERIFY2(got.metaType() == want.at(c).metaType(), where.constData());
-                QVERIFY2(got.isNull() == want.at(c).isNull(), where.constData());
-                QVERIFY2(got == want.at(c), where.constData());
+        // The values routines hand out: the same types and values as the driver's, the rows read
+        // one by one or all in one result.
+        for (const PostgresRows mode : {PostgresRows::OneByOne, PostgresRows::AllAtOnce}) {
+            auto cursor
+                = openPostgresSelect(scratch.db(), select, {0}, PostgresStatement::Once, mode);
+            QCOMPARE(cursor->columnCount(), columns);
+            for (const QVariantList& want : std::as_const(qtRows)) {
+                QVERIFY(cursor->next());
+                for (int c = 0; c < columns; ++c) {
+                    const QVariant got = cursor->variantValue(c);
+                    const QByteArray where
+                        = describe(cursor->columnName(c), want.at(0), got, want.at(c));
+                    QVERIFY2(got.metaType() == want.at(c).metaType(), where.constData());
+                    QVERIFY2(got.isNull() == want.at(c).isNull(), where.constData());
+                    QVERIFY2(got == want.at(c), where.constData());
+                }
             }
+            QVERIFY(!cursor->next());
+            QVERIFY(!cursor->next());
+            cursor.reset();
+            // No row: the columns all the same; a failure in a row: the error, and the
+            // connection ready for the next statement.
+            cursor = openPostgresSelect(scratch.db(), select, {99}, PostgresStatement::Once, mode);
+            QCOMPARE(cursor->columnCount(), columns);
+            QVERIFY(!cursor->next());
+            cursor.reset();
+            try {
+                auto failing = openPostgresSelect(
+                    scratch.db(), QStringLiteral("SELECT 1 / (3 - N) FROM generate_series(1, 5) N"),
+                    {}, PostgresStatement::Once, mode);
+                while (failing->next()) { }
+                QFAIL("a division by zero in the third row must fail the select");
+            } catch (const DataError& e) {
+                QCOMPARE(e.code(), QStringLiteral("22012"));
+            }
+            QCOMPARE(openPostgresSelect(scratch.db(), select, {2}, PostgresStatement::Once, mode)
+                         ->columnCount(),
+                     columns);
         }
-        QVERIFY(!cursor->next());
-        cursor.reset();
 
         // The rows a dataset holds.
         Connection connection(scratch.params());
