@@ -9,6 +9,7 @@
 // Goals: at most 1.5x the engine's client, and under 300 MB for 1,000,000 rows.
 
 #include "common/Bench.h"
+#include "common/ClientFigure.h"
 #include "common/PgServer.h"
 
 #include "data/LocalTimeZone.h"
@@ -334,7 +335,7 @@ int main(int argc, char* argv[])
         }
         QSqlDatabase::removeDatabase(QStringLiteral("bench_fill"));
         const double psqlMs
-            = server.psqlMedianMs(params.databaseName, QString::fromLatin1(kSelect), {}, 3);
+            = bench::psqlMedianMs(params, {QString::fromLatin1(kSelect), {}}, 3);
         report("PostgreSQL", "psql \\timing", rows, openDataset(params, rows),
                psqlMs > 0 ? psqlMs / 1000 : -1);
     }

@@ -4,6 +4,7 @@
 #include "datamodule/TdmS.h"
 #include "forms/WindowRegistry.h"
 #include "register/CardEditors.h"
+#include "register/RegisterQuery.h"
 #include "register/SearchText.h"
 #include "ui/ActionGuard.h"
 #include "ui/CharWidths.h"
