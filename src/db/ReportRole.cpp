@@ -1,7 +1,6 @@
 #include "db/ReportRole.h"
 
 #include "db/SchemaText.h"
-#include "db/ServerRights.h"
 #include "db/SqlExec.h"
 
 namespace tavun::db {
@@ -21,12 +20,6 @@ void createReportRole(QSqlDatabase& db)
     const QString role = QLatin1String(reportRoleName);
     execSql(db, sharedCatalogChange(roleExists(role),
                                     QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(role), true));
-    // The user role's members run reports as the windows do: through the report role.
-    execSql(db, sharedCatalogChange(
-                    QStringLiteral("NOT (%1 AND %2) OR pg_catalog.pg_has_role('%3', '%4', "
-                                   "'MEMBER')")
-                        .arg(roleExists(role), roleExists(kUserRole), kUserRole, role),
-                    QStringLiteral("GRANT %1 TO %2").arg(role, kUserRole), true));
 }
 
 void grantReportRole(QSqlDatabase& db)

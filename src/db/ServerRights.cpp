@@ -1,6 +1,5 @@
 #include "db/ServerRights.h"
 
-#include "db/ReportRole.h"
 #include "db/SchemaText.h"
 #include "db/SqlExec.h"
 #include "db/import/RegisterStaging.h"
@@ -91,8 +90,6 @@ QString applyServerRights(QSqlDatabase& db, data::Engine engine)
         + import::stagingSchemaStatements(Engine::Postgres) + databaseRightsStatements();
     for (const QString& statement : statements)
         execSql(db, statement);
-    // The user role, made just now, runs reports through the report role.
-    createReportRole(db);
     return QString();
 }
 

@@ -326,9 +326,9 @@ void ServerRightsTest::ownerWithoutSuperuserRemakesTheImportFunctions()
 {
     TavunDb t(Engine::Postgres);
     ServerLogin owner(t.scratch(), {});
+    t.scratch().exec(QStringLiteral("DELETE FROM TAVUN_DATABASE WHERE VERSION = 31"));
     for (const QString& sql :
-         {QStringLiteral("DELETE FROM TAVUN_DATABASE WHERE VERSION = 31"),
-          QStringLiteral("ALTER FUNCTION public.reestr_stage_open() OWNER TO %1"),
+         {QStringLiteral("ALTER FUNCTION public.reestr_stage_open() OWNER TO %1"),
           QStringLiteral("ALTER FUNCTION public.reestr_stage_swap() OWNER TO %1"),
           QStringLiteral("GRANT CREATE ON SCHEMA public TO %1"),
           QStringLiteral("GRANT SELECT ON TAVUN_DATABASE TO %1"),

@@ -11,7 +11,6 @@
 #include "reports/ReportGuard.h"
 #include "reports/ReportQuery.h"
 #include "reports/SqliteReportGuard.h"
-#include "db/ServerRights.h"
 #include "support/TestRegistry.h"
 #include "support/db/ServerLogin.h"
 
@@ -334,28 +333,6 @@ private Q_SLOTS:
         QCOMPARE(query.fieldAt(0)->asString(), QStringLiteral("2"));
         query.close();
         clerk.close();
-    }
-
-    // A login the administrator gave the user role (all the windows need) runs reports too.
-    void memberOfTheUserRoleRunsReports()
-    {
-        if (!engines().contains(Engine::Postgres))
-            QSKIP("PostgreSQL is off");
-        ReportsDesk desk(Engine::Postgres);
-        ServerLogin nurse(desk.db, {db::kUserRole});
-        data::Connection connection(nurse.params());
-        connection.open();
-        ReportQuery query(&connection);
-        reports::ReportValues values = reports::currentReportValues();
-        values.userName = nurse.name();
-        query.build(QStringLiteral("DROP TABLE IF EXISTS &Oborot; "
-                                   "CREATE TABLE &Oborot AS SELECT COUNT(*) AS N FROM UCH_ALL; "
-                                   "SELECT N FROM &Oborot"),
-                    values);
-        QCOMPARE(query.fieldAt(0)->asString(),
-                 desk.scalar(QStringLiteral("SELECT COUNT(*) FROM UCH_ALL")).toString());
-        query.close();
-        connection.close();
     }
 
     // A PostgreSQL database of an earlier version, without the report role's rights: reports
