@@ -22,7 +22,7 @@ using namespace tavun::test;
 
 namespace {
 
-constexpr int kRows = 50;
+constexpr int kTableRows = 50;
 constexpr int kPortion = 7;
 
 // Fifty people in four districts, read seven rows a portion.
@@ -38,7 +38,7 @@ struct PortionTable
         scratch.exec(QStringLiteral(
             "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) "
             "INSERT INTO T SELECT I, 'Имя ' || I, 'Уч' || (I % 4) FROM N")
-                         .arg(kRows));
+                         .arg(kTableRows));
         query.sql().setText(QStringLiteral("SELECT ID, NAME, UCH FROM T ORDER BY ID"));
         query.setUpdateTable(QStringLiteral("T"));
         query.setKeyFields(QStringLiteral("ID"));
@@ -92,14 +92,14 @@ private Q_SLOTS:
         QCOMPARE(t.query.recNo(), 0);
         QVERIFY(!t.query.eof());
         t.readToTheEnd();
-        QCOMPARE(t.ids(), idsFrom(1, kRows));
+        QCOMPARE(t.ids(), idsFrom(1, kTableRows));
         // Each portion told where it came in, in order, the whole read once.
         int next = kPortion;
         for (const QList<QVariant>& signal : std::as_const(appended)) {
             QCOMPARE(signal.at(0).toInt(), next);
             next += signal.at(1).toInt();
         }
-        QCOMPARE(next, kRows);
+        QCOMPARE(next, kTableRows);
         QCOMPARE(reading.size(), 2); // began, ended
         QCOMPARE(reading.last().at(0).toString(), QString());
     }
@@ -113,40 +113,40 @@ private Q_SLOTS:
         QTest::addColumn<int>("rowsAfter");
         for (Engine engine : engines()) {
             newEngineRow(engine, "count") << std::function<void(Query&)>([](Query& q) {
-                QCOMPARE(q.recordCount(), kRows);
-            }) << 0 << kRows;
+                QCOMPARE(q.recordCount(), kTableRows);
+            }) << 0 << kTableRows;
             newEngineRow(engine, "last") << std::function<void(Query&)>([](Query& q) {
                 q.last();
                 QVERIFY(q.eof());
-            }) << kRows - 1 << kRows;
+            }) << kTableRows - 1 << kTableRows;
             newEngineRow(engine, "locate past the first portion")
                 << std::function<void(Query&)>([](Query& q) {
                        QVERIFY(q.locate(QStringLiteral("ID"), 40));
                    })
-                << 39 << kRows;
+                << 39 << kTableRows;
             newEngineRow(engine, "locate of no row")
                 << std::function<void(Query&)>([](Query& q) {
                        QVERIFY(!q.locate(QStringLiteral("ID"), 1000));
                    })
-                << 0 << kRows;
+                << 0 << kTableRows;
             newEngineRow(engine, "row number past the first portion")
-                << std::function<void(Query&)>([](Query& q) { q.setRecNo(45); }) << 45 << kRows;
+                << std::function<void(Query&)>([](Query& q) { q.setRecNo(45); }) << 45 << kTableRows;
             newEngineRow(engine, "next to the end")
                 << std::function<void(Query&)>([](Query& q) {
                        int rows = 0;
                        for (q.first(); !q.eof(); q.next())
                            QCOMPARE(q.field(QStringLiteral("ID")).asInteger(), ++rows);
-                       QCOMPARE(rows, kRows);
+                       QCOMPARE(rows, kTableRows);
                    })
-                << kRows - 1 << kRows;
+                << kTableRows - 1 << kTableRows;
             newEngineRow(engine, "another statement on the connection")
                 << std::function<void(Query&)>([](Query& q) {
                        QSqlQuery other(q.connection()->db());
                        QVERIFY(other.exec(QStringLiteral("SELECT COUNT(*) FROM T")));
                        QVERIFY(other.next());
-                       QCOMPARE(other.value(0).toInt(), kRows);
+                       QCOMPARE(other.value(0).toInt(), kTableRows);
                    })
-                << 0 << kRows;
+                << 0 << kTableRows;
             newEngineRow(engine, "another dataset opened on the connection")
                 << std::function<void(Query&)>([](Query& q) {
                        Query other(q.connection());
@@ -155,7 +155,7 @@ private Q_SLOTS:
                        QCOMPARE(other.field(QStringLiteral("NAME")).asString(),
                                 QStringLiteral("Имя 50"));
                    })
-                << 0 << kRows;
+                << 0 << kTableRows;
             newEngineRow(engine, "edit and post a row")
                 << std::function<void(Query&)>([](Query& q) {
                        q.setRecNo(2);
@@ -163,11 +163,11 @@ private Q_SLOTS:
                        q.setValue(QStringLiteral("NAME"), QStringLiteral("Новое"));
                        q.post();
                    })
-                << 2 << kRows;
+                << 2 << kTableRows;
             newEngineRow(engine, "delete a row") << std::function<void(Query&)>([](Query& q) {
                 q.deleteRecord();
-                QCOMPARE(q.recordCount(), kRows - 1);
-            }) << 0 << kRows - 1;
+                QCOMPARE(q.recordCount(), kTableRows - 1);
+            }) << 0 << kTableRows - 1;
         }
     }
     void wholeSetWorkReadsTheRest()
@@ -201,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(check.exec(QStringLiteral("SELECT NAME FROM T WHERE ID = 4")));
         QVERIFY(check.next());
         QCOMPARE(check.value(0).toString(), QStringLiteral("Новое"));
-        QCOMPARE(t.query.rowsRead(), kRows);
+        QCOMPARE(t.query.rowsRead(), kTableRows);
     }
 
     void stopKeepsTheRowsRead_data() { addEngineRows(); }
@@ -212,7 +212,7 @@ private Q_SLOTS:
         t.query.open();
         QCoreApplication::processEvents(); // one more portion
         const int read = t.query.rowsRead();
-        QVERIFY(read > kPortion && read < kRows);
+        QVERIFY(read > kPortion && read < kTableRows);
         t.query.stopReading();
         QVERIFY(!t.query.isReading());
         QCOMPARE(t.query.recordCount(), read);
@@ -254,12 +254,12 @@ private Q_SLOTS:
         } else {
             t.connection.close();
             QVERIFY(!t.query.isReading());
-            QVERIFY(t.query.rowsRead() < kRows);
+            QVERIFY(t.query.rowsRead() < kTableRows);
             return;
         }
         QCOMPARE(t.query.rowsRead(), kPortion);
         t.readToTheEnd();
-        QCOMPARE(t.ids(), idsFrom(1, kRows + 1));
+        QCOMPARE(t.ids(), idsFrom(1, kTableRows + 1));
     }
 
     // The filter takes the rows still to come as they arrive.
@@ -272,7 +272,7 @@ private Q_SLOTS:
         t.query.setFilter(parseFilterValue(QStringLiteral("UCH"), QStringLiteral("Уч1")));
         t.readToTheEnd();
         QList<int> expected;
-        for (int id = 1; id <= kRows; ++id)
+        for (int id = 1; id <= kTableRows; ++id)
             if (id % 4 == 1)
                 expected << id;
         QCOMPARE(t.ids(), expected);

@@ -34,7 +34,7 @@ FileRecord person(qint64 policy)
                         QStringLiteral("ОЛЕГОВИЧ"), policy);
 }
 
-QList<FileRecord> people(int count, qint64 firstPolicy)
+QList<FileRecord> stagedPeople(int count, qint64 firstPolicy)
 {
     QList<FileRecord> records;
     for (int i = 0; i < count; ++i)
@@ -150,7 +150,7 @@ void StagedLoadTest::refusedRowsOverLoadedRegister()
     ImportFixture t(engine);
     t.loadRegister({11, 12, 13});
 
-    QList<FileRecord> records = people(10, 101);
+    QList<FileRecord> records = stagedPeople(10, 101);
     for (int i : {2, 5, 8})
         records[i].values[QStringLiteral("NUMBER")] = qlonglong(3000000000);
     records[4].deleted = true;
@@ -238,7 +238,7 @@ void StagedLoadTest::runsThatLoadNothingKeepTheRegister()
     ImportFixture t(engine);
     t.loadRegister({11, 12, 13});
 
-    QList<FileRecord> rows = people(records, 201);
+    QList<FileRecord> rows = stagedPeople(records, 201);
     for (int i = 0; i < deleted; ++i)
         rows[i].deleted = true;
     for (int i = records - refused; i < records; ++i)
@@ -259,7 +259,7 @@ void StagedLoadTest::secondRunReplacesTheFirst()
     ImportFixture t(engine);
     t.loadRegister({11, 12, 13});
     const QString file = t.path(QStringLiteral("second.dbf"));
-    writeRegisterFile(file, people(2, 301));
+    writeRegisterFile(file, stagedPeople(2, 301));
     QCOMPARE(t.import(file).result, ImportOutcome::Result::Loaded);
     QCOMPARE(t.policies(), (QList<qint64> {301, 302}));
     QCOMPARE(t.registerIndexes(), registerIndexNames);
@@ -303,7 +303,7 @@ void StagedLoadTest::plainLoginImports()
         QSqlDatabase plain = openQtConnection(params, connectionName);
         for (qint64 first : {401, 501}) {
             const QString file = t.path(QStringLiteral("plain%1.dbf").arg(first));
-            writeRegisterFile(file, people(2, first));
+            writeRegisterFile(file, stagedPeople(2, first));
             const ImportOutcome outcome
                 = db::import::importRegister(plain, Engine::Postgres, file);
             QVERIFY2(outcome.result == ImportOutcome::Result::Loaded, qPrintable(outcome.text()));
@@ -372,7 +372,7 @@ void StagedLoadTest::killedImportLeavesTheOldRegister()
     ImportFixture t(engine);
     t.loadRegister({11, 12, 13});
     const QString file = t.path(QStringLiteral("large.dbf"));
-    writeRegisterFile(file, people(20000, 1000));
+    writeRegisterFile(file, stagedPeople(20000, 1000));
 
     QProcess child;
     startImportChild(child, t, file, false);
@@ -393,7 +393,7 @@ void StagedLoadTest::killedImportLeavesTheOldRegister()
         }
     }
     verifyOldRegister(t);
-    writeRegisterFile(file, people(3, 2000));
+    writeRegisterFile(file, stagedPeople(3, 2000));
     const ImportOutcome next = t.import(file);
     QVERIFY2(next.result == ImportOutcome::Result::Loaded, qPrintable(next.text()));
     QCOMPARE(t.policies(), (QList<qint64> {2000, 2001, 2002}));
@@ -439,7 +439,7 @@ void StagedLoadTest::loginWithoutRightsIsToldInRussian()
     t.scratch().exec(
         QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(login.role()));
     const QString file = t.path(QStringLiteral("rights.dbf"));
-    writeRegisterFile(file, people(2, 601));
+    writeRegisterFile(file, stagedPeople(2, 601));
     {
         QSqlDatabase plain = login.open();
         const ImportOutcome outcome = db::import::importRegister(plain, Engine::Postgres, file);
@@ -466,7 +466,7 @@ void StagedLoadTest::liveImportKeepsAnotherOut()
         db::import::openStaging(running, Engine::Postgres);
 
         const QString file = t.path(QStringLiteral("second.dbf"));
-        writeRegisterFile(file, people(2, 701));
+        writeRegisterFile(file, stagedPeople(2, 701));
         const ImportOutcome outcome = t.import(file);
         QCOMPARE(outcome.result, ImportOutcome::Result::Failed);
         QVERIFY2(
@@ -491,7 +491,7 @@ void StagedLoadTest::importKilledInItsIndexStepFreesTheRegister()
     ImportFixture t(Engine::Postgres);
     t.loadRegister({11, 12, 13});
     const QString file = t.path(QStringLiteral("indexed.dbf"));
-    writeRegisterFile(file, people(50, 800));
+    writeRegisterFile(file, stagedPeople(50, 800));
 
     // A reader of the old register keeps the indexing step from its end for as long as needed.
     const QString readerName = QStringLiteral("register_reader");
@@ -524,7 +524,7 @@ void StagedLoadTest::importKilledInItsIndexStepFreesTheRegister()
     QSqlDatabase::removeDatabase(readerName);
 
     verifyOldRegister(t);
-    writeRegisterFile(file, people(3, 2000));
+    writeRegisterFile(file, stagedPeople(3, 2000));
     const ImportOutcome next = t.import(file);
     QVERIFY2(next.result == ImportOutcome::Result::Loaded, qPrintable(next.text()));
     QCOMPARE(t.policies(), (QList<qint64> {2000, 2001, 2002}));
@@ -563,7 +563,7 @@ void StagedLoadTest::everyRowOnceWhateverTheFileSize()
     QFETCH(int, refused);
     ImportFixture t(engine);
     t.loadRegister({11, 12, 13});
-    QList<FileRecord> rows = people(records, 100001);
+    QList<FileRecord> rows = stagedPeople(records, 100001);
     if (refused >= 0)
         rows[refused].values[QStringLiteral("NUMBER")] = qlonglong(3000000000);
     const QString file = t.path(QStringLiteral("sizes.dbf"));
@@ -610,7 +610,7 @@ void StagedLoadTest::rowsTheServerRefusesAreLeftOut()
     t.scratch().exec(QStringLiteral("CREATE EVENT TRIGGER site_rule ON ddl_command_end WHEN TAG "
                                     "IN ('CREATE TABLE') EXECUTE FUNCTION public.site_rule()"));
     const QString file = t.path(QStringLiteral("server.dbf"));
-    writeRegisterFile(file, people(6000, 7001));
+    writeRegisterFile(file, stagedPeople(6000, 7001));
     const ImportOutcome outcome = t.import(file);
     t.scratch().exec(QStringLiteral("DROP EVENT TRIGGER site_rule"));
 

@@ -22,6 +22,10 @@
 
 namespace tavun::test {
 
+// A vaccine type with nothing linked to it, so with no nosology.
+inline const QString kBareType
+    = QStringLiteral("INSERT INTO SPRGR (CODE, NAME, NZNAME) VALUES (50, 'ТЕСТОВАЯ', 'ТЕСТ')");
+
 struct BooksDesk
 {
     explicit BooksDesk(Engine engine, const QStringList& before = {})

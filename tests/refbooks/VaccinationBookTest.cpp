@@ -26,10 +26,6 @@ const QStringList kBigKeys {
     QStringLiteral("INSERT INTO S_INF (INF_ID, COD, NAME, PCOD, PARENT, POL) "
                    "VALUES (40001, 1, 'ВАКЦИНАЦИЯ', 40, 40000, 2)")};
 
-// A vaccine type with no vaccinations linked yet.
-const QString kBareType = QStringLiteral(
-    "INSERT INTO SPRGR (CODE, NAME, NZNAME) VALUES (50, 'ТЕСТОВАЯ', 'ТЕСТ')");
-
 void focusNode(refbooks::TfmSinf& window, int key)
 {
     const QModelIndex index = window.TL->treeModel()->indexOfKey(key);

@@ -26,10 +26,6 @@ using namespace tavun::test;
 
 namespace {
 
-// A vaccine type with nothing linked to it, so with no nosology.
-const QString kBareType
-    = QStringLiteral("INSERT INTO SPRGR (CODE, NAME, NZNAME) VALUES (50, 'ТЕСТОВАЯ', 'ТЕСТ')");
-
 QList<int> keysOf(data::Dataset& dataset, const char* field)
 {
     QList<int> keys;

@@ -38,12 +38,6 @@ void type(ui::DBEdit* edit, const QString& text)
     typeText(edit, text);
 }
 
-void typeDate(ui::DateEdit* edit, const QString& text)
-{
-    edit->setText(text);
-    edit->commit();
-}
-
 // Chooses the entry of that key in an address picker's dialog, as the user does.
 void choose(ui::DBLookupComboDlg* picker, const QVariant& key)
 {

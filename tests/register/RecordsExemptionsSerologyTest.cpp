@@ -7,6 +7,7 @@
 #include "register/TfmMedotv.h"
 #include "register/TfmSerol.h"
 #include "support/TestRegistry.h"
+#include "support/ui/WidgetTestUtil.h"
 #include "support/ui/MessageRecorder.h"
 #include "ui/bars/BarItem.h"
 #include "ui/editors/DBButtonEdit.h"
@@ -21,14 +22,6 @@ using namespace tavun;
 using namespace tavun::test;
 
 namespace {
-
-void pick(ui::LookupEdit* edit, int key)
-{
-    const int row = edit->rowOfKey(key);
-    if (row < 0)
-        qFatal("no row %d in %s", key, qPrintable(edit->objectName()));
-    edit->pickRow(row);
-}
 
 // Runs `fill` in the record view that `open` shows, then presses OK or Отмена.
 template<typename Open, typename Fill> bool inRecordView(Open open, Fill fill, bool ok)
@@ -66,9 +59,9 @@ private Q_SLOTS:
 
         QVERIFY(inRecordView([&] { window.InsBtn->click(); },
                              [&] {
-                                 pick(window.INF_IDEDIT, 1);
-                                 pick(window.TOTVEDIT, 1);
-                                 pick(window.OTVEDIT, 20);
+                                 pickKey(window.INF_IDEDIT, 1);
+                                 pickKey(window.TOTVEDIT, 1);
+                                 pickKey(window.OTVEDIT, 20);
                                  nepr.setValue(QStringLiteral("OTVD1"), QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
                              },
                              true));
@@ -76,11 +69,11 @@ private Q_SLOTS:
         QCOMPARE(nepr.value(QStringLiteral("INFNAME")).toString(), QStringLiteral("Туберкулез"));
 
         QVERIFY(inRecordView([&] { window.EditBtn->click(); },
-                             [&] { pick(window.INF_IDEDIT, 101); }, true));
+                             [&] { pickKey(window.INF_IDEDIT, 101); }, true));
         QCOMPARE(desk.count("NEPRIV", "INF_ID = 101"), 1);
 
         QVERIFY(inRecordView([&] { window.InsBtn->click(); },
-                             [&] { pick(window.TOTVEDIT, 2); }, false));
+                             [&] { pickKey(window.TOTVEDIT, 2); }, false));
         QCOMPARE(desk.count("NEPRIV"), 1);
         QCOMPARE(nepr.recordCount(), 1);
 
@@ -110,8 +103,8 @@ private Q_SLOTS:
         QVERIFY(inRecordView([&] { window.EditBtn->click(); },
                              [&] {
                                  inserting = desk.dm.taNepr.state() == data::DatasetState::Insert;
-                                 pick(window.INF_IDEDIT, 1);
-                                 pick(window.TOTVEDIT, 3);
+                                 pickKey(window.INF_IDEDIT, 1);
+                                 pickKey(window.TOTVEDIT, 3);
                                  desk.dm.taNepr.setValue(QStringLiteral("OTVD1"),
                                                          QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
                              },
@@ -173,10 +166,10 @@ private Q_SLOTS:
         bool open = false;
         ModalWatcher watcher([&](QWidget* rd) {
             if (infection)
-                pick(window.INF_IDEDIT, infection);
+                pickKey(window.INF_IDEDIT, infection);
             if (type)
-                pick(window.TOTVEDIT, type);
-            pick(window.OTVEDIT, 20);
+                pickKey(window.TOTVEDIT, type);
+            pickKey(window.OTVEDIT, 20);
             for (const auto& [field, date] : {std::pair {"OTVD1", start}, std::pair {"OTVD2", end}})
                 if (!date.isEmpty())
                     nepr.setValue(QString::fromLatin1(field),
@@ -276,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(inRecordView([&] { window.InsBtn->click(); },
                              [&] {
                                  window.SERCODEEDIT->button()->trigger();
-                                 pick(window.VTCODEEDIT, 1);
+                                 pickKey(window.VTCODEEDIT, 1);
                                  serol.setValue(QStringLiteral("SEROL_DATE"),
                                                 QDateTime(QDate(2024, 5, 6), QTime(0, 0)));
                              },

@@ -7,6 +7,7 @@
 #include "register/TfmPpriv.h"
 #include "register/TfmPredit.h"
 #include "support/TestRegistry.h"
+#include "support/ui/WidgetTestUtil.h"
 #include "support/ui/MessageRecorder.h"
 #include "ui/bars/BarItem.h"
 #include "ui/editors/DBLookupCombo.h"
@@ -26,15 +27,6 @@ using reg::ResultList;
 Q_DECLARE_METATYPE(tavun::reg::ResultList)
 
 namespace {
-
-// Picks the row of that key in a lookup, as the user does; true when the value changed.
-bool pick(ui::LookupEdit* edit, int key)
-{
-    const int row = edit->rowOfKey(key);
-    if (row < 0)
-        qFatal("no row %d", key);
-    return edit->pickRow(row);
-}
 
 // The vaccination list of the desk's person, shown.
 struct VaccinationList
@@ -75,17 +67,10 @@ struct VaccinationCase
     std::optional<VaccinationList> list;
 };
 
-// Types a date into a date editor as the user does (empty text clears it).
-void typeDate(ui::DateEdit* edit, const QString& text)
-{
-    edit->setText(text);
-    edit->commit();
-}
-
 // Chooses a vaccination kind in the dialog, as its choice dialog does.
 void chooseKind(reg::TfmPredit& d, int kind)
 {
-    if (pick(d.INF_IDEDIT, kind))
+    if (pickKey(d.INF_IDEDIT, kind))
         d.INF_IDEDITCloseUp(true);
 }
 
@@ -224,7 +209,7 @@ private Q_SLOTS:
         QVariant shownRes;
         QVERIFY(onDialog([&] { window.EditBtn->click(); },
                          [&](reg::TfmPredit& d) {
-                             if (chosen && pick(d.INF_IDEDIT, chosen))
+                             if (chosen && pickKey(d.INF_IDEDIT, chosen))
                                  d.INF_IDEDITCloseUp(true);
                              shownList = d.resultList();
                              enabled = d.RESEDIT->isEnabled();
@@ -456,11 +441,11 @@ private Q_SLOTS:
                          [&](reg::TfmPredit& d) {
                              data::Dataset& pr = c.desk.dm.taPr;
                              pr.setValue(QStringLiteral("DOZA"), 0.7);
-                             d.GRCODEEDITCloseUp(pick(d.GRCODEEDIT, 3));
+                             d.GRCODEEDITCloseUp(pickKey(d.GRCODEEDIT, 3));
                              doses << pr.value("DOZA");
-                             d.GRCODEEDITCloseUp(pick(d.GRCODEEDIT, 4));
+                             d.GRCODEEDITCloseUp(pickKey(d.GRCODEEDIT, 4));
                              doses << pr.value("DOZA");
-                             d.GRCODEEDITCloseUp(pick(d.GRCODEEDIT, undosed));
+                             d.GRCODEEDITCloseUp(pickKey(d.GRCODEEDIT, undosed));
                              doses << pr.value("DOZA");
                              d.BitBtn1->click();
                          }));

@@ -36,13 +36,6 @@ ReportObject sumsChart(ChartKind kind = ChartKind::Column)
     return chart;
 }
 
-PreparedReport prepare(const ReportForm& form, const ReportData& data)
-{
-    DataSources sources;
-    sources.add(QStringLiteral("people"), &data);
-    return prepareReport(form, sources);
-}
-
 // Where the series' colour shows in a picture: the rows above and below `lineY` that hold it,
 // in the left and the right half.
 struct ColourSpread
@@ -85,7 +78,7 @@ private Q_SLOTS:
             = {group, bandOf(BandKind::MasterData, 40, {sumsChart()}, QStringLiteral("people")),
                bandOf(BandKind::GroupFooter, 40, {sumsChart()}),
                bandOf(BandKind::ReportSummary, 40, {sumsChart()})};
-        const PreparedReport report = prepare(form, data);
+        const PreparedReport report = prepareOver(QStringLiteral("people"), form, data);
         // 5 rows, 3 groups, 1 summary.
         QCOMPARE(int(report.charts.size()), 9);
         const PreparedChart& summary = report.charts.back();
@@ -118,12 +111,14 @@ private Q_SLOTS:
         ReportObject bracketed = sumsChart();
         bracketed.chart.categoryExpression = QStringLiteral("[FIO]");
         bracketed.chart.series[0].valueExpression = QStringLiteral("[SUMMA]");
-        bracketed.chart.series[1].valueExpression = QStringLiteral("IIF([UCH] = 2, [SUMMA] * 2, '')");
+        bracketed.chart.series[1].valueExpression
+            = QStringLiteral("IIF([UCH] = 2, [SUMMA] * 2, '')");
         ReportForm form = smallPageForm();
         form.bands = {bandOf(BandKind::ReportSummary, 40, {bracketed})};
-        const PreparedReport report = prepare(readForm(writeForm(form)), data);
+        const PreparedReport report
+            = prepareOver(QStringLiteral("people"), readForm(writeForm(form)), data);
         form.bands = {bandOf(BandKind::ReportSummary, 40, {sumsChart()})};
-        const PreparedReport plain = prepare(form, data);
+        const PreparedReport plain = prepareOver(QStringLiteral("people"), form, data);
         QCOMPARE(report.charts.size(), size_t(1));
         QCOMPARE(report.charts[0].categories, plain.charts[0].categories);
         QCOMPARE(report.charts[0].values, plain.charts[0].values);
@@ -263,7 +258,7 @@ private Q_SLOTS:
         ReportForm form = smallPageForm();
         form.bands = {bandOf(BandKind::MasterData, 0, {}, QStringLiteral("people")),
                       bandOf(BandKind::ReportSummary, 40, {sumsChart()})};
-        const PreparedReport report = prepare(form, data);
+        const PreparedReport report = prepareOver(QStringLiteral("people"), form, data);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
         exportReport(report, ExportFormat::Pdf, pdf);
@@ -302,7 +297,7 @@ private Q_SLOTS:
         ReportForm form = smallPageForm();
         form.bands = {bandOf(BandKind::MasterData, 0, {}, QStringLiteral("people")),
                       bandOf(BandKind::ReportSummary, 40, {sumsChart()})};
-        const PreparedReport report = prepare(form, data);
+        const PreparedReport report = prepareOver(QStringLiteral("people"), form, data);
         QTemporaryDir dir;
         auto written = [&](ExportFormat format, const QString& name) {
             const QString path = dir.filePath(name);

@@ -49,12 +49,6 @@ QString run(const QString& program, const QStringList& args)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class ExportTest : public QObject
@@ -71,7 +65,7 @@ private Q_SLOTS:
         const PreparedReport report = twoPages();
         QCOMPARE(int(report.pages.size()), 2);
         exportReport(report, ExportFormat::Pdf, path);
-        QVERIFY(readAll(path).startsWith("%PDF-"));
+        QVERIFY(fileBytes(path).startsWith("%PDF-"));
         const QString info = run(QStringLiteral("pdfinfo"), {path});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))),
                  qPrintable(info));
@@ -128,7 +122,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("отчет.csv"));
         exportReport(twoPages(), ExportFormat::Csv, path);
-        const QByteArray bytes = readAll(path);
+        const QByteArray bytes = fileBytes(path);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
         const QStringList expected {"ФИО;Сумма",
@@ -148,7 +142,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("отчет.html"));
         exportReport(twoPages(), ExportFormat::Html, path);
-        const QString html = QString::fromUtf8(readAll(path));
+        const QString html = QString::fromUtf8(fileBytes(path));
         QVERIFY(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
         QVERIFY(html.contains(QStringLiteral("<title>Список людей</title>")));
         QCOMPARE(html.count(QStringLiteral("class=\"page\"")), 2);
@@ -161,7 +155,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("отчет.rtf"));
         exportReport(twoPages(), ExportFormat::Rtf, path);
-        const QByteArray rtf = readAll(path);
+        const QByteArray rtf = fileBytes(path);
         QVERIFY(rtf.startsWith("{\\rtf1"));
         QVERIFY(rtf.trimmed().endsWith('}'));
         QCOMPARE(rtf.count("\\page\n"), 1);
@@ -243,8 +237,8 @@ private Q_SLOTS:
         exportReport(report, ExportFormat::Rtf, plain);
         exportReport(report, ExportFormat::Rtf, spread, RtfScale {1.3, 2.0});
         // The sum column stands 50 mm from the page's left edge: 2835 twips, 3685 at 1.3.
-        QVERIFY(readAll(plain).contains("\\tx2835\\li567"));
-        QVERIFY(readAll(spread).contains("\\tx3685\\li737"));
+        QVERIFY(fileBytes(plain).contains("\\tx2835\\li567"));
+        QVERIFY(fileBytes(spread).contains("\\tx3685\\li737"));
         // Two lines 15 mm apart: the space before the second is 15 mm times the vertical scale.
         PreparedReport gap;
         gap.styles.push_back(Style());
@@ -252,7 +246,7 @@ private Q_SLOTS:
         gap.pages[0].items = {{ObjectKind::Text, QRectF(10, 10, 50, 5), 0, QStringLiteral("а")},
                               {ObjectKind::Text, QRectF(10, 30, 50, 5), 0, QStringLiteral("б")}};
         exportReport(gap, ExportFormat::Rtf, spread, RtfScale {1.3, 2.0});
-        QVERIFY(readAll(spread).contains("\\li737\\sb1701 "));
+        QVERIFY(fileBytes(spread).contains("\\li737\\sb1701 "));
     }
 
     void fileThatIsNotAPreparedReportIsRefused_data()

@@ -47,12 +47,6 @@ MemoryReportData rows()
     return data;
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -218,7 +212,7 @@ private Q_SLOTS:
         ExportOptions o = csvOptions(dir.filePath(QStringLiteral("a.csv")));
         o.encoding = TextEncoding(encoding);
         QCOMPARE(exportTable(rows(), o), std::optional<int>(4));
-        QCOMPARE(readAll(o.fileName), expected);
+        QCOMPARE(fileBytes(o.fileName), expected);
     }
 
     // "Строки" from 2 to 3, no header row, "." for decimals, another date pattern.
@@ -241,7 +235,7 @@ private Q_SLOTS:
         QVERIFY(child<QRadioButton>(wizard, "someRows")->isChecked());
         child<QPushButton>(wizard, "export")->click();
         QCOMPARE(boxes.texts(), QStringList {"Экспорт завершен: 1 строк."});
-        QCOMPARE(readAll(dir.filePath(QStringLiteral("b.csv"))),
+        QCOMPARE(fileBytes(dir.filePath(QStringLiteral("b.csv"))),
                  QByteArray("\xEF\xBB\xBF")
                      + QStringLiteral("2;\"Бук; \"\"Лев\"\"\";2001-12-31;-2.25;\r\n").toUtf8());
     }
@@ -293,7 +287,7 @@ private Q_SLOTS:
         o.firstRow = 1;
         o.lastRow = 2;
         QCOMPARE(exportTable(rows(), o), std::optional<int>(2));
-        QCOMPARE(QString::fromUtf8(readAll(o.fileName)),
+        QCOMPARE(QString::fromUtf8(fileBytes(o.fileName)),
                  QStringLiteral("ID FIO        DATR       SUMMA\r\n"
                                 " 1 Иванов     15.01.1980  10,5\r\n"
                                 " 2 Бук; \"Лев\" 31.12.2001 -2,25\r\n"));
@@ -305,14 +299,14 @@ private Q_SLOTS:
         ExportOptions o = csvOptions(dir.filePath(QStringLiteral("a.html")));
         o.format = TableFormat::Html;
         exportTable(rows(), o);
-        const QString html = QString::fromUtf8(readAll(o.fileName));
+        const QString html = QString::fromUtf8(fileBytes(o.fileName));
         QVERIFY(html.contains(QStringLiteral("<tr><th>ID</th><th>FIO</th>")));
         QVERIFY(html.contains(QStringLiteral("<td>Бук; &quot;Лев&quot;</td>")));
         QVERIFY(html.contains(QStringLiteral("<td>Две<br>строки</td>")));
         o.format = TableFormat::Rtf;
         o.fileName = dir.filePath(QStringLiteral("a.rtf"));
         exportTable(rows(), o);
-        const QByteArray rtf = readAll(o.fileName);
+        const QByteArray rtf = fileBytes(o.fileName);
         QVERIFY(rtf.startsWith("{\\rtf1"));
         QCOMPARE(rtf.count("\\row"), 5);
         QVERIFY(rtf.contains("\\u1054?\\u1088?\\u1083?\\u1086?\\u1074?")); // Орлов
@@ -339,7 +333,7 @@ private Q_SLOTS:
         wizard.setOptions(chosen);
         QVERIFY(wizard.options() == chosen);
         QVERIFY(wizard.saveOptionsTo(file));
-        QVERIFY(readAll(file).startsWith("TAVUNEXPORT 1\n{"));
+        QVERIFY(fileBytes(file).startsWith("TAVUNEXPORT 1\n{"));
 
         ExportWizard other(data);
         QVERIFY(!(other.options() == chosen));
@@ -396,7 +390,7 @@ private Q_SLOTS:
             });
             QVERIFY(!written);
             QVERIFY(calls > 1);
-            QCOMPARE(readAll(o.fileName), QByteArray("старый файл"));
+            QCOMPARE(fileBytes(o.fileName), QByteArray("старый файл"));
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
@@ -427,7 +421,7 @@ private Q_SLOTS:
         o.fileName = dir.filePath(QStringLiteral("f.csv"));
         o.matchFields(data.fieldNames());
         QCOMPARE(exportTable(data, o), std::optional<int>(5));
-        QCOMPARE(readAll(o.fileName), QByteArray("'=T;N\r\n"
+        QCOMPARE(fileBytes(o.fileName), QByteArray("'=T;N\r\n"
                                                  "\"'=HYPERLINK(\"\"http://x\"\")\";-5\r\n"
                                                  "'+7 912;1,5\r\n"
                                                  "'-x;0\r\n"
@@ -436,8 +430,8 @@ private Q_SLOTS:
         o.format = TableFormat::Text;
         o.fileName = dir.filePath(QStringLiteral("f.txt"));
         QCOMPARE(exportTable(data, o), std::optional<int>(5));
-        QVERIFY(readAll(o.fileName).contains("=HYPERLINK"));
-        QVERIFY(!readAll(o.fileName).contains("'"));
+        QVERIFY(fileBytes(o.fileName).contains("=HYPERLINK"));
+        QVERIFY(!fileBytes(o.fileName).contains("'"));
     }
 
     // A new file gets the mode the umask allows; a replaced file keeps its own.
@@ -489,13 +483,13 @@ private Q_SLOTS:
         child<QPushButton>(wizard, "export")->click();
         QCOMPARE(boxes.texts(), QStringList {QStringLiteral("Файл «%1» уже есть. Заменить его?")
                                                  .arg(QDir::toNativeSeparators(path))});
-        QCOMPARE(readAll(path), QByteArray("старый файл"));
+        QCOMPARE(fileBytes(path), QByteArray("старый файл"));
         QCOMPARE(wizard.result(), 0);
         boxes.clear();
         boxes.answer({true});
         child<QPushButton>(wizard, "export")->click();
         QCOMPARE(boxes.texts().value(1), QStringLiteral("Экспорт завершен: 4 строк."));
-        QVERIFY(readAll(path).contains("Орлов"));
+        QVERIFY(fileBytes(path).contains("Орлов"));
     }
 
     void finishedExportReplacesTheOldFile()
@@ -504,7 +498,7 @@ private Q_SLOTS:
         ExportOptions o = csvOptions(dir.filePath(QStringLiteral("a.csv")));
         writeFile(o.fileName, "старый файл");
         QCOMPARE(exportTable(rows(), o), std::optional<int>(4));
-        QVERIFY(readAll(o.fileName).contains("Орлов"));
+        QVERIFY(fileBytes(o.fileName).contains("Орлов"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 };

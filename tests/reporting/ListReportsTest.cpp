@@ -23,13 +23,6 @@ std::vector<ListColumn> columns()
         {QStringLiteral("Сумма"), QStringLiteral("SUMMA"), 80, HAlign::Right, false, Summary::Sum}};
 }
 
-PreparedReport prepare(const ReportForm& form, const ReportData& data)
-{
-    DataSources sources;
-    sources.add(QStringLiteral("grid"), &data);
-    return prepareReport(form, sources);
-}
-
 // The texts of the page's items in one band row, left to right, at a given top.
 QStringList rowAt(const PreparedPage& page, double top)
 {
@@ -55,7 +48,7 @@ private Q_SLOTS:
             data.addRow({QStringLiteral("Человек %1").arg(i), QVariant(), i % 4, i});
         const ReportForm form = gridListForm(columns(), QStringLiteral("grid"));
         QCOMPARE(form.page, (PageSetup {210, 297, Orientation::Portrait, 0, 0, 0, 0}));
-        const PreparedReport report = prepare(form, data);
+        const PreparedReport report = prepareOver(QStringLiteral("grid"), form, data);
         QVERIFY(report.pages.size() > 1);
 
         QStringList names;
@@ -112,7 +105,7 @@ private Q_SLOTS:
         const MemoryReportData data = people();
         const ReportForm form = tableForm(QStringLiteral("Возрастные группы"), columns(), data,
                                           QStringLiteral("grid"));
-        const PreparedReport report = prepare(form, data);
+        const PreparedReport report = prepareOver(QStringLiteral("grid"), form, data);
         QCOMPARE(report.pages.size(), size_t(1));
         const PreparedPage& page = report.pages[0];
         QCOMPARE(page.widthMm, 210.0);
@@ -150,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(title.style.font.bold);
 
         QStringList lines;
-        for (const QString& line : dumpPages(prepare(form, data)))
+        for (const QString& line : dumpPages(prepareOver(QStringLiteral("grid"), form, data)))
             lines << line.section(QLatin1Char(' '), 3);
         const QStringList expected {
             "Список",  "Фамилия", "Участок", "Сумма",       "Привит",      "Участок : 1",

@@ -61,14 +61,6 @@ ReportForm groupForm()
     return form;
 }
 
-PreparedReport prepare(const ReportForm& form, const ReportData& data,
-                       const VariableHandler& variables = {})
-{
-    DataSources sources;
-    sources.add(QStringLiteral("people"), &data);
-    return prepareReport(form, sources, variables);
-}
-
 } // namespace
 
 class PreparedPagesTest : public QObject
@@ -79,7 +71,7 @@ private Q_SLOTS:
     void rowsBreakOntoANewPageWithHeadersAndPageCount()
     {
         const MemoryReportData data = people();
-        const PreparedReport report = prepare(listForm(), data);
+        const PreparedReport report = prepareOver(QStringLiteral("people"), listForm(), data);
         QCOMPARE(int(report.pages.size()), 2);
         QCOMPARE(report.pages[0].widthMm, 100.0);
         QCOMPARE(report.pages[0].heightMm, 60.0);
@@ -112,7 +104,7 @@ private Q_SLOTS:
     // header, which repeats on the next page and never the people's.
     void dataBandsRunOneAfterAnother()
     {
-        const MemoryReportData people = test::people();
+        const MemoryReportData people = tavun::reporting::test::people();
         MemoryReportData vaccines({QStringLiteral("NAME"), QStringLiteral("DOSE")});
         for (const char* name : {"БЦЖ", "АКДС", "Корь", "Гепатит"})
             vaccines.addRow({QString::fromUtf8(name), 1});
@@ -162,7 +154,7 @@ private Q_SLOTS:
         const MemoryReportData data = people();
         ReportForm form = listForm();
         form.page.orientation = Orientation::Landscape;
-        const PreparedReport report = prepare(form, data);
+        const PreparedReport report = prepareOver(QStringLiteral("people"), form, data);
         QCOMPARE(report.pages[0].widthMm, 60.0);
         QCOMPARE(report.pages[0].heightMm, 100.0);
     }
@@ -170,7 +162,7 @@ private Q_SLOTS:
     void groupsOpenAndCloseWithTheirTotals()
     {
         const MemoryReportData data = people();
-        const PreparedReport report = prepare(groupForm(), data);
+        const PreparedReport report = prepareOver(QStringLiteral("people"), groupForm(), data);
         const QStringList expected {
             "1: 10.0 10.0 Зона А",
             "1: 15.0 15.0 Участок 1",
@@ -209,11 +201,11 @@ private Q_SLOTS:
         QTest::newRow("any letter case, blanks")
             << 1 << QStringLiteral("всего [ totalpages ]") << false << QString()
             << QStringList {"1: 10.0 10.0 всего 2", "2: 10.0 10.0 всего 2"};
-        QTest::newRow("rows")
-            << 3 << QStringLiteral("[FIO] из [TOTALPAGES]") << false << QString()
-            << QStringList {"1: 10.0 28.0 Иванов из 2", "1: 10.0 34.0 Петров из 2",
-                            "2: 10.0 20.0 Сидоров из 2", "2: 10.0 26.0 Кузнецов из 2",
-                            "2: 10.0 32.0 Орлов из 2"};
+        QTest::newRow("rows") << 3 << QStringLiteral("[FIO] из [TOTALPAGES]") << false << QString()
+                              << QStringList {
+                                     "1: 10.0 28.0 Иванов из 2", "1: 10.0 34.0 Петров из 2",
+                                     "2: 10.0 20.0 Сидоров из 2", "2: 10.0 26.0 Кузнецов из 2",
+                                     "2: 10.0 32.0 Орлов из 2"};
         QTest::newRow("stretching rows")
             << 3 << QStringLiteral("[FIO] из [TOTALPAGES]") << true << QString()
             << QStringList {"1: 10.0 28.0 Иванов из 2", "1: 10.0 34.0 Петров из 2",
@@ -243,11 +235,12 @@ private Q_SLOTS:
         form.bands[size_t(band)].stretch = stretch;
         if (!variable.isEmpty())
             form.variables = {{QStringLiteral("Осталось"), variable}};
-        const PreparedReport report = prepare(form, data);
+        const PreparedReport report = prepareOver(QStringLiteral("people"), form, data);
         QCOMPARE(int(report.pages.size()), 2);
         const QStringList dump = dumpPages(report);
         for (const QString& line : expected)
-            QVERIFY2(dump.contains(line), qPrintable(line + QStringLiteral(" in ") + dump.join(u'|')));
+            QVERIFY2(dump.contains(line),
+                     qPrintable(line + QStringLiteral(" in ") + dump.join(u'|')));
     }
 
     void pageFooterTotalsOnlyItsOwnRows()
@@ -255,7 +248,7 @@ private Q_SLOTS:
         const MemoryReportData data = people();
         ReportForm form = listForm();
         form.bands.back().objects[0].text = QStringLiteral("[SUM(SUMMA)] на стр. [PAGE]");
-        const QStringList dump = dumpPages(prepare(form, data));
+        const QStringList dump = dumpPages(prepareOver(QStringLiteral("people"), form, data));
         QVERIFY(dump.contains("1: 10.0 45.0 30 на стр. 1"));
         QVERIFY(dump.contains("2: 10.0 45.0 13 на стр. 2"));
     }
@@ -270,7 +263,7 @@ private Q_SLOTS:
         form.bands.back().objects[0].text = QStringLiteral("[PAGE]/[TOTALPAGES]");
         form.bands[form.bands.size() - 2].objects[0].text
             = QStringLiteral("Всего: [COUNT()] / [SUM(SUMMA)]");
-        const PreparedReport report = prepare(form, empty);
+        const PreparedReport report = prepareOver(QStringLiteral("people"), form, empty);
         const QStringList expected {
             "1: 10.0 10.0 Отчет",
             "1: 10.0 15.0 Всего: 0 / 0",
@@ -302,7 +295,7 @@ private Q_SLOTS:
             return values.value(name);
         };
         const QStringList expected {"1: 10.0 10.0 ИВАНОВ ИВАН ИВАНОВИЧ, пол М", "1: 10.0 15.0 <>"};
-        QCOMPARE(dumpPages(prepare(form, data, card)), expected);
+        QCOMPARE(dumpPages(prepareOver(QStringLiteral("people"), form, data, card)), expected);
         QVERIFY(asked.contains(QStringLiteral("фамилия")));
     }
 
@@ -318,7 +311,8 @@ private Q_SLOTS:
                    {textAt(0, 0, 80, 5, QStringLiteral("[Двойной]; [Петля]"))}),
         };
         // A variable that refers to itself reads as empty there instead of running for ever.
-        QCOMPARE(dumpPages(prepare(form, data)), QStringList {"1: 10.0 10.0 86; 1"});
+        QCOMPARE(dumpPages(prepareOver(QStringLiteral("people"), form, data)),
+                 QStringList {"1: 10.0 10.0 86; 1"});
     }
 
     void stretchingBandGrowsWithItsText()
@@ -341,7 +335,7 @@ private Q_SLOTS:
             o.style.wordWrap = true;
         }
         form.bands = {rows};
-        const PreparedReport report = prepare(form, data);
+        const PreparedReport report = prepareOver(QStringLiteral("people"), form, data);
         const std::vector<PreparedItem>& items = report.pages[0].items;
         QCOMPARE(int(items.size()), 6);
         QCOMPARE(items[0].rectMm.height(), 6.0); // a short row keeps its height
@@ -364,7 +358,7 @@ private Q_SLOTS:
         rows.objects[0].stretch = true;
         rows.objects[0].style.wordWrap = true;
         form.bands = {rows};
-        const PreparedReport report = prepare(form, data);
+        const PreparedReport report = prepareOver(QStringLiteral("people"), form, data);
         QCOMPARE(int(report.pages.size()), 2);
         QCOMPARE(report.pages[1].items[0].text, QStringLiteral("после"));
     }
@@ -393,7 +387,7 @@ private Q_SLOTS:
         ReportForm form = smallPageForm();
         form.bands = {bandOf(BandKind::MasterData, 5, {textAt(0, 0, 30, 5, text)}, dataset)};
         try {
-            prepare(form, data);
+            prepareOver(QStringLiteral("people"), form, data);
             QFAIL("no error");
         } catch (const ReportError& e) {
             QCOMPARE(e.message(), message);
@@ -409,7 +403,7 @@ private Q_SLOTS:
         check.kind = ObjectKind::CheckMark;
         form.bands = {bandOf(BandKind::MasterData, 5, {check}, QStringLiteral("people"))};
         QStringList marks;
-        for (const QString& line : dumpPages(prepare(form, data)))
+        for (const QString& line : dumpPages(prepareOver(QStringLiteral("people"), form, data)))
             marks << line.section(QLatin1Char(' '), 3);
         QCOMPARE(marks, (QStringList {"check:1", "check:1", "check:0", "check:1", "check:0"}));
     }

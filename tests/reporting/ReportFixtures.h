@@ -3,8 +3,11 @@
 #include "reporting/PreparedReport.h"
 #include "reporting/ReportData.h"
 #include "reporting/ReportForm.h"
+#include "reporting/ReportPreparer.h"
 
+#include <QByteArray>
 #include <QDate>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -91,6 +94,22 @@ inline QStringList dumpPages(const PreparedReport& report)
         }
     }
     return lines;
+}
+
+// Prepares the form over one dataset, under the name its data bands use.
+inline PreparedReport prepareOver(const QString& source, const ReportForm& form,
+                                  const ReportData& data, const VariableHandler& variables = {})
+{
+    DataSources sources;
+    sources.add(source, &data);
+    return prepareReport(form, sources, variables);
+}
+
+// A file's bytes; none when it cannot be read.
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace tavun::reporting::test

@@ -2,6 +2,9 @@
 
 // Small helpers shared by the tests that drive widgets and windows.
 
+#include "ui/editors/DateEdit.h"
+#include "ui/editors/LookupEdit.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -58,6 +61,22 @@ inline void typeText(QWidget* widget, const QString& text)
 inline int cursorX(const QLineEdit& edit)
 {
     return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+}
+
+// Types a date into a date editor as the user does (empty text clears it).
+inline void typeDate(ui::DateEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->commit();
+}
+
+// Picks the row of that key in a lookup, as the user does; true when the value changed.
+inline bool pickKey(ui::LookupEdit* edit, int key)
+{
+    const int row = edit->rowOfKey(key);
+    if (row < 0)
+        qFatal("no row %d in %s", key, qPrintable(edit->objectName()));
+    return edit->pickRow(row);
 }
 
 } // namespace tavun::test
