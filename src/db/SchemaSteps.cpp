@@ -95,7 +95,9 @@ QStringList upgradeSchema(QSqlDatabase& db, Engine engine, const QString& databa
                                "не удалось. Обновить базу может ее владелец (на сервере: "
                                "tavun-db upgrade): %2")
                     .arg(databaseName, e.message()),
-                e.code());
+                // The database waits for its owner's upgrade, whatever refused the step: a
+                // refused right here is no missing right of the login's.
+                QStringLiteral("55000"));
         }
     }
     return warnings;

@@ -464,6 +464,33 @@ private Q_SLOTS:
         QVERIFY(sentence.contains(db.params().databaseName));
     }
 
+    // A database an earlier version made, opened by a plain user before its owner upgraded it:
+    // the user reads that the owner upgrades it, not that the login lacks a role.
+    void olderDatabaseWaitsForItsOwnersUpgrade()
+    {
+        if (!withServer())
+            QSKIP("no test server");
+        ScratchDatabase db(Engine::Postgres, Contents::Tavun);
+        db.exec(QStringLiteral("DELETE FROM TAVUN_DATABASE WHERE VERSION = 20"));
+        ServerLogin login(db, {db::kUserRole});
+        MessageRecorder recorder;
+        app::programValues() = app::ProgramValues();
+        app::TdmS dm;
+        dm.dbS.setParams(db.params());
+        app::installLoginDialog(dm);
+        ModalWatcher watcher([&](QWidget* dialog) {
+            auto* w = static_cast<app::TfmMyConnect*>(dialog);
+            fill(*w, {login.name(), login.params().password, app::serverText(db.params())});
+            w->btConnect->click();
+            w->btCancel->click();
+        });
+        dm.DataModuleCreate();
+        QVERIFY(watcher.fired());
+        const QString shown = recorder.texts().join(u'\n');
+        QVERIFY2(shown.contains(QStringLiteral("создана прежней версией")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QStringLiteral("GRANT")), qPrintable(shown));
+    }
+
     // An after-connect step fails inside a successful attempt: the window stays open with the
     // connection made; a server error counts as a failed attempt (code, then message), any other
     // error is only shown. A further "Соединить" with the same entries closes the window as
