@@ -121,6 +121,26 @@ struct AfterAttempt
     QList<MessageRecorder::Message> messages;
 };
 
+// Starts a workstation on the database, lets the login try once in the login window and
+// cancels it; whether the workstation is connected at the end.
+bool connectsOnceThenCancels(ScratchDatabase& db, const ServerLogin& login)
+{
+    app::programValues() = app::ProgramValues();
+    app::TdmS dm;
+    dm.dbS.setParams(db.params());
+    app::installLoginDialog(dm);
+    ModalWatcher watcher([&](QWidget* dialog) {
+        auto* w = static_cast<app::TfmMyConnect*>(dialog);
+        fill(*w, {login.name(), login.params().password, app::serverText(db.params())});
+        w->btConnect->click();
+        w->btCancel->click();
+    });
+    dm.DataModuleCreate();
+    if (!watcher.fired())
+        qFatal("the login window did not open");
+    return dm.dbS.isOpen();
+}
+
 } // namespace
 
 class LoginTest : public QObject
@@ -444,19 +464,7 @@ private Q_SLOTS:
         }
         ServerLogin login(db, {});
         MessageRecorder recorder;
-        app::programValues() = app::ProgramValues();
-        app::TdmS dm;
-        dm.dbS.setParams(db.params());
-        app::installLoginDialog(dm);
-        ModalWatcher watcher([&](QWidget* dialog) {
-            auto* w = static_cast<app::TfmMyConnect*>(dialog);
-            fill(*w, {login.name(), login.params().password, app::serverText(db.params())});
-            w->btConnect->click();
-            w->btCancel->click();
-        });
-        dm.DataModuleCreate();
-        QVERIFY(watcher.fired());
-        QVERIFY(!dm.dbS.isOpen());
+        QCOMPARE(connectsOnceThenCancels(db, login), false);
         const QString sentence
             = db::noRightsMessage(login.name(), db.params().databaseName, db.params().host);
         QCOMPARE(recorder.texts(), (QStringList {QStringLiteral("42501"), sentence}));
@@ -474,18 +482,7 @@ private Q_SLOTS:
         db.exec(QStringLiteral("DELETE FROM TAVUN_DATABASE WHERE VERSION = 20"));
         ServerLogin login(db, {db::kUserRole});
         MessageRecorder recorder;
-        app::programValues() = app::ProgramValues();
-        app::TdmS dm;
-        dm.dbS.setParams(db.params());
-        app::installLoginDialog(dm);
-        ModalWatcher watcher([&](QWidget* dialog) {
-            auto* w = static_cast<app::TfmMyConnect*>(dialog);
-            fill(*w, {login.name(), login.params().password, app::serverText(db.params())});
-            w->btConnect->click();
-            w->btCancel->click();
-        });
-        dm.DataModuleCreate();
-        QVERIFY(watcher.fired());
+        connectsOnceThenCancels(db, login);
         const QString shown = recorder.texts().join(u'\n');
         QVERIFY2(shown.contains(QStringLiteral("создана прежней версией")), qPrintable(shown));
         QVERIFY2(!shown.contains(QStringLiteral("GRANT")), qPrintable(shown));
