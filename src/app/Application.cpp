@@ -11,7 +11,6 @@
 #include "ui/FileTypesByName.h"
 
 #include <QApplication>
-#include <QScreen>
 
 #include <map>
 #include <memory>
@@ -86,11 +85,9 @@ int runApplication(QApplication& application, Edition edition,
     std::unique_ptr<QWidget> pedit = createStartupWindow(StartupWindow::Pedit);
     std::unique_ptr<QWidget> dfiltr = createStartupWindow(StartupWindow::Dfiltr);
 
-    // Without a window manager a maximize request is ignored: the window takes the whole
-    // screen's work area itself, and is centred there when the user restores it.
-    if (QScreen* screen = mainWindow->screen())
-        mainWindow->setGeometry(screen->availableGeometry());
-    mainWindow->showMaximized();
+    // The owner-settings dialog may have shown it already.
+    if (!mainWindow->isVisible())
+        mainWindow->showOnWorkArea();
     const int code = application.exec();
     // Nothing is saved: the windows go, then the data module, which closes the connection.
     dfiltr.reset();

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
 
 using namespace tavun;
@@ -103,6 +104,59 @@ private Q_SLOTS:
         QCOMPARE(w.scalar(QStringLiteral("SELECT COUNT(*) FROM SETUP")).toInt(), 0);
         QCOMPARE(w.dm.quStreet.recordCount(), 0);
         QVERIFY(w.dm.taObl.recordCount() > 0);
+    }
+
+    void startUpAsksOverTheMainWindow_data()
+    {
+        addEngineColumn();
+        QTest::addColumn<bool>("byEscape");
+        for (Engine e : engines()) {
+            newEngineRow(e, "Esc") << true;
+            newEngineRow(e, "title-bar close") << false;
+        }
+    }
+
+    // A start on a database without its owner: the connection is made before the main window is
+    // shown, and the dialog it asks for must still be modal over the main window on screen,
+    // active, with the focus in the code field, as the other dialogs open. Esc and the title-bar
+    // close cancel it, the database as it was.
+    void startUpAsksOverTheMainWindow()
+    {
+        QFETCH(Engine, engine);
+        QFETCH(bool, byEscape);
+        Workplace w(engine);
+        app::TfmMain main(Edition::Local);
+        QVERIFY(!main.isVisible());
+        bool overShownMain = false;
+        bool modal = false;
+        bool active = false;
+        bool focusInCode = false;
+        bool closedByUser = false;
+        ModalWatcher setup([&](QWidget* window) {
+            auto* s = static_cast<app::TfmSetup*>(window);
+            overShownMain = s->parentWidget() == &main && main.isVisible();
+            modal = s->isModal() && QApplication::activeModalWidget() == s;
+            active = QTest::qWaitForWindowActive(s);
+            QWidget* focus = QApplication::focusWidget();
+            focusInCode = focus && (focus == s->CODEEDIT || s->CODEEDIT->isAncestorOf(focus));
+            if (byEscape)
+                QTest::keyClick(focus ? focus : s, Qt::Key_Escape);
+            else
+                s->close(); // what the title-bar close asks of a window
+            closedByUser = !s->isVisible() && s->result() == QDialog::Rejected;
+            if (s->isVisible())
+                s->reject();
+        });
+        w.dm.dbS.open();
+        QVERIFY(setup.fired());
+        QVERIFY(overShownMain);
+        QVERIFY(modal);
+        QVERIFY(active);
+        QVERIFY(focusInCode);
+        QVERIFY(closedByUser);
+        QCOMPARE(w.dm.taSetup.state(), data::DatasetState::Browse);
+        QCOMPARE(w.scalar(QStringLiteral("SELECT COUNT(*) FROM SETUP")).toInt(), 0);
+        QCOMPARE(app::programValues().OrgId, 0);
     }
 
     void filledOwnerRecordFromTheMenu_data() { addEngineRows(); }

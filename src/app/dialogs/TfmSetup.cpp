@@ -184,6 +184,11 @@ void showOwnerSettingsDialog()
         if (shown != shownBefore)
             return;
     }
+    // The dialog is modal over the main window. A connection at start-up asks for it before the
+    // main window is on screen: the main window comes first then, or the dialog would be a lone
+    // window that the window manager may leave inactive behind the windows the user works in.
+    if (fmMain && fmSetup->parentWidget() == fmMain && !fmMain->isVisible())
+        fmMain->showOnWorkArea();
     ++shown;
     fmSetup->exec();
 }

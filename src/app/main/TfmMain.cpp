@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tavun::app {
@@ -69,6 +70,15 @@ TfmMain::~TfmMain()
 {
     if (fmMain == this)
         fmMain = nullptr;
+}
+
+void TfmMain::showOnWorkArea()
+{
+    // Without a window manager a maximize request is ignored: the window takes the whole
+    // screen's work area itself, and is centred there when the user restores it.
+    if (QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
+    showMaximized();
 }
 
 void TfmMain::FormCreate()

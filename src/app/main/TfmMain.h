@@ -32,6 +32,9 @@ public:
 
     Edition edition() const { return m_edition; }
 
+    // Shows the window maximised over its screen's work area, as start-up does.
+    void showOnWorkArea();
+
     // Opens the reference-book list of a level (1 general, 2 planning).
     void ShowSprav(int Level);
 
