@@ -17,8 +17,8 @@
 #include "ui/editors/DBLookupComboDlg.h"
 
 #include <QAction>
-#include <QPushButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
 using namespace tavun;
