@@ -3,11 +3,12 @@
 #include "db/SqliteStatement.h"
 #include "db/import/RegisterStaging.h"
 
+#include "data/DateText.h"
 #include "data/Errors.h"
 
 #include <QStringList>
 
-#include <cstdio>
+#include <array>
 
 namespace tavun::db::import {
 
@@ -70,7 +71,7 @@ public:
     }
 
 private:
-    using DateTexts = char[registerValueCount][11];
+    using DateTexts = std::array<QByteArray, registerValueCount>;
 
     // Binds the row's values from the parameter after `before`; the texts stay the row's own
     // and the dates' texts the given buffer's until the statement has run.
@@ -96,10 +97,10 @@ private:
                 break;
             case FieldKind::Date: {
                 // SQLite keeps dates as "YYYY-MM-DD" texts (DateText.h).
-                int y = 0, m = 0, d = 0;
-                value.date.getDate(&y, &m, &d);
-                std::snprintf(dates[i], sizeof dates[i], "%04d-%02d-%02d", y, m, d);
-                statement.bindUnchangedText(index, dates[i], 10);
+                QByteArray& text = dates[i];
+                text.resize(0); // keeps the room of the last date
+                data::appendIsoDateText(text, value.date);
+                statement.bindUnchangedText(index, text.constData(), int(text.size()));
                 break;
             }
             }
@@ -150,7 +151,7 @@ private:
     SqliteStatement m_batch;
     qint64 m_lastKey = 0; // the key of the last row stored
     std::array<RegisterRow, batchRows> m_rows;
-    DateTexts m_dates[batchRows];
+    std::array<DateTexts, batchRows> m_dates;
     int m_count = 0;
 };
 
