@@ -144,34 +144,6 @@ QStringList stagingSchemaStatements(data::Engine engine)
 
 namespace {
 
-// While it lives, SQLite sorts with helper threads: the index over a million names sorts in
-// runs that no longer fit the page cache, and the threads sort and merge those runs side by
-// side, the index made in about two thirds of the time. A build of SQLite without threads
-// takes the setting as none.
-class SqliteSortThreads
-{
-public:
-    explicit SqliteSortThreads(QSqlDatabase& db)
-        : m_db(db)
-    {
-        QSqlQuery threads = execBound(db, QStringLiteral("PRAGMA threads"));
-        m_saved = threads.next() ? threads.value(0).toInt() : 0;
-        execSql(db, QStringLiteral("PRAGMA threads = %1").arg(helperThreads));
-    }
-    ~SqliteSortThreads()
-    {
-        QSqlQuery(m_db).exec(QStringLiteral("PRAGMA threads = %1").arg(m_saved));
-    }
-    SqliteSortThreads(const SqliteSortThreads&) = delete;
-    SqliteSortThreads& operator=(const SqliteSortThreads&) = delete;
-
-private:
-    // Two already give most of the gain; more only take cores from a shared machine.
-    static constexpr int helperThreads = 2;
-    QSqlDatabase& m_db;
-    int m_saved = 0;
-};
-
 // The key of the lock that lets one import run at a time.
 const QString importLockKey = QStringLiteral("hashtext('tavun.reestr.import')");
 
@@ -267,6 +239,38 @@ void openStaging(QSqlDatabase& db, data::Engine engine)
     execSql(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(stagingTable()));
     execSql(db, renderForEngine(stagingTableStatement(), engine));
 }
+
+namespace {
+
+// While it lives, SQLite sorts with helper threads: the index over a million names sorts in
+// runs that no longer fit the page cache, and the threads sort and merge those runs side by
+// side, the index made in about two thirds of the time. A build of SQLite without threads
+// takes the setting as none.
+class SqliteSortThreads
+{
+public:
+    explicit SqliteSortThreads(QSqlDatabase& db)
+        : m_db(db)
+    {
+        QSqlQuery threads = execBound(db, QStringLiteral("PRAGMA threads"));
+        m_saved = threads.next() ? threads.value(0).toInt() : 0;
+        execSql(db, QStringLiteral("PRAGMA threads = %1").arg(helperThreads));
+    }
+    ~SqliteSortThreads()
+    {
+        QSqlQuery(m_db).exec(QStringLiteral("PRAGMA threads = %1").arg(m_saved));
+    }
+    SqliteSortThreads(const SqliteSortThreads&) = delete;
+    SqliteSortThreads& operator=(const SqliteSortThreads&) = delete;
+
+private:
+    // Two already give most of the gain; more only take cores from a shared machine.
+    static constexpr int helperThreads = 2;
+    QSqlDatabase& m_db;
+    int m_saved = 0;
+};
+
+} // namespace
 
 void swapInStaging(QSqlDatabase& db, data::Engine engine)
 {
