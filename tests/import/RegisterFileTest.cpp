@@ -337,12 +337,16 @@ void RegisterFileTest::numberFields_data()
     QTest::newRow("NULs after it") << QByteArray("1234567\0\0\0\0\0", 12) << "1234567" << none;
     QTest::newRow("a plus sign") << QByteArray("          +7") << "7" << none;
     QTest::newRow("an exponent") << QByteArray("         1e3") << "1000" << none;
+    QTest::newRow("a fraction") << QByteArray("     1234.75") << "1234" << none;
+    QTest::newRow("minus zero") << QByteArray("          -0") << "0" << none;
     QTest::newRow("blanks") << QByteArray("            ") << "0" << none;
     QTest::newRow("asterisks") << QByteArray("************") << "0" << none;
     QTest::newRow("letters after digits")
         << QByteArray("  12abc     ") << QString() << "Неверное число в поле NUMBER: «12abc»";
     QTest::newRow("blank inside") << QByteArray("   12 34    ") << QString()
                                   << "Неверное число в поле NUMBER: «12 34»";
+    QTest::newRow("NUL inside")
+        << QByteArray("12\0 5       ", 12) << QString() << "Неверное число в поле NUMBER: «12»";
 }
 
 void RegisterFileTest::numberFields()

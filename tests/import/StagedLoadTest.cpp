@@ -9,6 +9,7 @@
 #include "db/import/RegisterStaging.h"
 
 #include "data/Routines.h"
+#include "data/SqliteHandle.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,6 +18,8 @@
 #include <QTest>
 #include <QThread>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 using namespace tavun;
 using namespace tavun::test;
@@ -119,6 +122,30 @@ private:
     QString m_role;
 };
 
+// A name key that refuses the persons of the given policies, as a rule of the site's own would:
+// SQLite then refuses their rows as it computes the key.
+void refuseNameKeys(QSqlDatabase& db, const QList<qint64>& policies)
+{
+    static QStringList refusedNames;
+    refusedNames.clear();
+    for (qint64 policy : policies)
+        refusedNames << QStringLiteral("НОВИКОВ N%1 ОЛЕГОВИЧ").arg(policy);
+    const auto key = [](sqlite3_context* context, int, sqlite3_value** argv) {
+        const QString name
+            = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                sqlite3_value_bytes(argv[0]));
+        if (refusedNames.contains(name)) {
+            sqlite3_result_error(context, "site rule", -1);
+            return;
+        }
+        const QByteArray upper = name.toUpper().toUtf8();
+        sqlite3_result_text(context, upper.constData(), int(upper.size()), SQLITE_TRANSIENT);
+    };
+    sqlite3_create_function_v2(data::sqliteHandle(db), "tavun_upper", 1,
+                               SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, key, nullptr, nullptr,
+                               nullptr);
+}
+
 } // namespace
 
 class StagedLoadTest : public QObject
@@ -142,6 +169,8 @@ private slots:
     void everyRowOnceWhateverTheFileSize_data();
     void everyRowOnceWhateverTheFileSize();
     void rowsTheServerRefusesAreLeftOut();
+    void rowsSqliteRefusesAreLeftOut_data();
+    void rowsSqliteRefusesAreLeftOut();
 };
 
 void StagedLoadTest::refusedRowsOverLoadedRegister()
@@ -631,4 +660,55 @@ void StagedLoadTest::rowsTheServerRefusesAreLeftOut()
     QSqlQuery insert(t.db());
     QVERIFY2(insert.exec(QStringLiteral("INSERT INTO REESTR (NUMBER, FIO) VALUES (999, 'X')")),
              qPrintable(insert.lastError().text()));
+}
+
+void StagedLoadTest::rowsSqliteRefusesAreLeftOut_data()
+{
+    QTest::addColumn<QList<qint64>>("refused"); // policies; record n holds policy 7000 + n
+    // Rows go in many to a statement: refusals at either end of one, two in one, one in the
+    // rows left over at the end.
+    QTest::newRow("first row") << QList<qint64> {7001};
+    QTest::newRow("last row of the first statement") << QList<qint64> {7064};
+    QTest::newRow("two in one statement, one in the next") << QList<qint64> {7013, 7040, 7065};
+    QTest::newRow("among the rows left over") << QList<qint64> {7299};
+    QTest::newRow("a whole statement") << [] {
+        QList<qint64> policies;
+        for (qint64 p = 7129; p <= 7192; ++p)
+            policies << p;
+        return policies;
+    }();
+}
+
+// A row SQLite refuses takes none of its neighbours with it: they are stored once each, under
+// consecutive keys, and only the refused rows stay out, each with SQLite's reason.
+void StagedLoadTest::rowsSqliteRefusesAreLeftOut()
+{
+    QFETCH(QList<qint64>, refused);
+    constexpr int records = 300;
+    ImportFixture t(Engine::Sqlite);
+    t.loadRegister({11, 12, 13});
+    const QString file = t.path(QStringLiteral("refused.dbf"));
+    writeRegisterFile(file, stagedPeople(records, 7001));
+    QSqlDatabase db = t.db();
+    refuseNameKeys(db, refused);
+    const ImportOutcome outcome = t.import(file);
+
+    QVERIFY2(outcome.result == ImportOutcome::Result::Loaded, qPrintable(outcome.text()));
+    const qint64 loaded = records - refused.size();
+    QCOMPARE(outcome.loaded, loaded);
+    QCOMPARE(outcome.refused, refused.size());
+    for (qsizetype i = 0; i < outcome.firstRefusals.size(); ++i) {
+        QCOMPARE(outcome.firstRefusals.at(i).recordNumber, refused.at(i) - 7000);
+        QVERIFY2(outcome.firstRefusals.at(i).reason.contains(QStringLiteral("site rule")),
+                 qPrintable(outcome.firstRefusals.at(i).reason));
+    }
+    QList<qint64> stored;
+    for (qint64 p = 7001; p < 7001 + records; ++p)
+        if (!refused.contains(p))
+            stored << p;
+    QCOMPARE(t.policies(), stored);
+    QCOMPARE(t.scalar(QStringLiteral("SELECT COUNT(DISTINCT ID) || ' ' || MIN(ID) || ' ' || "
+                                     "MAX(ID) FROM REESTR"))
+                 .toString(),
+             QStringLiteral("%1 1 %1").arg(loaded));
 }

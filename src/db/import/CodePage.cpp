@@ -204,22 +204,21 @@ const std::array<CodePageDecoder::Utf8Char, 256>& CodePageDecoder::tableFor(Code
     return page == CodePage::Dos866 ? dos : windows;
 }
 
-unsigned CodePageDecoder::decode(const char* bytes, std::size_t size, std::string& out) const
+std::size_t CodePageDecoder::decode(const char* bytes, std::size_t size, char* out,
+                                    unsigned* flags) const
 {
-    // Room for a whole table entry per character lets each be copied as its four bytes at once,
-    // the end moving on by the character's real length: no length check per character.
-    const std::size_t start = out.size();
-    out.resize(start + size * sizeof(Utf8Char::bytes));
-    char* end = out.data() + start;
-    unsigned flags = 0;
+    // Each character is copied as its table entry's four bytes at once, the end moving on by
+    // the character's real length: no length check per character.
+    char* end = out;
+    unsigned found = 0;
     for (std::size_t i = 0; i < size; ++i) {
         const Utf8Char& c = (*m_table)[static_cast<unsigned char>(bytes[i])];
         std::memcpy(end, c.bytes, sizeof c.bytes);
         end += c.size;
-        flags |= c.flags;
+        found |= c.flags;
     }
-    out.resize(std::size_t(end - out.data()));
-    return flags;
+    *flags = found;
+    return std::size_t(end - out);
 }
 
 } // namespace tavun::db::import

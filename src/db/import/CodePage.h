@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace tavun::db::import {
 
@@ -51,8 +50,11 @@ class CodePageDecoder
 {
 public:
     explicit CodePageDecoder(CodePage page);
-    // Appends the bytes decoded; returns the TextFlags found in them (0 for clean text).
-    unsigned decode(const char* bytes, std::size_t size, std::string& out) const;
+    // Room in out for the decoding of size bytes.
+    static constexpr std::size_t room(std::size_t size) { return size * sizeof(Utf8Char::bytes); }
+    // Writes the bytes decoded to out, which has room(size) bytes, and returns the length
+    // written; *flags gets the TextFlags found in them (0 for clean text).
+    std::size_t decode(const char* bytes, std::size_t size, char* out, unsigned* flags) const;
 
 private:
     struct Utf8Char

@@ -8,7 +8,9 @@
 
 #include <shapefil.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -201,10 +203,29 @@ bool holdsNoNumber(const char* bytes, int size)
 // A dBASE number: no value reads as 0; anything that is not a number refuses the row.
 double parseNumber(const char* bytes, int size, const RegisterField& field)
 {
+    // Most fields hold a whole number between blanks, read here digit by digit: up to 15 digits
+    // it is exactly the double that from_chars gives.
+    const char* const fieldEnd = bytes + size;
+    const char* at = bytes;
+    while (at < fieldEnd && *at == ' ')
+        ++at;
+    const bool negative = at < fieldEnd && *at == '-';
+    if (negative)
+        ++at;
+    const char* const digits = at;
+    std::int64_t whole = 0;
+    while (at < fieldEnd && unsigned(*at - '0') < 10u && at - digits < 15)
+        whole = whole * 10 + (*at++ - '0');
+    if (at > digits) {
+        while (at < fieldEnd && (*at == ' ' || *at == '\0'))
+            ++at;
+        if (at == fieldEnd)
+            return negative ? -double(whole) : double(whole);
+    }
     if (holdsNoNumber(bytes, size))
         return 0;
-    // The usual field, a plain number between blanks, is read in place; anything else (a sign
-    // "+", hexadecimal, a number out of range) goes through strtod as it always did.
+    // Other plain numbers between blanks (a fraction, more digits) are read in place; anything
+    // else (a sign "+", hexadecimal, a number out of range) goes through strtod as it always did.
     const char* first = bytes;
     const char* last = bytes + size;
     while (first < last && *first == ' ')
@@ -288,6 +309,10 @@ RegisterFileReader::RegisterFileReader(const QString& path)
         }
         m_declaredPage = declaredCodePage(languageDriver, cpg);
         mapFields();
+        int widest = 0;
+        for (const FieldSlice& slice : m_slices)
+            widest = std::max(widest, slice.width);
+        m_decoded.resize(CodePageDecoder::room(std::size_t(widest)));
         m_codePage = pageOfText();
         m_decoder = new CodePageDecoder(m_codePage);
     } catch (...) {
@@ -433,15 +458,18 @@ void RegisterFileReader::readValue(std::size_t field, const char* record, Regist
     switch (wanted.kind) {
     case FieldKind::Text: {
         // Most of a fixed-width field is padding: only what is between the blanks is decoded.
+        // Decoded text has no blanks around it: the blanks are ASCII, and no other byte decodes
+        // to one.
         const QByteArrayView raw = withoutBlanks(QByteArrayView(bytes, slice.width));
-        m_decoded.clear();
-        const unsigned flags = m_decoder->decode(raw.data(), std::size_t(raw.size()), m_decoded);
+        unsigned flags = 0;
+        const std::size_t size
+            = m_decoder->decode(raw.data(), std::size_t(raw.size()), m_decoded.data(), &flags);
         if (flags & NulByte)
             throw RefusedValue(nulByteMessage(wanted));
         if (flags & ForeignText)
             throw RefusedValue(QStringLiteral("Текст поля %1 не читается в кодовой странице %2")
                                    .arg(QLatin1String(wanted.name), codePageTitle(m_codePage)));
-        setText(value, QByteArrayView(m_decoded.data(), qsizetype(m_decoded.size())));
+        setTrimmedText(value, QByteArrayView(m_decoded.data(), qsizetype(size)));
         break;
     }
     case FieldKind::Integer:

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 namespace tavun::db::import {
 
@@ -57,7 +58,8 @@ private:
     void* m_dbf = nullptr; // DBFHandle; shapefil.h stays out of this header
     std::array<FieldSlice, registerValueCount> m_slices;
     qint64 m_next = 0;
-    std::string m_decoded;
+    // A text field's decoding, with room for the widest field.
+    std::vector<char> m_decoded;
 };
 
 } // namespace tavun::db::import

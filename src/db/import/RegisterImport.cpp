@@ -4,6 +4,7 @@
 #include "db/SqlExec.h"
 #include "db/SqliteCacheSize.h"
 #include "db/import/RegisterFileReader.h"
+#include "db/import/RegisterReadAhead.h"
 #include "db/import/StagingWriter.h"
 
 #include <QElapsedTimer>
@@ -61,16 +62,16 @@ ImportOutcome importRegister(QSqlDatabase& db, data::Engine engine, const QStrin
                 throw Cancelled();
         };
         // One pass over the file into the writer; false when the server refused the stream.
-        auto load = [&](RegisterFileReader& file, StagingWriter& writer) {
-            RegisterRow row;
+        auto load = [&](RegisterFileReader& reader, StagingWriter& writer) {
+            RegisterReadAhead file(reader);
             QString refusal;
             QElapsedTimer sinceReport;
-            while (file.next(row, &refusal)) {
+            while (const RegisterRow* row = file.next(&refusal)) {
                 ++outcome.toLoad;
                 if (refusal.isEmpty())
-                    writer.add(row);
+                    writer.add(*row);
                 else
-                    refuse(row.recordNumber, refusal);
+                    refuse(row->recordNumber, refusal);
                 if (!sinceReport.isValid() || sinceReport.elapsed() >= progressIntervalMs) {
                     now.record = file.position();
                     report();

@@ -5,6 +5,8 @@
 #include "data/Field.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace tavun::db::import {
 
@@ -12,7 +14,10 @@ namespace {
 
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0';
+    constexpr std::uint64_t blanks
+        = 1ull << ' ' | 1ull << '\t' | 1ull << '\r' | 1ull << '\n' | 1ull << '\0';
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' && (blanks >> byte & 1u);
 }
 
 QString fieldName(const RegisterField& field)
@@ -32,20 +37,33 @@ void setNull(RegisterValue& value)
 
 QByteArrayView withoutBlanks(QByteArrayView text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    // A fixed-width field is mostly spaces after its text: those go eight at a time.
+    constexpr std::uint64_t eightSpaces = 0x2020202020202020ull;
+    while (end - begin >= 8) {
+        std::uint64_t last8 = 0;
+        std::memcpy(&last8, end - 8, 8);
+        if (last8 != eightSpaces)
+            break;
+        end -= 8;
+    }
+    while (end > begin && isBlank(end[-1]))
         --end;
-    return text.sliced(begin, end - begin);
+    while (begin < end && isBlank(*begin))
+        ++begin;
+    return QByteArrayView(begin, end - begin);
 }
 
 void setText(RegisterValue& value, QByteArrayView utf8)
 {
-    const QByteArrayView text = withoutBlanks(utf8);
-    value.isNull = text.isEmpty();
-    value.text.assign(text.data(), std::size_t(text.size()));
+    setTrimmedText(value, withoutBlanks(utf8));
+}
+
+void setTrimmedText(RegisterValue& value, QByteArrayView utf8)
+{
+    value.isNull = utf8.isEmpty();
+    value.text.assign(utf8.data(), std::size_t(utf8.size()));
 }
 
 void setInteger(RegisterValue& value, double number, const RegisterField& field)
@@ -113,7 +131,7 @@ RegisterRow rowFromInputs(const data::RoutineInputs& inputs, data::Engine)
                 throw RefusedValue(nulByteMessage(field));
             if (textLength(QString::fromUtf8(text)) > field.maxWidth)
                 throw RefusedValue(data::overLongTextMessage(fieldName(field), field.maxWidth));
-            setText(value, text);
+            setTrimmedText(value, text);
             break;
         }
         case FieldKind::Integer:

@@ -43,6 +43,8 @@ public:
 // The conversions every way into the register shares.
 // Text loses the blanks around it; no text is NULL.
 void setText(RegisterValue& value, QByteArrayView utf8);
+// The same for a text that has no blanks around it.
+void setTrimmedText(RegisterValue& value, QByteArrayView utf8);
 // The text without the blanks (spaces, tabs, line ends, NULs) that pad it on either side. The
 // blanks are ASCII, so a text in a Russian code page may be cut before it is decoded.
 QByteArrayView withoutBlanks(QByteArrayView text);

@@ -4,8 +4,8 @@
 #include "db/BulkWriter.h"
 #include "db/SqlExec.h"
 #include "db/SqliteFunctions.h"
-#include "db/SqliteStatement.h"
 #include "db/import/RegisterStaging.h"
+#include "db/import/SqliteStagingWriter.h"
 
 #include "data/DateText.h"
 #include "data/PostgresCopy.h"
@@ -16,72 +16,6 @@
 namespace tavun::db::import {
 
 namespace {
-
-QString insertStatement()
-{
-    const QStringList columns = registerColumns();
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(stagingTable(), columns.join(QStringLiteral(", ")),
-             marks.join(QStringLiteral(", ")));
-}
-
-class SqliteStagingWriter : public StagingWriter
-{
-public:
-    SqliteStagingWriter(sqlite3* db, RefusalHandler refused)
-        : StagingWriter(std::move(refused))
-        , m_statement(db, insertStatement())
-    {
-    }
-
-    void add(const RegisterRow& row) override
-    {
-        char dates[registerValueCount][11];
-        for (std::size_t i = 0; i < registerValueCount; ++i) {
-            const int index = int(i) + 1;
-            const RegisterValue& value = row.values[i];
-            if (value.isNull) {
-                m_statement.bindNull(index);
-                continue;
-            }
-            switch (registerFields[i].kind) {
-            case FieldKind::Text:
-                m_statement.bindUnchangedText(index, value.text.data(), int(value.text.size()));
-                break;
-            case FieldKind::Integer:
-                m_statement.bind(index, value.integer);
-                break;
-            case FieldKind::Real:
-                m_statement.bind(index, value.real);
-                break;
-            case FieldKind::Date: {
-                // SQLite keeps dates as "YYYY-MM-DD" texts (DateText.h).
-                int y = 0, m = 0, d = 0;
-                value.date.getDate(&y, &m, &d);
-                char* text = dates[i];
-                std::snprintf(text, sizeof dates[i], "%04d-%02d-%02d", y, m, d);
-                m_statement.bindUnchangedText(index, text, 10);
-                break;
-            }
-            }
-        }
-        try {
-            m_statement.step();
-            ++m_written;
-        } catch (const data::DataError& e) {
-            m_refused(row.recordNumber, e.message());
-        }
-        m_statement.reset();
-    }
-
-    bool finish() override { return true; }
-
-private:
-    SqliteStatement m_statement;
-};
 
 // The rows go by COPY in batches; a row the server refuses is found and left out (BatchCopy.h).
 class RowCheckedPostgresWriter : public StagingWriter
@@ -216,7 +150,7 @@ std::unique_ptr<StagingWriter> StagingWriter::create(QSqlDatabase& db, data::Eng
                                                      RefusalHandler refused, Checking checking)
 {
     if (engine == data::Engine::Sqlite)
-        return std::make_unique<SqliteStagingWriter>(sqliteHandle(db), std::move(refused));
+        return makeSqliteStagingWriter(sqliteHandle(db), std::move(refused));
     if (checking == Checking::RowByRow)
         return std::make_unique<RowCheckedPostgresWriter>(db, std::move(refused));
     return std::make_unique<StreamingPostgresWriter>(db, std::move(refused));

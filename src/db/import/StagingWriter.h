@@ -10,8 +10,9 @@
 namespace tavun::db::import {
 
 // Writes register rows into the staging table inside the caller's transaction: on SQLite
-// through one prepared statement of the C API, on PostgreSQL by COPY. A row the database
-// refuses is passed to the refusal handler with the database's reason; the other rows go on.
+// through the C API, many rows to a statement (SqliteStagingWriter.h), on PostgreSQL by COPY.
+// A row the database refuses is passed to the refusal handler with the database's reason; the
+// other rows go on.
 //
 // On PostgreSQL the whole load is first streamed as one COPY, which the server takes or
 // refuses as a whole: when it refuses, finish() takes the load back and returns false, and the
