@@ -232,13 +232,15 @@ public:
             const quint64 slot = bucket[way];
             if ((slot & kCheckBits) == check && slot
                 && sameText(quint32(slot) - 1, header, bytes)) {
-                std::memmove(bucket + 1, bucket, way * sizeof(quint64));
+                for (size_t w = way; w > 0; --w)
+                    bucket[w] = bucket[w - 1];
                 bucket[0] = slot;
                 return quint32(slot) - 1;
             }
         }
         const quint32 ref = append(header, bytes);
-        std::memmove(bucket + 1, bucket, (kWays - 1) * sizeof(quint64));
+        for (size_t w = kWays - 1; w > 0; --w)
+            bucket[w] = bucket[w - 1];
         bucket[0] = check | (ref + 1);
         return ref;
     }
