@@ -283,7 +283,7 @@ private:
     // books) stays while new texts (persons' full names) and other repeated texts come to its
     // bucket in between. With one place for each text, each new name threw a repeated text out,
     // and two repeated texts of the same place threw each other out: a million rows of a
-    // register kept their texts in 119 MB instead of 13.
+    // register kept their texts in 119 MB instead of 9.
     static constexpr size_t kWays = 8;
     static constexpr size_t kBuckets = size_t(1) << 12;
     static constexpr size_t kRecentBytes = kWays * kBuckets * sizeof(quint64);
