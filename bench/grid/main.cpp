@@ -5,6 +5,7 @@
 
 #include "common/Bench.h"
 
+#include "data/FreedMemory.h"
 #include "data/LocalTimeZone.h"
 #include "data/Connection.h"
 #include "data/DataSource.h"
@@ -102,6 +103,9 @@ double ms(const QElapsedTimer& t)
 int main(int argc, char** argv)
 {
     tavun::data::readLocalTimeZoneOnce(); // as the programs do at start
+    // The peak is the program's only with the program's way of keeping freed memory: it keeps
+    // the buffers a growing list leaves behind.
+    tavun::data::keepFreedMemoryForReuse();
     const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
     if (rows <= 0) {
         std::fprintf(stderr, "nothing to measure: bench_grid [rows > 0]\n");

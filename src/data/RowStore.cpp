@@ -121,7 +121,12 @@ quint64 hashOf(QByteArrayView text)
         std::memcpy(&word, p, size_t(n));
         h = (h ^ word) * 0xC4CEB9FE1A85EC53ULL;
     }
-    return h ^ (h >> 29);
+    // Mixed once more so that every bit depends on every byte: texts of a column that differ
+    // only in a short number at the end ("address 17", "address 18") fell into a few buckets by
+    // the dozen and threw each other out.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDULL;
+    return h ^ (h >> 33);
 }
 
 // The one-byte Cyrillic code page (Windows-1251) for the letters of the Russian alphabet, written
@@ -189,12 +194,16 @@ public:
         quint32 number;
         if (isPlainNumber(utf8, number))
             return kNumberBit | number;
-        if (!m_recent)
-            m_recent.reset(static_cast<quint64*>(std::calloc(kRecentSlots, sizeof(quint64))));
-        // The slot is asked for while the text is converted: it is seldom in the cache.
+        if (!m_recent) {
+            m_recent.reset(static_cast<quint64*>(std::aligned_alloc(64, kRecentBytes)));
+            if (!m_recent)
+                throw DataError(QStringLiteral("Недостаточно памяти для строк набора данных"));
+            std::memset(m_recent.get(), 0, kRecentBytes);
+        }
+        // The bucket is asked for while the text is converted: it is seldom in the cache.
         const quint64 hash = hashOf(utf8);
-        quint64& slot = m_recent[hash & (kRecentSlots - 1)];
-        __builtin_prefetch(&slot);
+        quint64* bucket = m_recent.get() + (hash & (kBuckets - 1)) * kWays;
+        __builtin_prefetch(bucket);
         QByteArrayView bytes = utf8;
         quint32 form = kUtf8;
         quint32 parts[2];
@@ -216,12 +225,32 @@ public:
             }
         }
         const quint32 header = quint32(bytes.size()) << 2 | form;
-        const auto check = quint32(hash >> 32);
-        if (slot && quint32(slot >> 32) == check && sameText(quint32(slot) - 1, header, bytes))
-            return quint32(slot) - 1;
+        const quint64 check = hash & kCheckBits;
+        // The ways of a bucket are kept from the text found or added last to the one that waited
+        // longest, which goes when a new text comes.
+        for (size_t way = 0; way < kWays; ++way) {
+            const quint64 slot = bucket[way];
+            if ((slot & kCheckBits) == check && slot
+                && sameText(quint32(slot) - 1, header, bytes)) {
+                for (size_t w = way; w > 0; --w)
+                    bucket[w] = bucket[w - 1];
+                bucket[0] = slot;
+                return quint32(slot) - 1;
+            }
+        }
         const quint32 ref = append(header, bytes);
-        slot = quint64(check) << 32 | (ref + 1);
+        for (size_t w = kWays - 1; w > 0; --w)
+            bucket[w] = bucket[w - 1];
+        bucket[0] = check | (ref + 1);
         return ref;
+    }
+
+    size_t bytes() const
+    {
+        size_t used = 0;
+        for (const Chunk& chunk : m_chunks)
+            used += chunk.used;
+        return used;
     }
 
     QString text(quint32 ref) const
@@ -249,9 +278,17 @@ private:
     static constexpr int kOffsetBits = 22;
     static constexpr size_t kChunkBytes = size_t(1) << kOffsetBits;
     static constexpr size_t kMaxChunks = size_t(1) << (31 - kOffsetBits);
-    // Small enough to stay in the processor's cache; the names of reference books, repeated
-    // row after row, keep their slots.
-    static constexpr size_t kRecentSlots = 1 << 14;
+    // Small enough to stay in the processor's cache. A text is looked for in the eight ways of
+    // one bucket (a cache line), so that a text repeated row after row (the names of reference
+    // books) stays while new texts (persons' full names) and other repeated texts come to its
+    // bucket in between. With one place for each text, each new name threw a repeated text out,
+    // and two repeated texts of the same place threw each other out: a million rows of a
+    // register kept their texts in 119 MB instead of 9.
+    static constexpr size_t kWays = 8;
+    static constexpr size_t kBuckets = size_t(1) << 12;
+    static constexpr size_t kRecentBytes = kWays * kBuckets * sizeof(quint64);
+    // A way holds the top 32 bits of the text's hash and the reference plus one (0: empty).
+    static constexpr quint64 kCheckBits = ~quint64(0) << 32;
     static constexpr size_t kFirstChunkBytes = size_t(64) << 10;
     enum Form : quint32 { kUtf8 = 0, kOneByte = 1, kWithNumber = 2 };
 
@@ -693,6 +730,11 @@ void RowStore::setDateTime(int row, int column, const QDateTime& value)
         return;
     }
     setDay(row, column, qint32(day), value.time().msecsSinceStartOfDay());
+}
+
+size_t RowStore::textBytes() const
+{
+    return m_text->bytes();
 }
 
 QVariant RowStore::value(int row, int column) const

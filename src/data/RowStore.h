@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QVariant>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,9 @@ public:
     QVariant value(int row, int column) const;
     // Stores a value already converted to the column's type; null empties the cell.
     void setValue(int row, int column, const QVariant& value);
+
+    // The bytes the store's texts take in its arena (a text repeated in the store counts once).
+    size_t textBytes() const;
 
 private:
     struct Block;

@@ -158,6 +158,69 @@ private Q_SLOTS:
         QCOMPARE(store.value(copy, 3).toString(), QString::fromUtf8(named(8)));
     }
 
+    // A text repeated in the store is kept once, also when texts that come once (persons'
+    // names) come between its rows, when many repeated texts take turns, and when a row repeats
+    // a text of its own in another column. The store of every distinct text written once is the
+    // measure.
+    void repeatedTextKeptOnce_data()
+    {
+        QTest::addColumn<QString>("nameForm");
+        QTest::addColumn<int>("names");
+        QTest::addColumn<bool>("personPerRow");
+        QTest::addColumn<int>("sameInRow");
+        const QString named = QStringLiteral("Поликлиника %1 района");
+        // short texts that differ only in the number they end with
+        const QString coded = QStringLiteral("room %1");
+        QTest::newRow("a reference book between persons") << named << 250 << true << 1;
+        QTest::newRow("a long reference book") << named << 5000 << false << 1;
+        QTest::newRow("a long reference book between persons") << named << 5000 << true << 1;
+        QTest::newRow("codes") << coded << 250 << false << 1;
+        QTest::newRow("many codes between persons") << coded << 5000 << true << 1;
+        QTest::newRow("a person's text in three columns") << named << 0 << true << 3;
+    }
+    void repeatedTextKeptOnce()
+    {
+        QFETCH(QString, nameForm);
+        QFETCH(int, names);
+        QFETCH(bool, personPerRow);
+        QFETCH(int, sameInRow);
+        const int rows = 100000;
+        auto name = [&](int i) { return nameForm.arg(i).toUtf8(); };
+        auto person = [](int row) {
+            return QStringLiteral("Сидорова Анна Павловна, %1").arg(row).toUtf8();
+        };
+        const int columns = 1 + sameInRow;
+        RowStore store;
+        store.reset(std::vector<FieldType>(size_t(columns), FieldType::Text));
+        for (int row = 0; row < rows; ++row) {
+            const int r = store.appendRow();
+            if (names > 0)
+                store.setText(r, 0, name(row % names));
+            if (personPerRow) {
+                for (int c = 1; c <= sameInRow; ++c)
+                    store.setText(r, c, person(row));
+            }
+        }
+        RowStore once;
+        once.reset({FieldType::Text});
+        for (int i = 0; i < std::min(names, rows); ++i)
+            once.setText(once.appendRow(), 0, name(i));
+        if (personPerRow) {
+            for (int row = 0; row < rows; ++row)
+                once.setText(once.appendRow(), 0, person(row));
+        }
+        QVERIFY2(store.textBytes() <= once.textBytes() + once.textBytes() / 20,
+                 qPrintable(QStringLiteral("%1 bytes for %2 bytes of distinct texts")
+                                .arg(store.textBytes())
+                                .arg(once.textBytes())));
+        for (int row = 0; row < rows; row += 997) {
+            if (names > 0)
+                QCOMPARE(store.value(row, 0).toString(), QString::fromUtf8(name(row % names)));
+            if (personPerRow)
+                QCOMPARE(store.value(row, sameInRow).toString(), QString::fromUtf8(person(row)));
+        }
+    }
+
     void copiesAndEmptiedCells()
     {
         RowStore store;
