@@ -552,6 +552,24 @@ void RowStore::unpack(Column& column, Block& block)
     block.packed = false;
 }
 
+void RowStore::widen(Column& column)
+{
+    for (Block& block : column.blocks) {
+        if (!block.present || (!block.values && !block.packed))
+            continue;
+        auto* wide = static_cast<qint64*>(m_memory->take(size_t(kBlockRows) * sizeof(qint64)));
+        for (int i = 0; i < kBlockRows; ++i)
+            if (isSet(block.present, i))
+                wide[i] = qint32(cellBits(column, block, i));
+        block.values = reinterpret_cast<char*>(wide);
+        block.packed = false;
+    }
+    column.type = FieldType::Int64;
+    column.width = widthOf(FieldType::Int64);
+    column.staging = nullptr;
+    column.writeBlock = -1;
+}
+
 int RowStore::copyRow(int row)
 {
     const int copy = appendRow();
@@ -628,6 +646,8 @@ void RowStore::setNull(int row, int column)
 
 void RowStore::setInt(int row, int column, qint64 value)
 {
+    if (value != qint32(value) && m_columns[size_t(column)].type == FieldType::Integer)
+        widen(m_columns[size_t(column)]);
     void* cell = writeCell(row, column);
     switch (m_columns[size_t(column)].type) {
     case FieldType::Bool:

@@ -28,6 +28,16 @@ private Q_SLOTS:
         QTest::newRow("integer from text") << "INTEGER" << "'42'" << QVariant(42);
         QTest::newRow("integer holding a fraction") << "INTEGER" << "2.6" << QVariant(3);
         QTest::newRow("least integer") << "INTEGER" << "-2147483648" << QVariant(INT_MIN);
+        QTest::newRow("greatest 32-bit integer") << "INTEGER" << "2147483647" << QVariant(INT_MAX);
+        // SQLite keeps up to 64 bits in any INTEGER column
+        QTest::newRow("integer just past 32 bits")
+            << "INTEGER" << "2147483648" << QVariant(qlonglong(2147483648LL));
+        QTest::newRow("negative integer just past 32 bits")
+            << "INTEGER" << "-2147483649" << QVariant(qlonglong(-2147483649LL));
+        QTest::newRow("ten-digit integer") << "INTEGER" << "9999999999"
+                                           << QVariant(qlonglong(9999999999LL));
+        QTest::newRow("ten-digit integer in text")
+            << "INTEGER" << "'9999999999'" << QVariant(qlonglong(9999999999LL));
         QTest::newRow("empty integer") << "INTEGER" << "NULL" << none;
         QTest::newRow("big integer") << "BIGINT" << "1234567890123" << QVariant(qlonglong(1234567890123));
         QTest::newRow("fraction holding a whole number") << "FLOAT" << "7" << QVariant(7.0);
@@ -86,6 +96,52 @@ private Q_SLOTS:
         for (alone.first(); !alone.eof(); alone.next())
             values << alone.fieldAt(0)->value();
         QCOMPARE(values, QVariantList({QVariant(), expected, QVariant()}));
+    }
+
+    // A value past 32 bits arriving after many narrow ones in the same column (some of them in
+    // blocks the store has already packed) leaves every value of the column as it was stored.
+    void wideIntegerAfterNarrowOnes_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<qlonglong>("wide");
+        QTest::newRow("second row") << 1 << 2147483648LL;
+        QTest::newRow("after a full block") << 5000 << -2147483649LL;
+        QTest::newRow("after blocks of one value") << 9000 << 9999999999LL;
+    }
+    void wideIntegerAfterNarrowOnes()
+    {
+        QFETCH(int, before);
+        QFETCH(qlonglong, wide);
+        ScratchDatabase scratch(Engine::Sqlite);
+        scratch.exec(QStringLiteral("CREATE TABLE T (N INTEGER, V INTEGER)"));
+        // narrow values of both signs and a few gaps; in the last case one value a block
+        const QString narrow = before == 9000 ? QStringLiteral("-7")
+                                              : QStringLiteral("CASE WHEN n % 97 = 0 THEN NULL "
+                                                               "ELSE (n % 2 * 2 - 1) * n * 1000 END");
+        scratch.exec(QStringLiteral("WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s "
+                                    "WHERE n < %1) INSERT INTO T SELECT n, %2 FROM s")
+                         .arg(before)
+                         .arg(narrow));
+        scratch.exec(QStringLiteral("INSERT INTO T VALUES (%1, %2), (%3, 5)")
+                         .arg(before + 1)
+                         .arg(wide)
+                         .arg(before + 2));
+        Connection connection(scratch.params());
+        Query query(&connection);
+        query.sql().setText(QStringLiteral("SELECT N, V FROM T ORDER BY N"));
+        query.open();
+        QCOMPARE(query.recordCount(), before + 2);
+        for (query.first(); !query.eof(); query.next()) {
+            const qlonglong n = query.fieldAt(0)->asInt64();
+            const QVariant v = query.fieldAt(1)->value();
+            const QVariant expected = n == before + 1 ? QVariant(wide)
+                : n == before + 2                     ? QVariant(5)
+                : before == 9000                      ? QVariant(-7)
+                : n % 97 == 0                         ? QVariant()
+                                                      : QVariant((n % 2 * 2 - 1) * n * 1000);
+            QCOMPARE(v.isNull(), expected.isNull());
+            QCOMPARE(v.toLongLong(), expected.toLongLong());
+        }
     }
 };
 
