@@ -394,6 +394,14 @@ struct RowStore::Column
     quint64* writePresent = nullptr;
     // Where the last block of a packable column is written in full width until it is packed.
     char* staging = nullptr;
+    // The text written last, as it came, and its reference: rows read in order bring runs of
+    // one text (a name searched, the names of a book's entries), which are then not converted
+    // and looked up again.
+    static constexpr quint32 kLastTextBytes = 64;
+    static constexpr quint32 kNoLastText = 0xFFFFFFFFu;
+    quint32 lastSize = kNoLastText;
+    quint32 lastRef = 0;
+    char lastText[kLastTextBytes];
 };
 
 RowStore::RowStore()
@@ -679,7 +687,18 @@ void RowStore::setDouble(int row, int column, double value)
 
 void RowStore::setText(int row, int column, QByteArrayView utf8)
 {
-    const quint32 ref = m_text->add(utf8);
+    Column& c = m_columns[size_t(column)];
+    const auto size = quint32(utf8.size());
+    quint32 ref;
+    if (size == c.lastSize && (size == 0 || std::memcmp(c.lastText, utf8.data(), size) == 0)) {
+        ref = c.lastRef;
+    } else {
+        ref = m_text->add(utf8);
+        c.lastSize = size <= Column::kLastTextBytes ? size : Column::kNoLastText;
+        c.lastRef = ref;
+        if (size && size <= Column::kLastTextBytes)
+            std::memcpy(c.lastText, utf8.data(), size);
+    }
     std::memcpy(writeCell(row, column), &ref, sizeof ref);
 }
 
