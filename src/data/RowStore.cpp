@@ -394,14 +394,18 @@ struct RowStore::Column
     quint64* writePresent = nullptr;
     // Where the last block of a packable column is written in full width until it is packed.
     char* staging = nullptr;
-    // The text written last, as it came, and its reference: rows read in order bring runs of
-    // one text (a name searched, the names of a book's entries), which are then not converted
-    // and looked up again.
-    static constexpr quint32 kLastTextBytes = 64;
-    static constexpr quint32 kNoLastText = 0xFFFFFFFFu;
-    quint32 lastSize = kNoLastText;
-    quint32 lastRef = 0;
-    char lastText[kLastTextBytes];
+    // Texts written lately, as they came, with their references, replaced in turn: a column
+    // brings the same few texts again and again (a name searched, the names of a book's
+    // entries), which are then not converted and looked up again.
+    static constexpr int kRecentTexts = 16;
+    static constexpr quint32 kRecentBytes = 64;
+    static constexpr quint32 kNoText = 0xFFFFFFFFu;
+    quint32 recentSize[kRecentTexts] = {kNoText, kNoText, kNoText, kNoText, kNoText, kNoText,
+                                        kNoText, kNoText, kNoText, kNoText, kNoText, kNoText,
+                                        kNoText, kNoText, kNoText, kNoText};
+    quint32 recentRef[kRecentTexts] = {};
+    char recentText[kRecentTexts][kRecentBytes];
+    int nextRecent = 0;
 };
 
 RowStore::RowStore()
@@ -689,15 +693,21 @@ void RowStore::setText(int row, int column, QByteArrayView utf8)
 {
     Column& c = m_columns[size_t(column)];
     const auto size = quint32(utf8.size());
-    quint32 ref;
-    if (size == c.lastSize && (size == 0 || std::memcmp(c.lastText, utf8.data(), size) == 0)) {
-        ref = c.lastRef;
-    } else {
-        ref = m_text->add(utf8);
-        c.lastSize = size <= Column::kLastTextBytes ? size : Column::kNoLastText;
-        c.lastRef = ref;
-        if (size && size <= Column::kLastTextBytes)
-            std::memcpy(c.lastText, utf8.data(), size);
+    for (int k = 0; k < Column::kRecentTexts; ++k) {
+        if (c.recentSize[k] == size
+            && (size == 0 || std::memcmp(c.recentText[k], utf8.data(), size) == 0)) {
+            std::memcpy(writeCell(row, column), &c.recentRef[k], sizeof(quint32));
+            return;
+        }
+    }
+    const quint32 ref = m_text->add(utf8);
+    if (size <= Column::kRecentBytes) {
+        const int k = c.nextRecent;
+        c.nextRecent = (k + 1) % Column::kRecentTexts;
+        c.recentSize[k] = size;
+        c.recentRef[k] = ref;
+        if (size)
+            std::memcpy(c.recentText[k], utf8.data(), size);
     }
     std::memcpy(writeCell(row, column), &ref, sizeof ref);
 }
