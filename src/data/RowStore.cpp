@@ -49,6 +49,26 @@ int digits(QByteArrayView text, qsizetype from, qsizetype count, bool& ok)
     return value;
 }
 
+// A date of the years 1 to 9999 as QDate takes it. (A QDate costs more than the reading of the
+// text around it, for every date of every row read.)
+bool isDate(int year, int month, int day)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// The day number QDate::toJulianDay gives, for a date of the positive years.
+qint64 julianDay(int year, int month, int day)
+{
+    const int a = (14 - month) / 12;
+    const qint64 y = qint64(year) + 4800 - a;
+    const int m = month + 12 * a - 3;
+    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+}
+
 // Reads an ISO date with an optional time of day as a day number and milliseconds. No
 // QDateTime here: making one asks the system for the time zone.
 bool parseIsoDateTime(QByteArrayView text, qint64& day, int& msecs)
@@ -57,10 +77,7 @@ bool parseIsoDateTime(QByteArrayView text, qint64& day, int& msecs)
     const int year = digits(text, 0, 4, ok);
     const int month = digits(text, 5, 2, ok);
     const int dayOfMonth = digits(text, 8, 2, ok);
-    if (!ok || text[4] != '-' || text[7] != '-')
-        return false;
-    const QDate date(year, month, dayOfMonth);
-    if (!date.isValid())
+    if (!ok || text[4] != '-' || text[7] != '-' || !isDate(year, month, dayOfMonth))
         return false;
     msecs = 0;
     if (text.size() > 10) {
@@ -84,7 +101,7 @@ bool parseIsoDateTime(QByteArrayView text, qint64& day, int& msecs)
             return false;
         msecs = ((hour * 60 + minute) * 60 + second) * 1000 + msec;
     }
-    day = date.toJulianDay();
+    day = julianDay(year, month, dayOfMonth);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "data/SqliteCursor.h"
 
 #include "data/Errors.h"
+#include "data/RowStore.h"
 #include "data/SqliteHandle.h"
 #include "data/SqlErrors.h"
 
@@ -74,7 +75,7 @@ FieldType typeOfStorage(int storage)
 // values of any storage class, row by row. Its type is known only after every row was seen, so
 // the first question for such a type reads the rest of the result into copies of its values,
 // which the cursor then serves. Datasets with declared fields never ask and read straight on.
-class SqliteCursor : public ResultCursor
+class SqliteCursor final : public ResultCursor
 {
 public:
     SqliteCursor(sqlite3* db, sqlite3_stmt* stmt)
@@ -119,20 +120,9 @@ public:
         return step();
     }
     bool isNull(int column) const override { return storageOf(column) == SQLITE_NULL; }
-    qint64 int64Value(int column) const override
-    {
-        sqlite3_value* v = value(column);
-        if (sqlite3_value_type(v) == SQLITE_FLOAT)
-            return qRound64(sqlite3_value_double(v));
-        return sqlite3_value_int64(v);
-    }
+    qint64 int64Value(int column) const override { return wholeNumber(value(column)); }
     double doubleValue(int column) const override { return sqlite3_value_double(value(column)); }
-    QByteArrayView textValue(int column) const override
-    {
-        sqlite3_value* v = value(column);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return QByteArrayView(text, sqlite3_value_bytes(v));
-    }
+    QByteArrayView textValue(int column) const override { return text(value(column)); }
     QVariant variantValue(int column) const override
     {
         switch (storageOf(column)) {
@@ -147,7 +137,54 @@ public:
         }
     }
 
+    // The row's values straight from the statement, each looked up once.
+    void readRow(RowStore& store, int row, const std::vector<int>& columnOfField,
+                 const std::vector<FieldType>& types) const override
+    {
+        if (m_buffered) {
+            ResultCursor::readRow(store, row, columnOfField, types);
+            return;
+        }
+        for (size_t f = 0; f < types.size(); ++f) {
+            sqlite3_value* v = sqlite3_column_value(m_stmt, columnOfField[f]);
+            const int storage = sqlite3_value_type(v);
+            if (storage == SQLITE_NULL)
+                continue;
+            switch (types[f]) {
+            case FieldType::Integer:
+            case FieldType::Int64:
+                store.setInt(row, int(f), wholeNumber(v, storage));
+                break;
+            case FieldType::Bool:
+                store.setInt(row, int(f), wholeNumber(v, storage) != 0);
+                break;
+            case FieldType::Float:
+                store.setDouble(row, int(f), sqlite3_value_double(v));
+                break;
+            case FieldType::Text:
+                store.setText(row, int(f), text(v));
+                break;
+            case FieldType::DateTime:
+                store.setDateTimeText(row, int(f), text(v));
+                break;
+            }
+        }
+    }
+
 private:
+    // A fraction stored in a whole-number column reads rounded.
+    static qint64 wholeNumber(sqlite3_value* v, int storage)
+    {
+        return storage == SQLITE_FLOAT ? qRound64(sqlite3_value_double(v)) : sqlite3_value_int64(v);
+    }
+    static qint64 wholeNumber(sqlite3_value* v) { return wholeNumber(v, sqlite3_value_type(v)); }
+    static QByteArrayView text(sqlite3_value* v)
+    {
+        // the text first: asking for it may convert the value, which sets its length
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QByteArrayView(utf8, sqlite3_value_bytes(v));
+    }
+
     bool step() const
     {
         const int rc = sqlite3_step(m_stmt);
