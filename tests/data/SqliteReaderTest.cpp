@@ -50,6 +50,17 @@ private Q_SLOTS:
         QTest::newRow("date") << "DATE" << "'1930-01-01'"
                               << QVariant(QDateTime(QDate(1930, 1, 1), QTime(0, 0)));
         QTest::newRow("no date") << "DATETIME" << "'31.12.2020'" << none;
+        const auto midnight = [](int y, int m, int d) {
+            return QVariant(QDateTime(QDate(y, m, d), QTime(0, 0)));
+        };
+        QTest::newRow("leap day of 2000") << "DATE" << "'2000-02-29'" << midnight(2000, 2, 29);
+        QTest::newRow("no leap day in 1900") << "DATE" << "'1900-02-29'" << none;
+        QTest::newRow("no leap day in 2023") << "DATE" << "'2023-02-29'" << none;
+        QTest::newRow("no 31 April") << "DATE" << "'2024-04-31'" << none;
+        QTest::newRow("no month 13") << "DATE" << "'2024-13-01'" << none;
+        QTest::newRow("no year 0") << "DATE" << "'0000-01-01'" << none;
+        QTest::newRow("first day of year 1") << "DATE" << "'0001-01-01'" << midnight(1, 1, 1);
+        QTest::newRow("last day of year 9999") << "DATE" << "'9999-12-31'" << midnight(9999, 12, 31);
         QTest::newRow("Cyrillic text") << "VARCHAR(20)" << "'Ёлка ёж'" << QVariant(QStringLiteral("Ёлка ёж"));
         QTest::newRow("ten digits in text") << "VARCHAR(20)" << "1234567890"
                                             << QVariant(QStringLiteral("1234567890"));
