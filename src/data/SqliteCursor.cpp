@@ -4,6 +4,7 @@
 #include "data/RowStore.h"
 #include "data/SqliteHandle.h"
 #include "data/SqlErrors.h"
+#include "data/SqliteStatements.h"
 
 #include <sqlite3.h>
 
@@ -78,15 +79,16 @@ FieldType typeOfStorage(int storage)
 class SqliteCursor final : public ResultCursor
 {
 public:
-    SqliteCursor(sqlite3* db, sqlite3_stmt* stmt)
+    SqliteCursor(sqlite3* db, sqlite_statements::Taken statement)
         : m_db(db)
-        , m_stmt(stmt)
-        , m_columns(sqlite3_column_count(stmt))
+        , m_taken(std::move(statement))
+        , m_stmt(m_taken.statement)
+        , m_columns(sqlite3_column_count(m_stmt))
     {
         m_types.reserve(size_t(m_columns));
         m_declared.reserve(size_t(m_columns));
         for (int i = 0; i < m_columns; ++i) {
-            const char* declared = sqlite3_column_decltype(stmt, i);
+            const char* declared = sqlite3_column_decltype(m_stmt, i);
             m_declared.push_back(declared != nullptr);
             m_types.push_back(declared ? typeOfDeclared(declared) : FieldType::Text);
         }
@@ -95,7 +97,7 @@ public:
     {
         for (sqlite3_value* v : m_buffer)
             sqlite3_value_free(v);
-        sqlite3_finalize(m_stmt);
+        sqlite_statements::giveBack(m_taken);
     }
 
     int columnCount() const override { return m_columns; }
@@ -242,6 +244,7 @@ private:
     }
 
     sqlite3* m_db;
+    sqlite_statements::Taken m_taken;
     sqlite3_stmt* m_stmt;
     int m_columns;
     std::vector<bool> m_declared;
@@ -306,24 +309,18 @@ std::unique_ptr<ResultCursor> openSqliteSelect(const QSqlDatabase& db, const QSt
                                                const QVariantList& values)
 {
     sqlite3* handle = handleOf(db);
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &stmt, nullptr)
-        != SQLITE_OK) {
-        const EngineError error = sqliteError(handle);
-        sqlite3_finalize(stmt);
-        throw error;
-    }
-    if (!stmt)
+    sqlite_statements::Taken taken = sqlite_statements::take(db, handle, sql.toUtf8());
+    if (taken.failed)
+        throw sqliteError(handle);
+    if (!taken.statement)
         throw DataError(QStringLiteral("Пустой текст запроса"));
     try {
-        bindAll(handle, stmt, values);
-        return std::make_unique<SqliteCursor>(handle, stmt);
+        bindAll(handle, taken.statement, values);
     } catch (...) {
-        // The cursor finalizes the statement itself once it exists; here it does not.
-        sqlite3_finalize(stmt);
+        sqlite_statements::giveBack(taken);
         throw;
     }
+    return std::make_unique<SqliteCursor>(handle, std::move(taken));
 }
 
 } // namespace tavun::data

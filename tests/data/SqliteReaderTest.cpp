@@ -5,8 +5,10 @@
 #include "support/TestRegistry.h"
 
 #include "data/Connection.h"
+#include "data/Errors.h"
 #include "data/Query.h"
 
+#include <QSqlError>
 #include <QTest>
 
 using namespace tavun;
@@ -153,6 +155,43 @@ private Q_SLOTS:
             QCOMPARE(v.isNull(), expected.isNull());
             QCOMPARE(v.toLongLong(), expected.toLongLong());
         }
+    }
+
+    // A select run again takes the statement its last run left: each run reads with its own
+    // values, none left from the run before, and the connection still closes cleanly.
+    void selectRunAgainWithOtherValues()
+    {
+        ScratchDatabase scratch(Engine::Sqlite);
+        scratch.exec(QStringLiteral("CREATE TABLE T (N INTEGER, W VARCHAR(10))"));
+        scratch.exec(QStringLiteral("INSERT INTO T VALUES (1, 'один'), (2, 'два'), (3, 'три')"));
+        const struct
+        {
+            QVariant least;
+            QStringList words;
+        } runs[] = {
+            {0, {QStringLiteral("один"), QStringLiteral("два"), QStringLiteral("три")}},
+            {2, {QStringLiteral("три")}},
+            {QVariant(), {}}, // no value: nothing is greater than it
+            {1, {QStringLiteral("два"), QStringLiteral("три")}},
+        };
+        Connection connection(scratch.params());
+        for (const auto& run : runs) {
+            Query query(&connection);
+            query.sql().setText(QStringLiteral("SELECT W FROM T WHERE N > :LEAST ORDER BY N"));
+            query.param(QStringLiteral("LEAST")).setValue(run.least);
+            query.open();
+            QStringList words;
+            for (query.first(); !query.eof(); query.next())
+                words << query.fieldAt(0)->asString();
+            QCOMPARE(words, run.words);
+        }
+        // a text that does not compile is refused, and the next run is not disturbed by it
+        Query wrong(&connection);
+        wrong.sql().setText(QStringLiteral("SELECT W FROM NO_SUCH_TABLE"));
+        QVERIFY_THROWS_EXCEPTION(DataError, wrong.open());
+        connection.close();
+        QCOMPARE(connection.db().lastError().type(), QSqlError::NoError);
+        QVERIFY(!connection.isOpen());
     }
 };
 
