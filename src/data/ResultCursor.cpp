@@ -1,35 +1,29 @@
 #include "data/ResultCursor.h"
 
-#include "data/RowStore.h"
+#include "data/StoreRow.h"
 
 namespace tavun::data {
+
+namespace {
+
+struct CursorCell
+{
+    const ResultCursor& cursor;
+    int column;
+
+    bool isNull() const { return cursor.isNull(column); }
+    qint64 whole() const { return cursor.int64Value(column); }
+    double fraction() const { return cursor.doubleValue(column); }
+    QByteArrayView text() const { return cursor.textValue(column); }
+};
+
+} // namespace
 
 void ResultCursor::readRow(RowStore& store, int row, const std::vector<int>& columnOfField,
                            const std::vector<FieldType>& types) const
 {
-    for (size_t f = 0; f < types.size(); ++f) {
-        const int c = columnOfField[f];
-        if (isNull(c))
-            continue;
-        switch (types[f]) {
-        case FieldType::Integer:
-        case FieldType::Int64:
-            store.setInt(row, int(f), int64Value(c));
-            break;
-        case FieldType::Bool:
-            store.setInt(row, int(f), int64Value(c) != 0);
-            break;
-        case FieldType::Float:
-            store.setDouble(row, int(f), doubleValue(c));
-            break;
-        case FieldType::Text:
-            store.setText(row, int(f), textValue(c));
-            break;
-        case FieldType::DateTime:
-            store.setDateTimeText(row, int(f), textValue(c));
-            break;
-        }
-    }
+    storeRow(store, row, columnOfField, types,
+             [this](int column) { return CursorCell {*this, column}; });
 }
 
 } // namespace tavun::data

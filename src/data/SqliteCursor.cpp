@@ -1,7 +1,7 @@
 #include "data/SqliteCursor.h"
 
 #include "data/Errors.h"
-#include "data/RowStore.h"
+#include "data/StoreRow.h"
 #include "data/SqliteHandle.h"
 #include "data/SqlErrors.h"
 #include "data/SqliteStatements.h"
@@ -147,30 +147,10 @@ public:
             ResultCursor::readRow(store, row, columnOfField, types);
             return;
         }
-        for (size_t f = 0; f < types.size(); ++f) {
-            sqlite3_value* v = sqlite3_column_value(m_stmt, columnOfField[f]);
-            const int storage = sqlite3_value_type(v);
-            if (storage == SQLITE_NULL)
-                continue;
-            switch (types[f]) {
-            case FieldType::Integer:
-            case FieldType::Int64:
-                store.setInt(row, int(f), wholeNumber(v, storage));
-                break;
-            case FieldType::Bool:
-                store.setInt(row, int(f), wholeNumber(v, storage) != 0);
-                break;
-            case FieldType::Float:
-                store.setDouble(row, int(f), sqlite3_value_double(v));
-                break;
-            case FieldType::Text:
-                store.setText(row, int(f), text(v));
-                break;
-            case FieldType::DateTime:
-                store.setDateTimeText(row, int(f), text(v));
-                break;
-            }
-        }
+        storeRow(store, row, columnOfField, types, [this](int column) {
+            sqlite3_value* v = sqlite3_column_value(m_stmt, column);
+            return Cell {v, sqlite3_value_type(v)};
+        });
     }
 
 private:
@@ -186,6 +166,16 @@ private:
         const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(v));
         return QByteArrayView(utf8, sqlite3_value_bytes(v));
     }
+    struct Cell
+    {
+        sqlite3_value* value;
+        int storage;
+
+        bool isNull() const { return storage == SQLITE_NULL; }
+        qint64 whole() const { return wholeNumber(value, storage); }
+        double fraction() const { return sqlite3_value_double(value); }
+        QByteArrayView text() const { return SqliteCursor::text(value); }
+    };
 
     bool step() const
     {
