@@ -413,16 +413,18 @@ struct RowStore::Column
     char* staging = nullptr;
     // Texts written lately, as they came, with their references, replaced in turn: a column
     // brings the same few texts again and again (a name searched, the names of a book's
-    // entries), which are then not converted and looked up again.
+    // entries), which are then not converted and looked up again. A column whose texts do not
+    // come again (addresses, names of persons) is asked only now and then.
     static constexpr int kRecentTexts = 16;
     static constexpr quint32 kRecentBytes = 64;
-    static constexpr quint32 kNoText = 0xFFFFFFFFu;
-    quint32 recentSize[kRecentTexts] = {kNoText, kNoText, kNoText, kNoText, kNoText, kNoText,
-                                        kNoText, kNoText, kNoText, kNoText, kNoText, kNoText,
-                                        kNoText, kNoText, kNoText, kNoText};
+    static constexpr quint32 kMissesBeforeRest = 64;
+    static constexpr quint32 kRestTexts = 1024;
+    quint32 recentSize[kRecentTexts] = {};
     quint32 recentRef[kRecentTexts] = {};
     char recentText[kRecentTexts][kRecentBytes];
+    int recentCount = 0; // entries in use
     int nextRecent = 0;
+    quint32 missesSinceHit = 0;
 };
 
 RowStore::RowStore()
@@ -709,18 +711,31 @@ void RowStore::setDouble(int row, int column, double value)
 void RowStore::setText(int row, int column, QByteArrayView utf8)
 {
     Column& c = m_columns[size_t(column)];
+    const quint32 misses = c.missesSinceHit;
+    if (misses >= Column::kMissesBeforeRest) {
+        c.missesSinceHit = misses + 1;
+        if ((misses - Column::kMissesBeforeRest) % Column::kRestTexts != 0) {
+            const quint32 ref = m_text->add(utf8);
+            std::memcpy(writeCell(row, column), &ref, sizeof ref);
+            return;
+        }
+    }
     const auto size = quint32(utf8.size());
-    for (int k = 0; k < Column::kRecentTexts; ++k) {
+    for (int k = 0; k < c.recentCount; ++k) {
         if (c.recentSize[k] == size
             && (size == 0 || std::memcmp(c.recentText[k], utf8.data(), size) == 0)) {
+            c.missesSinceHit = 0;
             std::memcpy(writeCell(row, column), &c.recentRef[k], sizeof(quint32));
             return;
         }
     }
+    if (c.missesSinceHit < Column::kMissesBeforeRest)
+        ++c.missesSinceHit;
     const quint32 ref = m_text->add(utf8);
     if (size <= Column::kRecentBytes) {
         const int k = c.nextRecent;
         c.nextRecent = (k + 1) % Column::kRecentTexts;
+        c.recentCount = std::max(c.recentCount, k + 1);
         c.recentSize[k] = size;
         c.recentRef[k] = ref;
         if (size)
