@@ -22,8 +22,9 @@ struct CursorCell
 void ResultCursor::readRow(RowStore& store, int row, const std::vector<int>& columnOfField,
                            const std::vector<FieldType>& types) const
 {
-    storeRow(store, row, columnOfField, types,
-             [this](int column) { return CursorCell {*this, column}; });
+    storeRow(store, row, columnOfField, types, [this](int column) {
+        return CursorCell {*this, column};
+    });
 }
 
 } // namespace tavun::data

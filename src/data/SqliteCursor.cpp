@@ -1,10 +1,10 @@
 #include "data/SqliteCursor.h"
 
 #include "data/Errors.h"
-#include "data/StoreRow.h"
-#include "data/SqliteHandle.h"
 #include "data/SqlErrors.h"
+#include "data/SqliteHandle.h"
 #include "data/SqliteStatements.h"
+#include "data/StoreRow.h"
 
 #include <sqlite3.h>
 

@@ -83,8 +83,8 @@ Taken take(const QSqlDatabase& db, sqlite3* handle, const QByteArray& sql)
     if (keeper)
         taken.statement = keeper->take(handle, sql);
     if (!taken.statement
-        && sqlite3_prepare_v3(handle, sql.constData(), int(sql.size()), 0,
-                              &taken.statement, nullptr)
+        && sqlite3_prepare_v3(handle, sql.constData(), int(sql.size()), 0, &taken.statement,
+                              nullptr)
             != SQLITE_OK) {
         sqlite3_finalize(taken.statement);
         taken.statement = nullptr;
