@@ -6,6 +6,7 @@
 #include "data/RussianOrder.h"
 #include "data/SqlErrors.h"
 #include "data/SqliteHandle.h"
+#include "data/SqliteStatements.h"
 #include "data/Transaction.h"
 
 #include <QAtomicInteger>
@@ -103,6 +104,7 @@ void Connection::openWith(const ConnectionParams& params)
         }
         initializeConnection(db, params.engine);
     } catch (...) {
+        sqlite_statements::forget(db);
         db.close();
         throw;
     }
@@ -145,6 +147,7 @@ void Connection::close()
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (data::inTransaction(db))
         db.rollback();
+    sqlite_statements::forget(db);
     db.close();
 }
 

@@ -204,7 +204,6 @@ bool Dataset::readRows(qint64 msLimit)
     const std::vector<FieldType>& types = m_reader->types;
     const std::vector<int>& columnOfField = m_reader->columnOfField;
     RowStore& store = *m_store;
-    const int fieldCount = int(types.size());
     QElapsedTimer clock;
     clock.start();
     const int rowLimit = msLimit >= 0 && m_portionRows > 0 ? m_portionRows : -1;
@@ -217,29 +216,7 @@ bool Dataset::readRows(qint64 msLimit)
         if (!cursor.next())
             return true;
         const int row = store.appendRow();
-        for (int f = 0; f < fieldCount; ++f) {
-            const int c = columnOfField[size_t(f)];
-            if (cursor.isNull(c))
-                continue;
-            switch (types[size_t(f)]) {
-            case FieldType::Integer:
-            case FieldType::Int64:
-                store.setInt(row, f, cursor.int64Value(c));
-                break;
-            case FieldType::Bool:
-                store.setInt(row, f, cursor.int64Value(c) != 0);
-                break;
-            case FieldType::Float:
-                store.setDouble(row, f, cursor.doubleValue(c));
-                break;
-            case FieldType::Text:
-                store.setText(row, f, cursor.textValue(c));
-                break;
-            case FieldType::DateTime:
-                store.setDateTimeText(row, f, cursor.textValue(c));
-                break;
-            }
-        }
+        cursor.readRow(store, row, columnOfField, types);
         m_all.push_back(row);
         if (!m_filter || m_filter->matches(RowView(*this, row)))
             m_shown.push_back(row);

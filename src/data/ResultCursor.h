@@ -9,7 +9,11 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 namespace tavun::data {
+
+class RowStore;
 
 class ResultCursor
 {
@@ -30,6 +34,12 @@ public:
     virtual QByteArrayView textValue(int column) const = 0;
     // Any value as a QVariant (dates and the rest).
     virtual QVariant variantValue(int column) const = 0;
+
+    // Stores the current row's values in the store's row: field f from column columnOfField[f],
+    // as types[f] says; empty values stay empty. A reader may do it with less work per value
+    // than a call for each.
+    virtual void readRow(RowStore& store, int row, const std::vector<int>& columnOfField,
+                         const std::vector<FieldType>& types) const;
 };
 
 } // namespace tavun::data

@@ -122,7 +122,9 @@ QString orderedTerm(const QString& sql, qsizetype start, qsizetype end, const QL
 
 } // namespace
 
-QString withRowOrder(const QString& sql, Engine engine)
+namespace {
+
+QString orderedText(const QString& sql, Engine engine)
 {
     if (!sql.contains(QLatin1String("order"), Qt::CaseInsensitive))
         return sql;
@@ -164,6 +166,23 @@ QString withRowOrder(const QString& sql, Engine engine)
     if (!tail.isEmpty())
         out += (tail.front().isSpace() ? QString() : QStringLiteral(" ")) + tail;
     return out;
+}
+
+} // namespace
+
+QString withRowOrder(const QString& sql, Engine engine)
+{
+    // A dataset opens the same text again and again (a search run anew): its ordering is made
+    // once.
+    thread_local QString lastSql;
+    thread_local Engine lastEngine = Engine::Sqlite;
+    thread_local QString lastOrdered;
+    if (engine != lastEngine || sql != lastSql || lastSql.isNull()) {
+        lastOrdered = orderedText(sql, engine);
+        lastSql = sql;
+        lastEngine = engine;
+    }
+    return lastOrdered;
 }
 
 } // namespace tavun::data

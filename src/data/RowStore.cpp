@@ -49,6 +49,26 @@ int digits(QByteArrayView text, qsizetype from, qsizetype count, bool& ok)
     return value;
 }
 
+// A date of the years 1 to 9999 as QDate takes it. (A QDate costs more than the reading of the
+// text around it, for every date of every row read.)
+bool isDate(int year, int month, int day)
+{
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// The day number QDate::toJulianDay gives, for a date of the positive years.
+qint64 julianDay(int year, int month, int day)
+{
+    const int a = (14 - month) / 12;
+    const qint64 y = qint64(year) + 4800 - a;
+    const int m = month + 12 * a - 3;
+    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+}
+
 // Reads an ISO date with an optional time of day as a day number and milliseconds. No
 // QDateTime here: making one asks the system for the time zone.
 bool parseIsoDateTime(QByteArrayView text, qint64& day, int& msecs)
@@ -57,10 +77,7 @@ bool parseIsoDateTime(QByteArrayView text, qint64& day, int& msecs)
     const int year = digits(text, 0, 4, ok);
     const int month = digits(text, 5, 2, ok);
     const int dayOfMonth = digits(text, 8, 2, ok);
-    if (!ok || text[4] != '-' || text[7] != '-')
-        return false;
-    const QDate date(year, month, dayOfMonth);
-    if (!date.isValid())
+    if (!ok || text[4] != '-' || text[7] != '-' || !isDate(year, month, dayOfMonth))
         return false;
     msecs = 0;
     if (text.size() > 10) {
@@ -84,7 +101,7 @@ bool parseIsoDateTime(QByteArrayView text, qint64& day, int& msecs)
             return false;
         msecs = ((hour * 60 + minute) * 60 + second) * 1000 + msec;
     }
-    day = date.toJulianDay();
+    day = julianDay(year, month, dayOfMonth);
     return true;
 }
 
@@ -431,6 +448,20 @@ struct RowStore::Column
     quint64* writePresent = nullptr;
     // Where the last block of a packable column is written in full width until it is packed.
     char* staging = nullptr;
+    // Texts written lately, as they came, with their references, replaced in turn: a column
+    // brings the same few texts again and again (a name searched, the names of a book's
+    // entries), which are then not converted and looked up again. A column whose texts do not
+    // come again (addresses, names of persons) is asked only now and then.
+    static constexpr int kRecentTexts = 16;
+    static constexpr quint32 kRecentBytes = 64;
+    static constexpr quint32 kMissesBeforeRest = 64;
+    static constexpr quint32 kRestTexts = 1024;
+    quint32 recentSize[kRecentTexts] = {};
+    quint32 recentRef[kRecentTexts] = {};
+    char recentText[kRecentTexts][kRecentBytes];
+    int recentCount = 0; // entries in use
+    int nextRecent = 0;
+    quint32 missesSinceHit = 0;
 };
 
 RowStore::RowStore()
@@ -589,6 +620,24 @@ void RowStore::unpack(Column& column, Block& block)
     block.packed = false;
 }
 
+void RowStore::widen(Column& column)
+{
+    for (Block& block : column.blocks) {
+        if (!block.present || (!block.values && !block.packed))
+            continue;
+        auto* wide = static_cast<qint64*>(m_memory->take(size_t(kBlockRows) * sizeof(qint64)));
+        for (int i = 0; i < kBlockRows; ++i)
+            if (isSet(block.present, i))
+                wide[i] = qint32(cellBits(column, block, i));
+        block.values = reinterpret_cast<char*>(wide);
+        block.packed = false;
+    }
+    column.type = FieldType::Int64;
+    column.width = widthOf(FieldType::Int64);
+    column.staging = nullptr;
+    column.writeBlock = -1;
+}
+
 int RowStore::copyRow(int row)
 {
     const int copy = appendRow();
@@ -665,6 +714,8 @@ void RowStore::setNull(int row, int column)
 
 void RowStore::setInt(int row, int column, qint64 value)
 {
+    if (value != qint32(value) && m_columns[size_t(column)].type == FieldType::Integer)
+        widen(m_columns[size_t(column)]);
     void* cell = writeCell(row, column);
     switch (m_columns[size_t(column)].type) {
     case FieldType::Bool:
@@ -696,7 +747,37 @@ void RowStore::setDouble(int row, int column, double value)
 
 void RowStore::setText(int row, int column, QByteArrayView utf8)
 {
+    Column& c = m_columns[size_t(column)];
+    const quint32 misses = c.missesSinceHit;
+    if (misses >= Column::kMissesBeforeRest) {
+        c.missesSinceHit = misses + 1;
+        if ((misses - Column::kMissesBeforeRest) % Column::kRestTexts != 0) {
+            const quint32 ref = m_text->add(utf8);
+            std::memcpy(writeCell(row, column), &ref, sizeof ref);
+            return;
+        }
+    }
+    const auto size = quint32(utf8.size());
+    for (int k = 0; k < c.recentCount; ++k) {
+        if (c.recentSize[k] == size
+            && (size == 0 || std::memcmp(c.recentText[k], utf8.data(), size) == 0)) {
+            c.missesSinceHit = 0;
+            std::memcpy(writeCell(row, column), &c.recentRef[k], sizeof(quint32));
+            return;
+        }
+    }
+    if (c.missesSinceHit < Column::kMissesBeforeRest)
+        ++c.missesSinceHit;
     const quint32 ref = m_text->add(utf8);
+    if (size <= Column::kRecentBytes) {
+        const int k = c.nextRecent;
+        c.nextRecent = (k + 1) % Column::kRecentTexts;
+        c.recentCount = std::max(c.recentCount, k + 1);
+        c.recentSize[k] = size;
+        c.recentRef[k] = ref;
+        if (size)
+            std::memcpy(c.recentText[k], utf8.data(), size);
+    }
     std::memcpy(writeCell(row, column), &ref, sizeof ref);
 }
 

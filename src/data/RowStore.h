@@ -73,6 +73,9 @@ private:
     void pack(Column& column, int blockIndex);
     void unpack(Column& column, Block& block);
     static quint32 cellBits(const Column& column, const Block& block, int index);
+    // A whole-number column holds four bytes a value until a value needs more (SQLite keeps up
+    // to 64 bits in any INTEGER column): then all its values move to eight bytes, for good.
+    void widen(Column& column);
     void setDay(int row, int column, qint32 day, qint32 msecs);
 
     std::vector<Column> m_columns;

@@ -1,8 +1,10 @@
 #include "data/SqliteCursor.h"
 
 #include "data/Errors.h"
-#include "data/SqliteHandle.h"
 #include "data/SqlErrors.h"
+#include "data/SqliteHandle.h"
+#include "data/SqliteStatements.h"
+#include "data/StoreRow.h"
 
 #include <sqlite3.h>
 
@@ -74,18 +76,19 @@ FieldType typeOfStorage(int storage)
 // values of any storage class, row by row. Its type is known only after every row was seen, so
 // the first question for such a type reads the rest of the result into copies of its values,
 // which the cursor then serves. Datasets with declared fields never ask and read straight on.
-class SqliteCursor : public ResultCursor
+class SqliteCursor final : public ResultCursor
 {
 public:
-    SqliteCursor(sqlite3* db, sqlite3_stmt* stmt)
+    SqliteCursor(sqlite3* db, sqlite_statements::Taken statement)
         : m_db(db)
-        , m_stmt(stmt)
-        , m_columns(sqlite3_column_count(stmt))
+        , m_taken(std::move(statement))
+        , m_stmt(m_taken.statement)
+        , m_columns(sqlite3_column_count(m_stmt))
     {
         m_types.reserve(size_t(m_columns));
         m_declared.reserve(size_t(m_columns));
         for (int i = 0; i < m_columns; ++i) {
-            const char* declared = sqlite3_column_decltype(stmt, i);
+            const char* declared = sqlite3_column_decltype(m_stmt, i);
             m_declared.push_back(declared != nullptr);
             m_types.push_back(declared ? typeOfDeclared(declared) : FieldType::Text);
         }
@@ -94,7 +97,7 @@ public:
     {
         for (sqlite3_value* v : m_buffer)
             sqlite3_value_free(v);
-        sqlite3_finalize(m_stmt);
+        sqlite_statements::giveBack(m_taken);
     }
 
     int columnCount() const override { return m_columns; }
@@ -119,20 +122,9 @@ public:
         return step();
     }
     bool isNull(int column) const override { return storageOf(column) == SQLITE_NULL; }
-    qint64 int64Value(int column) const override
-    {
-        sqlite3_value* v = value(column);
-        if (sqlite3_value_type(v) == SQLITE_FLOAT)
-            return qRound64(sqlite3_value_double(v));
-        return sqlite3_value_int64(v);
-    }
+    qint64 int64Value(int column) const override { return wholeNumber(value(column)); }
     double doubleValue(int column) const override { return sqlite3_value_double(value(column)); }
-    QByteArrayView textValue(int column) const override
-    {
-        sqlite3_value* v = value(column);
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        return QByteArrayView(text, sqlite3_value_bytes(v));
-    }
+    QByteArrayView textValue(int column) const override { return text(value(column)); }
     QVariant variantValue(int column) const override
     {
         switch (storageOf(column)) {
@@ -147,7 +139,44 @@ public:
         }
     }
 
+    // The row's values straight from the statement, each looked up once.
+    void readRow(RowStore& store, int row, const std::vector<int>& columnOfField,
+                 const std::vector<FieldType>& types) const override
+    {
+        if (m_buffered) {
+            ResultCursor::readRow(store, row, columnOfField, types);
+            return;
+        }
+        storeRow(store, row, columnOfField, types, [this](int column) {
+            sqlite3_value* v = sqlite3_column_value(m_stmt, column);
+            return Cell {v, sqlite3_value_type(v)};
+        });
+    }
+
 private:
+    // A fraction stored in a whole-number column reads rounded.
+    static qint64 wholeNumber(sqlite3_value* v, int storage)
+    {
+        return storage == SQLITE_FLOAT ? qRound64(sqlite3_value_double(v)) : sqlite3_value_int64(v);
+    }
+    static qint64 wholeNumber(sqlite3_value* v) { return wholeNumber(v, sqlite3_value_type(v)); }
+    static QByteArrayView text(sqlite3_value* v)
+    {
+        // the text first: asking for it may convert the value, which sets its length
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return QByteArrayView(utf8, sqlite3_value_bytes(v));
+    }
+    struct Cell
+    {
+        sqlite3_value* value;
+        int storage;
+
+        bool isNull() const { return storage == SQLITE_NULL; }
+        qint64 whole() const { return wholeNumber(value, storage); }
+        double fraction() const { return sqlite3_value_double(value); }
+        QByteArrayView text() const { return SqliteCursor::text(value); }
+    };
+
     bool step() const
     {
         const int rc = sqlite3_step(m_stmt);
@@ -205,6 +234,7 @@ private:
     }
 
     sqlite3* m_db;
+    sqlite_statements::Taken m_taken;
     sqlite3_stmt* m_stmt;
     int m_columns;
     std::vector<bool> m_declared;
@@ -269,24 +299,18 @@ std::unique_ptr<ResultCursor> openSqliteSelect(const QSqlDatabase& db, const QSt
                                                const QVariantList& values)
 {
     sqlite3* handle = handleOf(db);
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &stmt, nullptr)
-        != SQLITE_OK) {
-        const EngineError error = sqliteError(handle);
-        sqlite3_finalize(stmt);
-        throw error;
-    }
-    if (!stmt)
+    sqlite_statements::Taken taken = sqlite_statements::take(db, handle, sql.toUtf8());
+    if (taken.failed)
+        throw sqliteError(handle);
+    if (!taken.statement)
         throw DataError(QStringLiteral("Пустой текст запроса"));
     try {
-        bindAll(handle, stmt, values);
-        return std::make_unique<SqliteCursor>(handle, stmt);
+        bindAll(handle, taken.statement, values);
     } catch (...) {
-        // The cursor finalizes the statement itself once it exists; here it does not.
-        sqlite3_finalize(stmt);
+        sqlite_statements::giveBack(taken);
         throw;
     }
+    return std::make_unique<SqliteCursor>(handle, std::move(taken));
 }
 
 } // namespace tavun::data

@@ -240,6 +240,36 @@ private Q_SLOTS:
         store.setDateTimeText(copy, 0, "31.12.2020");
         QVERIFY(store.isNull(copy, 0));
     }
+
+    // Texts of a column that come again are found among the texts written lately; a column
+    // of texts that never come again stops looking and starts again later. Whatever the path,
+    // every text reads back as written.
+    void textsComingAgainAmongNewOnes_data()
+    {
+        QTest::addColumn<int>("every"); // a new text in every so many rows, the rest a few names
+        QTest::newRow("a few names only") << 0;
+        QTest::newRow("a new text every third row") << 3;
+        QTest::newRow("new texts only") << 1;
+    }
+    void textsComingAgainAmongNewOnes()
+    {
+        QFETCH(int, every);
+        const QStringList names = {QStringLiteral("ГРУППА I"), QStringLiteral("ГРУППА II"),
+                                   QStringLiteral("ГРУППА V"), QStringLiteral("ГРУППА X"),
+                                   QString(70, u'Ж'), QString(70, u'Щ'), QString()};
+        const auto textOf = [&](int row) {
+            if (every > 0 && row % every == 0)
+                return QStringLiteral("ул. Новая, д. %1").arg(row * 7919 % 10007); // same lengths
+            return names.at((row * row) % names.size());
+        };
+        RowStore store;
+        store.reset({FieldType::Text});
+        const int rows = 6000;
+        for (int row = 0; row < rows; ++row)
+            store.setText(store.appendRow(), 0, textOf(row).toUtf8());
+        for (int row = 0; row < rows; ++row)
+            QCOMPARE(store.value(row, 0).toString(), textOf(row));
+    }
 };
 
 TAVUN_TEST(RowStoreTest);
