@@ -10,10 +10,18 @@ QString NameSearch::condition(data::Engine engine, const QString& column)
     // SQLite's LIKE ignores case by itself (Unicode-aware, see SqliteText.cpp) and is quicker on
     // the column than on its upper-case key.
     const QString matched = engine == data::Engine::Sqlite ? column : key;
-    // PostgreSQL would take "\" in the pattern as an escape character; SQLite's LIKE has none.
-    const QString noEscape
-        = engine == data::Engine::Postgres ? QStringLiteral(" ESCAPE ''") : QString();
-    return QStringLiteral("%1 >= ? AND %1 < ? AND %2 LIKE ?%3").arg(key, matched, noEscape);
+    const QString range = QStringLiteral("%1 >= ? AND %1 < ? AND ").arg(key);
+    if (engine == data::Engine::Sqlite)
+        return range + matched + QStringLiteral(" LIKE ?");
+    // PostgreSQL would take "\" in the pattern as an escape character. It would also estimate
+    // the LIKE at a fixed 0.5% of the range's rows (the range itself a guess while the bounds
+    // are parameters): a few dozen rows for thousands found, for which it looks the books up
+    // person by person instead of through a hash of each book, at twice the cost. Written as a
+    // CASE that gives its value back (an unknown staying unknown), the LIKE is taken to keep
+    // half of the range.
+    return range
+        + QStringLiteral("CASE %1 LIKE ? ESCAPE '' WHEN TRUE THEN TRUE WHEN FALSE THEN FALSE END")
+              .arg(matched);
 }
 
 QVariantList NameSearch::bounds(const QString& pattern)

@@ -4,6 +4,7 @@
 #include "db/BookUses.h"
 #include "db/LengthChecks.h"
 #include "db/ReportRole.h"
+#include "db/SchemaText.h"
 #include "db/ServerRights.h"
 #include "db/SqlExec.h"
 #include "db/import/RegisterStaging.h"
@@ -43,6 +44,16 @@ QString reportRoleStep(QSqlDatabase& db, Engine engine)
     return {};
 }
 
+// PostgreSQL: the name index made again with the register list's columns in it.
+QString widerPeopleNameIndex(QSqlDatabase& db, Engine engine)
+{
+    if (engine == Engine::Postgres) {
+        execSql(db, QStringLiteral("DROP INDEX IF EXISTS PEOPLE_BY_NAME"));
+        execSql(db, renderForEngine(peopleNameIndexStatement(), engine));
+    }
+    return {};
+}
+
 } // namespace
 
 const QList<SchemaStep>& schemaSteps()
@@ -60,6 +71,8 @@ const QList<SchemaStep>& schemaSteps()
         // PostgreSQL: the import's functions move the register's key sequence past the keys
         // the import gives.
         {60, &import::recreateStagingFunctions},
+        // PostgreSQL: a name search of the register list reads the name index alone.
+        {61, &widerPeopleNameIndex},
     };
     return steps;
 }

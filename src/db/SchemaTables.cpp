@@ -11,11 +11,15 @@ namespace tavun::db {
 //   $NAMEKEY(column)  the upper-case form of a name, the key of the name indexes
 //   ($NAMEKEY(column)) $COVER(columns)  a name index that also holds the columns a search
 //                      returns, so that the search reads the index alone
+//   $COVER(columns) $PGCOVER(more)  on PostgreSQL the index holds `more` too
 QString peopleNameIndexStatement()
 {
+    // The person search's columns; on PostgreSQL also the other columns of PEOPLE the register
+    // list shows or looks its books up by.
     return QStringLiteral("CREATE INDEX PEOPLE_BY_NAME ON PEOPLE ($NAMEKEY(FIO)) $COVER(ID, FIO, "
                           "NUMBER, DATAR, UCH_ID, CITY_CODE, STREET_ID, HOUSE, IND_HOUSE, ROOM, "
-                          "IND_ROOM)");
+                          "IND_ROOM) $PGCOVER(NKART, DPU, DSU, PEREP, COD_SMO, ORG_ID, STATUS, "
+                          "PRICHINA, V_OBS, GRZ, RAB_ID, PGR)");
 }
 
 // The insurance fund's register as the import stores it; FOMS_ID is the fund's own key of the

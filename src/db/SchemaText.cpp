@@ -105,6 +105,12 @@ QString renderForEngine(const QString& sql, Engine engine)
                    : QStringLiteral("\\1 VARCHAR(\\2), \\1_KEY TEXT GENERATED ALWAYS AS "
                                     "(tavun_upper(\\1)) STORED"));
 
+    // PostgreSQL keeps a covering index's extra columns in its leaf pages only, so its name
+    // index holds more of them: the register list's too. In SQLite's index they would lengthen
+    // the key that every name search reads.
+    static const QRegularExpression serverCover(QStringLiteral("\\) \\$PGCOVER\\(([^)]*)\\)"));
+    out.replace(serverCover, pg ? QStringLiteral(", \\1)") : QStringLiteral(")"));
+
     static const QRegularExpression covering(
         QStringLiteral("\\(\\$NAMEKEY\\((\\w+)\\)\\) \\$COVER\\(([^)]*)\\)"));
     out.replace(covering,

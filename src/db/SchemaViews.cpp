@@ -162,8 +162,12 @@ QString personSelect(const QStringList& wanted)
     }
     if (address)
         columns << personAddressExpression() + QStringLiteral(" AS ADDRESS");
+    // Each person's risk group is looked up through GRISK's key. Expecting thousands of persons,
+    // PostgreSQL would rather hash the whole table for each list, several times slower; the
+    // OFFSET (which nothing else needs) keeps it from rewriting the EXISTS into that.
     if (all || wanted.contains(QLatin1String("GRISK")))
-        columns << QStringLiteral("EXISTS (SELECT 1 FROM GRISK G WHERE G.ID = P.ID) AS GRISK");
+        columns << QStringLiteral(
+            "EXISTS (SELECT 1 FROM GRISK G WHERE G.ID = P.ID LIMIT 1 OFFSET 0) AS GRISK");
     return QStringLiteral("SELECT %1 FROM PEOPLE P %2")
         .arg(columns.join(QStringLiteral(", ")), joins.join(u' '));
 }

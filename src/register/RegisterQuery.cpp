@@ -1,6 +1,7 @@
 #include "register/RegisterQuery.h"
 
 #include "data/Connection.h"
+#include "data/Params.h"
 #include "data/Query.h"
 #include "db/NameSearch.h"
 #include "db/SchemaText.h"
@@ -31,6 +32,21 @@ QString nameCondition(data::Engine engine)
     return condition;
 }
 
+enum class Criterion { Name, Policy, Card };
+
+QString criterionCondition(data::Engine engine, Criterion criterion)
+{
+    switch (criterion) {
+    case Criterion::Name:
+        return nameCondition(engine);
+    case Criterion::Policy:
+        return QStringLiteral("NUMBER=:NUMBER");
+    case Criterion::Card:
+        return QStringLiteral("NKART=:NKART");
+    }
+    return {};
+}
+
 // The persons a search lists, picked by key from PEOPLE itself through its name, policy and
 // card indexes, before the lookups of the list's books: a union of the three arms' keys. The
 // name arm reads the name index alone (it holds the name and the key) and checks the LIKE there.
@@ -41,16 +57,36 @@ QString nameCondition(data::Engine engine)
 // PostgreSQL is given them as an array, which it gathers first and then looks up by the primary
 // key: as "ID IN (...)" it would join the union to the whole register, every person joined to the
 // list's books before the match.
-QString searchLine(const data::Query& quVk)
+//
+// A search by one criterion, the window's own, is on PostgreSQL that criterion alone on the
+// list: its index then gives the persons in place of the key lookups, the name index with every
+// column of PEOPLE the list reads.
+QString searchLine(const data::Query& quVk, const QList<Criterion>& given)
 {
     const data::Engine engine = engineOf(quVk);
+    if (engine == data::Engine::Postgres && given.size() == 1)
+        return QStringLiteral("AND ") + criterionCondition(engine, given.first());
     const QString keys = QStringLiteral("SELECT ID FROM PEOPLE WHERE %1 UNION ALL SELECT ID FROM "
-                                        "PEOPLE WHERE NUMBER=:NUMBER UNION ALL SELECT ID FROM "
-                                        "PEOPLE WHERE NKART=:NKART")
-                             .arg(nameCondition(engine));
+                                        "PEOPLE WHERE %2 UNION ALL SELECT ID FROM PEOPLE WHERE %3")
+                             .arg(criterionCondition(engine, Criterion::Name),
+                                  criterionCondition(engine, Criterion::Policy),
+                                  criterionCondition(engine, Criterion::Card));
     if (engine == data::Engine::Sqlite)
         return QStringLiteral("AND ID IN (%1)").arg(keys);
     return QStringLiteral("AND ID = ANY (ARRAY(%1))").arg(keys);
+}
+
+// The text's parameters are those of the criteria it names.
+void setText(data::Query& quVk, const QString& name, const QString& value)
+{
+    if (data::Param* param = quVk.params().find(name))
+        param->setText(value);
+}
+
+void setInteger(data::Query& quVk, const QString& name, int value)
+{
+    if (data::Param* param = quVk.params().find(name))
+        param->setInteger(value);
 }
 
 } // namespace
@@ -71,19 +107,27 @@ void restoreSearchLines(data::Query& quVk)
 {
     keepBaseLines(quVk);
     data::SqlLines& sql = quVk.sql();
-    sql.append(searchLine(quVk));
+    sql.append(searchLine(quVk, {Criterion::Name, Criterion::Policy, Criterion::Card}));
     sql.append(orderLine(quVk));
     Q_ASSERT(sql.count() == kSearchLine + 2);
 }
 
 void setSearchCriteria(data::Query& quVk, const QString& namePattern, int number, int card)
 {
+    QList<Criterion> given;
+    if (namePattern != QLatin1String(kNoName))
+        given << Criterion::Name;
+    if (number != kNoNumber)
+        given << Criterion::Policy;
+    if (card != kNoNumber)
+        given << Criterion::Card;
+    quVk.sql().setLine(kSearchLine, searchLine(quVk, given));
     const QVariantList bounds = db::NameSearch::bounds(namePattern);
-    quVk.param(kFio).setText(bounds.at(2).toString());
-    quVk.param(kFioFrom).setText(bounds.at(0).toString());
-    quVk.param(kFioTo).setText(bounds.at(1).toString());
-    quVk.param(QStringLiteral("NUMBER")).setInteger(number);
-    quVk.param(QStringLiteral("NKART")).setInteger(card);
+    setText(quVk, kFio, bounds.at(2).toString());
+    setText(quVk, kFioFrom, bounds.at(0).toString());
+    setText(quVk, kFioTo, bounds.at(1).toString());
+    setInteger(quVk, QStringLiteral("NUMBER"), number);
+    setInteger(quVk, QStringLiteral("NKART"), card);
 }
 
 } // namespace tavun::reg

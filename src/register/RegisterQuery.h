@@ -25,7 +25,9 @@ inline constexpr int kNoNumber = -111;
 void restoreSearchLines(data::Query& quVk);
 // Lines 0 and 1 stay, everything after them goes (the filter then appends its own).
 void keepBaseLines(data::Query& quVk);
-// The search criterion's values: a LIKE name pattern, a policy number, a card number.
+// The search criterion's values: a LIKE name pattern, a policy number, a card number; kNoName
+// and kNoNumber stand for no such criterion. Line 2 becomes the condition for the criteria given
+// (after restoreSearchLines()).
 void setSearchCriteria(data::Query& quVk, const QString& namePattern, int number, int card);
 
 // "ORDER BY FIO", the last line of either kind of text. On PostgreSQL the name's text is

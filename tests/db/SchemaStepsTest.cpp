@@ -61,6 +61,8 @@ private Q_SLOTS:
     void waitingStepLeavesNothingAndRunsAgain();
     void failingStepIsTakenBackAndNamesTheDatabase_data() { addEngineRows(); }
     void failingStepIsTakenBackAndNamesTheDatabase();
+    void nameIndexHoldsTheListsColumnsOnPostgresOnly_data() { addEngineRows(); }
+    void nameIndexHoldsTheListsColumnsOnPostgresOnly();
 };
 
 void SchemaStepsTest::newDatabaseHasEveryStep()
@@ -118,6 +120,34 @@ void SchemaStepsTest::failingStepIsTakenBackAndNamesTheDatabase()
     QVERIFY(!tableExists(t, QStringLiteral("STEP_FAILED")));
     QVERIFY(!recorded(t).contains(9005));
     QVERIFY(recorded(t).contains(9004));
+}
+
+void SchemaStepsTest::nameIndexHoldsTheListsColumnsOnPostgresOnly()
+{
+    QFETCH(Engine, engine);
+    TavunDb t(engine);
+    QSqlDatabase db = t.db();
+    const bool pg = engine == Engine::Postgres;
+    if (pg) {
+        // As an older database has it: the person search's columns only.
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("DROP INDEX PEOPLE_BY_NAME")));
+        QVERIFY(q.exec(QStringLiteral("CREATE INDEX PEOPLE_BY_NAME ON PEOPLE ((upper(FIO::text) "
+                                      "COLLATE \"C\")) INCLUDE (ID, FIO, NUMBER)")));
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM TAVUN_DATABASE WHERE VERSION = 61")));
+        QVERIFY(db::upgradeSchema(db, engine, QStringLiteral("x")).isEmpty());
+    }
+    // SQLite's index would hold them in its key, which every name search reads.
+    const QString definition
+        = t.scalar(pg ? QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = "
+                                       "'people_by_name'")
+                      : QStringLiteral("SELECT sql FROM sqlite_master WHERE name = "
+                                       "'PEOPLE_BY_NAME'"))
+              .toString();
+    QVERIFY2(definition.contains(QLatin1String("NUMBER"), Qt::CaseInsensitive),
+             qPrintable(definition));
+    QCOMPARE(definition.contains(QLatin1String("NKART"), Qt::CaseInsensitive), pg);
+    QVERIFY(recorded(t).contains(61));
 }
 
 TAVUN_TEST(SchemaStepsTest);

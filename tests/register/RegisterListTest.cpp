@@ -107,6 +107,8 @@ void addPersons(PeopleDesk& desk)
         desk.db.exec(QStringLiteral("INSERT INTO PEOPLE (%1) VALUES ('%2', %3)")
                          .arg(columns, QString::fromUtf8(p.fio), values.join(u',')));
     }
+    // A person with no name yet: found by the numbers, never by a name.
+    desk.db.exec(QStringLiteral("INSERT INTO PEOPLE (FIO, NUMBER, NKART) VALUES (NULL, 888888, 8)"));
     // A person in a risk group.
     const QString riskGroup = firstCoded(desk, 7);
     desk.db.exec(QStringLiteral("INSERT INTO GRISK (ID, GRR_CODE) SELECT min(ID), %1 FROM PEOPLE")
@@ -156,7 +158,8 @@ private Q_SLOTS:
     void listsTheViewsRowsInItsOrder_data()
     {
         QTest::addColumn<Engine>("engine");
-        QTest::addColumn<int>("mode"); // 1 name, 2 policy, 3 card, 4 the filter's lines
+        // 0 no criterion (the window as it opens), 1 name, 2 policy, 3 card, 4 the filter's lines
+        QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("rows");
         struct Row
@@ -171,11 +174,16 @@ private Q_SLOTS:
             {"surname only, any case", 1, "иванов", 6},
             {"whole name twice", 1, "ИВАНОВ ИВАН", 2},
             {"leading wildcard", 1, "%ИВАН", 7},
+            {"one letter left open", 1, "ИВАН_В И", 5},
+            {"name nobody has", 1, "ЯКОВЛЕВ", 0},
             {"policy of a person with unknown codes", 2, "222222", 1},
+            {"policy of a person with no name", 2, "888888", 1},
             {"card of a person with no codes", 3, "3", 1},
+            {"card of a person with no name", 3, "8", 1},
             {"card nobody has", 3, "99", 0},
+            {"no criterion", 0, "", 0},
             {"filter by district", 4, "AND (UCH_ID < 9999)", 3},
-            {"filter by the workplace's type", 4, "AND (RAB_TYPE IS NULL)", 4},
+            {"filter by the workplace's type", 4, "AND (RAB_TYPE IS NULL)", 5},
             {"filter by rewritten and sex", 4, "AND (PEREP=0) AND (SEX=1)", 2},
         };
         for (Engine engine : engines())
@@ -201,7 +209,9 @@ private Q_SLOTS:
         } else {
             reg::restoreSearchLines(list);
             const QString noName = QString::fromLatin1(reg::kNoName);
-            if (mode == 1)
+            if (mode == 0)
+                reg::setSearchCriteria(list, noName, reg::kNoNumber, reg::kNoNumber);
+            else if (mode == 1)
                 reg::setSearchCriteria(list, reg::namePattern(typed), reg::kNoNumber,
                                        reg::kNoNumber);
             else if (mode == 2)
