@@ -64,13 +64,17 @@ QString criterionCondition(data::Engine engine, Criterion criterion)
 QString searchLine(const data::Query& quVk, const QList<Criterion>& given)
 {
     const data::Engine engine = engineOf(quVk);
+    // Only the criteria given are searched, so that a placeholder value (the name "111", the
+    // number -111) never lists a person who happens to have it; with none, nobody is listed.
+    if (given.isEmpty())
+        return QStringLiteral("AND 1=0");
     if (engine == data::Engine::Postgres && given.size() == 1)
         return QStringLiteral("AND ") + criterionCondition(engine, given.first());
-    const QString keys = QStringLiteral("SELECT ID FROM PEOPLE WHERE %1 UNION ALL SELECT ID FROM "
-                                        "PEOPLE WHERE %2 UNION ALL SELECT ID FROM PEOPLE WHERE %3")
-                             .arg(criterionCondition(engine, Criterion::Name),
-                                  criterionCondition(engine, Criterion::Policy),
-                                  criterionCondition(engine, Criterion::Card));
+    QStringList selects;
+    for (Criterion criterion : given)
+        selects << QStringLiteral("SELECT ID FROM PEOPLE WHERE ")
+                + criterionCondition(engine, criterion);
+    const QString keys = selects.join(QStringLiteral(" UNION ALL "));
     if (engine == data::Engine::Sqlite)
         return QStringLiteral("AND ID IN (%1)").arg(keys);
     return QStringLiteral("AND ID = ANY (ARRAY(%1))").arg(keys);

@@ -109,6 +109,9 @@ void addPersons(PeopleDesk& desk)
     }
     // A person with no name yet: found by the numbers, never by a name.
     desk.db.exec(QStringLiteral("INSERT INTO PEOPLE (FIO, NUMBER, NKART) VALUES (NULL, 888888, 8)"));
+    // A person whose name is the window's placeholder for "no name typed": never found by a
+    // search by number, nor listed before anything is typed.
+    desk.db.exec(QStringLiteral("INSERT INTO PEOPLE (FIO, NUMBER, NKART) VALUES ('111', 777777, 7)"));
     // A person in a risk group.
     const QString riskGroup = firstCoded(desk, 7);
     desk.db.exec(QStringLiteral("INSERT INTO GRISK (ID, GRR_CODE) SELECT min(ID), %1 FROM PEOPLE")
@@ -183,7 +186,7 @@ private Q_SLOTS:
             {"card nobody has", 3, "99", 0},
             {"no criterion", 0, "", 0},
             {"filter by district", 4, "AND (UCH_ID < 9999)", 3},
-            {"filter by the workplace's type", 4, "AND (RAB_TYPE IS NULL)", 5},
+            {"filter by the workplace's type", 4, "AND (RAB_TYPE IS NULL)", 6},
             {"filter by rewritten and sex", 4, "AND (PEREP=0) AND (SEX=1)", 2},
         };
         for (Engine engine : engines())
