@@ -301,6 +301,54 @@ private Q_SLOTS:
         QVERIFY(header->sectionSize(0) < thirty + 20);
     }
 
+    // The header keeps its measured height across searches: whatever it was measured from
+    // changing measures it again.
+    void headerHeightFollowsWhatItIsMeasuredFrom_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("a caption of two lines") << 0;
+        QTest::newRow("a larger font") << 1;
+        QTest::newRow("a style sheet with padding") << 2;
+        QTest::newRow("a hidden column with the tallest caption shown") << 3;
+    }
+    void headerHeightFollowsWhatItIsMeasuredFrom()
+    {
+        QFETCH(int, change);
+        PeopleGrid f;
+        QHeaderView* header = f.grid.view()->header();
+        const GridColumn fio = GridColumn::text(QStringLiteral("FIO"), QStringLiteral("Ф.И.О."));
+        GridColumn tall
+            = GridColumn::text(QStringLiteral("STATUS_NAME"), QStringLiteral("Статус\nжителя"));
+        tall.visible = change != 3;
+        f.grid.setColumns({fio});
+        if (change == 3)
+            f.grid.setColumns({fio, tall});
+        const int before = header->sizeHint().height();
+        f.query.close();
+        f.query.open();
+        QCOMPARE(header->sizeHint().height(), before);
+
+        switch (change) {
+        case 0:
+            f.grid.setColumns({fio, tall});
+            break;
+        case 1: {
+            QFont larger = header->font();
+            larger.setPointSize(larger.pointSize() * 2);
+            header->setFont(larger);
+            break;
+        }
+        case 2:
+            header->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 12px; }"));
+            break;
+        case 3:
+            f.grid.setColumnVisible(1, true);
+            break;
+        }
+        QVERIFY2(header->sizeHint().height() > before,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(header->sizeHint().height())));
+    }
+
     void focusedRowKind()
     {
         PeopleGrid f;

@@ -29,6 +29,36 @@ GridHeader::GridHeader(QWidget* parent)
     viewport()->setAcceptDrops(true);
 }
 
+QStringList GridHeader::measureKey() const
+{
+    QStringList key;
+    key << QString::number(int(isSortIndicatorShown()));
+    const QAbstractItemModel* m = model();
+    for (int i = 0; i < count(); ++i) {
+        if (isSectionHidden(i))
+            continue;
+        key << (m ? m->headerData(i, orientation()).toString() : QString());
+    }
+    return key;
+}
+
+QSize GridHeader::sizeHint() const
+{
+    QStringList key = measureKey();
+    if (!m_measured.isValid() || key != m_measuredKey) {
+        m_measured = QHeaderView::sizeHint();
+        m_measuredKey = std::move(key);
+    }
+    return m_measured;
+}
+
+void GridHeader::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_measured = QSize();
+    QHeaderView::changeEvent(event);
+}
+
 void GridHeader::mousePressEvent(QMouseEvent* event)
 {
     QHeaderView::mousePressEvent(event);

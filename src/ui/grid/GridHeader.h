@@ -19,12 +19,17 @@ public:
     explicit GridHeader(QWidget* parent = nullptr);
     // Which widget the columns being dragged belong to, so two grids do not mix.
     void setDragOwner(QObject* owner) { m_owner = owner; }
+    // The height the view gives the header. Qt measures every caption again after each model
+    // reset, that is after each search; the captions rarely change, so the measure is kept for as
+    // long as what it depends on stays the same.
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void sortRequested(int column, bool addToSort);
     void ungroupRequested(int column);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -32,7 +37,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // What the measured size depends on besides font and style: the shown captions and the sort
+    // indicator.
+    QStringList measureKey() const;
+
     QObject* m_owner = nullptr;
+    mutable QStringList m_measuredKey;
+    mutable QSize m_measured;
     QPoint m_pressPos;
     int m_pressed = -1;
     bool m_dragged = false;
