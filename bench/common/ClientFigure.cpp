@@ -1,6 +1,7 @@
 #include "common/ClientFigure.h"
 
 #include "data/Connection.h"
+#include "data/Errors.h"
 #include "data/LikeEscape.h"
 #include "data/PostgresCursor.h"
 #include "data/Query.h"
@@ -8,6 +9,7 @@
 #include "data/SqlLines.h"
 #include "data/SqliteHandle.h"
 #include "data/StatementRunner.h"
+#include "db/SqliteStatement.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -46,48 +48,26 @@ QString literal(const QVariant& value)
     }
 }
 
-void bind(sqlite3_stmt* statement, int position, const QVariant& value)
-{
-    if (value.isNull()) {
-        sqlite3_bind_null(statement, position);
-        return;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::Bool:
-        sqlite3_bind_int64(statement, position, value.toLongLong());
-        return;
-    case QMetaType::Double:
-        sqlite3_bind_double(statement, position, value.toDouble());
-        return;
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        sqlite3_bind_text(statement, position, text.constData(), int(text.size()),
-                          SQLITE_TRANSIENT);
-    }
-    }
-}
-
 // One run as the shell makes it: prepared, stepped, every column read as text; false on failure.
+// The values are bound as the program binds them.
 bool sqliteRun(sqlite3* handle, const QByteArray& sql, const QVariantList& values)
 {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr)
-        != SQLITE_OK)
+    try {
+        db::SqliteStatement statement(handle, sql.constData());
+        for (int i = 0; i < values.size(); ++i)
+            statement.bind(i + 1, values.at(i));
+        sqlite3_stmt* raw = statement.handle();
+        const int columns = sqlite3_column_count(raw);
+        volatile size_t bytes = 0;
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(raw)) == SQLITE_ROW)
+            for (int c = 0; c < columns; ++c)
+                if (sqlite3_column_text(raw, c))
+                    bytes = bytes + size_t(sqlite3_column_bytes(raw, c));
+        return step == SQLITE_DONE;
+    } catch (const data::DataError&) {
         return false;
-    for (int i = 0; i < values.size(); ++i)
-        bind(statement, i + 1, values.at(i));
-    const int columns = sqlite3_column_count(statement);
-    volatile size_t bytes = 0;
-    int step = SQLITE_ROW;
-    while ((step = sqlite3_step(statement)) == SQLITE_ROW)
-        for (int c = 0; c < columns; ++c)
-            if (sqlite3_column_text(statement, c))
-                bytes = bytes + size_t(sqlite3_column_bytes(statement, c));
-    sqlite3_finalize(statement);
-    return step == SQLITE_DONE;
+    }
 }
 
 } // namespace

@@ -51,6 +51,8 @@ public:
     // A column of the current row as the Qt driver hands it over: qlonglong, double, QString,
     // QByteArray, or a null QString.
     QVariant valueAt(int column) const;
+    // The statement itself, for a caller that steps it with SQLite's own calls.
+    sqlite3_stmt* handle() const { return m_stmt; }
 
 private:
     sqlite3* m_db = nullptr;
