@@ -3,6 +3,7 @@
 #include "data/DateText.h"
 #include "data/PostgresLibpq.h"
 #include "data/PostgresStatements.h"
+#include "data/RecentTexts.h"
 
 #include <QLocale>
 
@@ -142,6 +143,7 @@ public:
             m_names << QString::fromUtf8(PQfname(m_row.get(), i));
             m_types.push_back(PQftype(m_row.get(), i));
         }
+        m_recentTexts.resize(size_t(count));
     }
     ~PostgresCursor() override
     {
@@ -208,7 +210,7 @@ public:
         case QMetaType::QByteArray:
             return byteaValue(text(column));
         default:
-            return QString::fromUtf8(t);
+            return m_recentTexts[size_t(column)].text(t);
         }
     }
 
@@ -254,6 +256,8 @@ private:
     int m_count = 0; // the rows m_row holds
     QStringList m_names;
     std::vector<Oid> m_types;
+    // Texts handed out as QVariant, per column.
+    mutable std::vector<RecentTexts> m_recentTexts;
     bool m_pending = false;
     bool m_done = false;
 };
