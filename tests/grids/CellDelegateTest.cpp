@@ -118,7 +118,7 @@ private Q_SLOTS:
                                     << QString() << none << none << true;
             row("elided, right-aligned") << address << right << kActive << false << QSize(120, 22)
                                          << QString() << none << none << true;
-            row("just fits")
+            row("as wide as the cell")
                 << QStringLiteral("ИВАН") << left << kActive << false
                 << QSize(QFontMetrics(QFont()).horizontalAdvance(QStringLiteral("ИВАН")) + 6, 22)
                 << QString() << none << none << true;
@@ -132,6 +132,9 @@ private Q_SLOTS:
             row("bottom-aligned, tall cell")
                 << name << int(Qt::AlignRight | Qt::AlignBottom) << kActive << false
                 << QSize(180, 40) << QString() << none << none << true;
+            row("row just lower than the line")
+                << name << left << (kActive | State::State_Selected) << false << QSize(180, 14)
+                << QString() << none << none << true;
             row("lower than its text") << name << left << kActive << false << QSize(180, 7)
                                        << QString() << none << none << true;
             row("empty") << QString() << left << kActive << false << cell << QString() << none

@@ -2,8 +2,8 @@
 
 // The grids' cell painter. A cell of one line of text (no check box, no picture, no editor open)
 // under the Fusion style is drawn pixel for pixel as the style draws it, but with its text
-// shaped once instead of three or four times: the visible cells of a grid are drawn again after
-// every search. Any other cell, or another style, goes the standard way.
+// shaped once (twice when elided) instead of four times: the visible cells of a grid are drawn
+// again after every search. Any other cell, or another style, goes the standard way.
 
 #include <QStyledItemDelegate>
 
