@@ -9,6 +9,7 @@
 #include "data/Errors.h"
 #include "ui/CharWidths.h"
 #include "ui/export/GridExport.h"
+#include "ui/grid/CellDelegate.h"
 #include "ui/grid/GridHeader.h"
 #include "ui/grid/GroupPanel.h"
 #include "ui/grid/GroupingGrid.h"
@@ -646,6 +647,33 @@ private Q_SLOTS:
         QFile replaced(path);
         QVERIFY(replaced.open(QIODevice::ReadOnly));
         QCOMPARE(readWorksheet(replaced.readAll()).dimensionRows, 16384);
+    }
+    // Group rows, check boxes, alternate rows, the selection and the focus look the same with
+    // the grid's own cell painter as with the standard one.
+    void cellsLookAsWithTheStandardDelegate()
+    {
+        PeopleGrid f;
+        f.grid.resize(700, 300);
+        f.grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+        f.grid.groupBy(QStringLiteral("UCH_NAME"));
+        f.grid.expandAll();
+        f.grid.view()->setAlternatingRowColors(true);
+        f.grid.view()->setFocus();
+        f.grid.view()->setCurrentIndex(f.grid.model()->index(0, 0, f.topRow(1)));
+        QVERIFY(qobject_cast<ui::CellDelegate*>(f.grid.view()->itemDelegate()));
+
+        const QImage own = f.grid.grab().toImage();
+        QStyledItemDelegate standard;
+        f.grid.view()->setItemDelegate(&standard);
+        const QImage standardLook = f.grid.grab().toImage();
+        f.grid.view()->setItemDelegate(nullptr);
+        QCOMPARE(own.size(), standardLook.size());
+        int differing = 0;
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x)
+                differing += own.pixel(x, y) != standardLook.pixel(x, y);
+        QCOMPARE(differing, 0);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ui/grid/GroupingView.h"
 
 #include "data/RussianOrder.h"
+#include "ui/grid/CellDelegate.h"
 #include "ui/grid/GroupingModel.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ GroupingView::GroupingView(QWidget* parent)
     setRootIsDecorated(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setItemDelegate(new CellDelegate(this));
 }
 
 void GroupingView::setGroupingModel(GroupingModel* model)
