@@ -350,6 +350,35 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(header->sizeHint().height())));
     }
 
+    // A grid destroyed while shown is hidden by QWidget's destructor, after the columns its
+    // model reads are gone: its header, hidden then, must no longer be able to ask the model.
+    void destroyedWhileShownLeavesItsModelAlone()
+    {
+        struct HideWatch : QObject
+        {
+            bool hidden = false;
+            bool modelStillSet = false;
+            bool eventFilter(QObject* watched, QEvent* event) override
+            {
+                if (event->type() == QEvent::Hide) {
+                    hidden = true;
+                    modelStillSet = modelStillSet
+                        || qobject_cast<tavun::ui::GroupingModel*>(
+                            static_cast<QHeaderView*>(watched)->model());
+                }
+                return false;
+            }
+        } watch;
+        {
+            PeopleGrid f;
+            f.grid.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f.grid));
+            f.grid.view()->header()->installEventFilter(&watch);
+        }
+        QVERIFY(watch.hidden);
+        QVERIFY(!watch.modelStillSet);
+    }
+
     void focusedRowKind()
     {
         PeopleGrid f;

@@ -90,7 +90,12 @@ GroupingGrid::GroupingGrid(QWidget* parent)
         [this](const QModelIndex& current, const QModelIndex&) { focusChanged(current); });
 }
 
-GroupingGrid::~GroupingGrid() = default;
+GroupingGrid::~GroupingGrid()
+{
+    // A grid destroyed while shown has its rows and header hidden by QWidget's destructor, after
+    // the columns the model reads are gone; the header would still ask the model for captions.
+    m_view->setModel(nullptr);
+}
 
 void GroupingGrid::setDataSource(data::DataSource* source)
 {
